@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Applies size limits and a fixed aspect ratio to a window's content rather than to the whole
+    window: the native frame and a strip at the top of the content (the menu bar) are left out.
+    It only ever changes the size, never the top-left corner. */
+class BorderBoundsConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    ~BorderBoundsConstrainer() override = default;
+
+    void checkBounds (juce::Rectangle<int>& bounds,
+                      const juce::Rectangle<int>& previousBounds,
+                      const juce::Rectangle<int>& limits,
+                      bool isStretchingTop,
+                      bool isStretchingLeft,
+                      bool isStretchingBottom,
+                      bool isStretchingRight) override;
+
+    void resizeStart() override {}
+
+    /** Installs this constrainer on the window and takes the window's frame size from its peer. */
+    void installOn (juce::ResizableWindow& window);
+
+    juce::BorderSize<int> frameBorder;
+    int topInset = 0;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** The per-user local socket over which a second start hands its command line to the running
+    instance. A message is a 4-byte little-endian length followed by that many bytes of UTF-8. */
+namespace instanceMessage
+{
+inline constexpr std::uint32_t maxLength = 4096;
+
+juce::MemoryBlock encode (const juce::String& commandLine);
+
+/** The command line in a complete message, or nothing for a message that is malformed. */
+std::optional<juce::String> decode (const juce::MemoryBlock& message);
+} // namespace instanceMessage
+
+/** $XDG_RUNTIME_DIR/ostrel-instance.sock, or a private folder in /tmp without a runtime dir. */
+juce::File instanceSocketPath();

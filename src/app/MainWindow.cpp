@@ -1,0 +1,80 @@
+#include "app/OstrelApplication.h"
+
+#include "panel/MainComponent.h"
+#include "TelvBinaryData.h"
+
+namespace
+{
+constexpr int artworkHeightMargin = 45;
+
+juce::Rectangle<int> artworkSize (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size).getBounds();
+}
+} // namespace
+
+OstrelApplication::MainWindow::MainWindow (const juce::String& title)
+    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+{
+    setUsingNativeTitleBar (true);
+}
+
+OstrelApplication::MainWindow::~MainWindow()
+{
+    setConstrainer (nullptr);
+    windowConstrainer.reset();
+}
+
+MainComponent* OstrelApplication::MainWindow::getPanel() const
+{
+    return dynamic_cast<MainComponent*> (getContentComponent());
+}
+
+void OstrelApplication::MainWindow::closeButtonPressed()
+{
+    if (auto* panel = getPanel())
+        panel->savedWindowPosition (getWindowStateAsString());
+
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+void OstrelApplication::MainWindow::setUpGeometry()
+{
+    setResizable (true, true);
+
+    const auto large = artworkSize (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size);
+    const auto small = artworkSize (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size);
+    const int defaultWidth = (int) (large.getWidth() * 0.75);
+    const int defaultHeight = (int) (large.getHeight() * 0.75);
+    const int strip = getPanel() != nullptr ? getPanel()->menuBarHeight : 0;
+
+    centreWithSize (defaultWidth, defaultHeight + strip);
+
+    const double ratio = (double) defaultWidth / (double) defaultHeight;
+
+    windowConstrainer = std::make_unique<BorderBoundsConstrainer>();
+    windowConstrainer->topInset = strip;
+    windowConstrainer->installOn (*this);
+    windowConstrainer->topInset = strip;
+    windowConstrainer->setFixedAspectRatio (ratio);
+
+    const int smallHeight = small.getHeight();
+    const int largeHeight = large.getHeight();
+    windowConstrainer->setSizeLimits ((int) ((smallHeight + artworkHeightMargin) * ratio),
+                                      smallHeight + artworkHeightMargin,
+                                      (int) ((largeHeight + artworkHeightMargin) * ratio),
+                                      (int) (largeHeight + 0.9));
+}
+
+void OstrelApplication::MainWindow::restorePlacement (const juce::String& windowState, bool useDefaults)
+{
+    const bool restored = restoreWindowStateFromString (windowState);
+
+    if (! restored || useDefaults)
+    {
+        const auto large = artworkSize (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size);
+        const int strip = getPanel() != nullptr ? getPanel()->menuBarHeight : 0;
+        setSize ((int) (large.getWidth() * 0.75), (int) (large.getHeight() * 0.75) + strip);
+    }
+}

@@ -1,0 +1,111 @@
+#include "app/OstrelApplication.h"
+
+#include "app/AppIdentity.h"
+#include "app/CommandLine.h"
+#include "app/InstanceServer.h"
+#include "app/InstanceSocket.h"
+#include "panel/MainComponent.h"
+
+OstrelApplication::OstrelApplication() = default;
+OstrelApplication::~OstrelApplication() = default;
+
+const juce::String OstrelApplication::getApplicationName()
+{
+    return appIdentity::name;
+}
+
+const juce::String OstrelApplication::getApplicationVersion()
+{
+    return appIdentity::version;
+}
+
+bool OstrelApplication::moreThanOneInstanceAllowed()
+{
+    return false;
+}
+
+void OstrelApplication::initialise (const juce::String& commandLine)
+{
+    const auto word = parseCommandWord (commandLine);
+
+    if (word == CommandWord::shutdown)
+    {
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+        return;
+    }
+
+    const bool useDefaults = word == CommandWord::defaults || word == CommandWord::init;
+
+    auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion());
+    window->setContentOwned (new MainComponent(), true);
+    window->setUpGeometry();
+
+    auto* panel = window->getPanel();
+
+    if (useDefaults)
+        panel->savedWindowPosition ({});
+
+    window->restorePlacement (panel->userSettings().getValue ("WindowPosition"), useDefaults);
+    window->setVisible (true);
+    mainWindow = std::move (window);
+
+    if (useDefaults)
+    {
+        panel->setFactoryDefaults();
+        panel->savedWindowPosition ({});
+    }
+
+    if (word == CommandWord::init)
+    {
+        setApplicationReturnValue (0);
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+        return;
+    }
+
+    instanceServer = std::make_unique<InstanceServer> (instanceSocketPath(),
+                                                       [this] (const juce::String& line) { anotherInstanceStarted (line); });
+    instanceServer->start();
+}
+
+void OstrelApplication::shutdown()
+{
+    instanceServer.reset();
+
+    if (mainWindow != nullptr)
+    {
+        const auto state = mainWindow->getWindowStateAsString();
+
+        if (auto* panel = mainWindow->getPanel())
+            panel->savedWindowPosition (state);
+    }
+
+    mainWindow.reset();
+}
+
+void OstrelApplication::anotherInstanceStarted (const juce::String& commandLine)
+{
+    const auto word = parseCommandWord (commandLine);
+
+    if (auto* panel = mainWindow != nullptr ? mainWindow->getPanel() : nullptr)
+    {
+        if (word == CommandWord::defaults)
+        {
+            panel->setFactoryDefaults();
+            panel->savedWindowPosition ({});
+        }
+
+        panel->setVisible (true);
+        mainWindow->setVisible (true);
+
+        if (! juce::SystemStats::isRunningInAppExtensionSandbox())
+            mainWindow->toFront (true);
+    }
+
+    if (word == CommandWord::shutdown)
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+}
+
+void OstrelApplication::systemRequestedQuit()
+{
+    juce::MessageManager::getInstance()->stopDispatchLoop();
+}

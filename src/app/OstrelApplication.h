@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/BorderBoundsConstrainer.h"
+
+class InstanceServer;
+class MainComponent;
+
+class OstrelApplication : public juce::JUCEApplication
+{
+public:
+    /** The main window; its content is the panel, and closing it quits the program. */
+    class MainWindow : public juce::DocumentWindow
+    {
+    public:
+        explicit MainWindow (const juce::String& title);
+        ~MainWindow() override;
+
+        void closeButtonPressed() override;
+
+        MainComponent* getPanel() const;
+
+        /** Resizable, centred at the default size, with the constrainer's ratio and limits. */
+        void setUpGeometry();
+        /** Applies the stored placement; with useDefaults, or when it cannot be applied, the default size. */
+        void restorePlacement (const juce::String& windowState, bool useDefaults);
+
+        std::unique_ptr<BorderBoundsConstrainer> windowConstrainer;
+    };
+
+    OstrelApplication();
+    ~OstrelApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    std::unique_ptr<MainWindow> mainWindow;
+
+private:
+    std::unique_ptr<InstanceServer> instanceServer;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "host/platform/AudioProperties.h"
+#include "host/platform/Hid.h"
+#include "host/platform/Power.h"
+#include "host/platform/RunLoop.h"
+#include "host/platform/UsbPresence.h"
+
+namespace platform
+{
+/** Everything the device and host logic need from the system, from one backend. */
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    virtual std::unique_ptr<HidManager> createHidManager() = 0;
+    virtual UsbPresence& usbPresence() = 0;
+    virtual Power& power() = 0;
+    virtual AudioProperties& audio() = 0;
+
+    /** The backend in use. The first call picks it from OSTREL_PLATFORM ("linux", the default, or
+        "simulated") unless one was installed. */
+    static Platform& get();
+
+    /** Makes the given backend the one in use (tests); returns the previous one. */
+    static std::unique_ptr<Platform> install (std::unique_ptr<Platform>);
+};
+} // namespace platform

@@ -1,0 +1,243 @@
+#include "panel/MainComponent.h"
+
+#include "device/MyHIDThread.h"
+#include "panel/PanelSettingsOptions.h"
+#include "routing/LoopbackDialogWindow.h"
+#include "widgets/AboutDialogWindow.h"
+#include "TelvBinaryData.h"
+
+namespace
+{
+/** Watched by the menu model and listened to for key presses; it holds no commands. */
+std::unique_ptr<juce::ApplicationCommandManager> applicationCommandManager;
+
+juce::Image decode (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+const juce::Colour readOutColour { 0xFFD0D0D1 };
+} // namespace
+
+MainComponent::MainComponent()
+    : muteButton (std::make_unique<juce::ImageButton> ("MuteOut")),
+      lineButton (std::make_unique<juce::ImageButton> ("Line")),
+      micButton (std::make_unique<juce::ImageButton> ("Mic")),
+      phantomButton (std::make_unique<juce::ImageButton> ("phantompower")),
+      hizButton (std::make_unique<juce::ImageButton> ("HIZ")),
+      micHizButton (std::make_unique<juce::ImageButton> ("MicHIZ")),
+      sliderOutLeft (std::make_unique<juce::Slider>()),
+      sliderOutRight (std::make_unique<juce::Slider>()),
+      levelLabelLeft (std::make_unique<juce::Label>()),
+      levelLabelRight (std::make_unique<juce::Label>()),
+      sampleRateLabel (std::make_unique<juce::Label>()),
+      menuBar (std::make_unique<juce::MenuBarComponent> (this))
+{
+    properties.setStorageParameters (panelSettingsOptions());
+
+    if (applicationCommandManager == nullptr)
+        applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
+
+    addKeyListener (applicationCommandManager->getKeyMappings());
+    setApplicationCommandManagerToWatch (applicationCommandManager.get());
+
+    volumeChangePending = false;
+
+    // There is no global menu bar on Linux: the menus live in a strip at the top of the panel, and
+    // every picture and control sits below it.
+    addAndMakeVisible (*menuBar);
+    menuBarHeight = getLookAndFeel().getDefaultMenuBarHeight();
+
+    backgroundOff = decode (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size).createCopy();
+    backgroundOn = decode (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size).createCopy();
+    buttonImageOrigin = { 0, menuBarHeight };
+
+    loopbackDialog = std::make_unique<PatchWeaveLoopbackDialog>();
+    loopbackDialog->addActionListener (this);
+    loopbackConstrainer = std::make_unique<BorderBoundsConstrainer>();
+    loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog, *loopbackConstrainer);
+
+    aboutComponent = std::make_unique<AboutWindow>();
+    aboutConstrainer = std::make_unique<BorderBoundsConstrainer>();
+    aboutDialogWindow = createAboutDialogWindow (*aboutComponent, *aboutConstrainer);
+
+    defaultPanelWidth = backgroundOff.getWidth() * 0.75;
+    defaultPanelHeight = backgroundOff.getHeight() * 0.75;
+
+    for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get() })
+    {
+        button->setClickingTogglesState (true);
+        addAndMakeVisible (*button);
+        button->addListener (this);
+        button->setEnabled (true);
+    }
+
+    lineButton->setToggleState (true, juce::dontSendNotification);
+
+    muteButton->setClickingTogglesState (true);
+    addAndMakeVisible (*muteButton);
+    muteButton->addListener (this);
+    muteButton->setEnabled (true);
+    muteButton->setToggleState (false, juce::dontSendNotification);
+
+    addAndMakeVisible (*phantomButton);
+    phantomButton->addListener (this);
+    phantomButton->setEnabled (true);
+    phantomButton->setToggleState (false, juce::dontSendNotification);
+    phantomButton->setTriggeredOnMouseDown (true);
+    phantomButton->setClickingTogglesState (true);
+
+    const juce::Image knob1x = decode (TELVBIN::temp_binary_data_17, TELVBIN::temp_binary_data_17Size);
+    const juce::Image linked1x = decode (TELVBIN::temp_binary_data_18, TELVBIN::temp_binary_data_18Size);
+    const juce::Image knob2x = decode (TELVBIN::temp_binary_data_19, TELVBIN::temp_binary_data_19Size);
+    const juce::Image linked2x = decode (TELVBIN::temp_binary_data_20, TELVBIN::temp_binary_data_20Size);
+    const juce::Image knobs[] = { knob1x, knob2x, knob2x };
+    const juce::Image linkedKnobs[] = { linked1x, linked2x, linked2x };
+
+    for (int sizeClass = 0; sizeClass < 3; ++sizeClass)
+    {
+        sliderLook.currentKnobSources[sizeClass] = knobs[sizeClass];
+        sliderLook.normalKnobSources[sizeClass] = knobs[sizeClass];
+        sliderLook.linkedKnobSources[sizeClass] = linkedKnobs[sizeClass];
+    }
+
+    sliderLook.resizeKnobImages (22, 33);
+
+    for (auto [slider, name] : { std::pair { sliderOutLeft.get(), "sliderOutLeft" },
+                                 std::pair { sliderOutRight.get(), "sliderOutRight" } })
+    {
+        slider->setName (name);
+        slider->setSliderStyle (juce::Slider::LinearVertical);
+        slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        slider->setRange (-45.0, 0.0, 3.0);
+        addAndMakeVisible (*slider);
+        slider->setEnabled (true);
+        slider->setLookAndFeel (&sliderLook);
+        slider->addListener (this);
+        slider->setScrollWheelEnabled (true);
+        slider->setSliderSnapsToMousePosition (false);
+    }
+
+    sliderOutGroup = std::make_unique<SliderStereoGroup2> ("sliderOutGroup", sliderOutLeft.get(), sliderOutRight.get(), &sliderLook);
+    sliderOutGroup->setName ("sliderOutGroup");
+
+    setSize ((int) defaultPanelWidth, (int) (menuBarHeight + defaultPanelHeight));
+
+    addAndMakeVisible (*sliderOutGroup);
+    addAndMakeVisible (*levelLabelRight);
+    addAndMakeVisible (*levelLabelLeft);
+    addAndMakeVisible (*sampleRateLabel);
+
+    for (auto* label : { levelLabelRight.get(), levelLabelLeft.get(), sampleRateLabel.get() })
+        label->setColour (juce::Label::textColourId, readOutColour);
+
+    sampleRateLabel->setJustificationType (juce::Justification::centred);
+    initSampleRateLabel ({});
+
+    for (auto* label : { levelLabelLeft.get(), levelLabelRight.get() })
+    {
+        label->setText ({}, juce::dontSendNotification);
+        label->setLookAndFeel (&levelLabelLook);
+        label->setJustificationType (juce::Justification::centred);
+    }
+
+    enabledButtons (false);
+    registerDeviceNotifications();
+    resized();
+}
+
+MainComponent::~MainComponent()
+{
+    if (applicationCommandManager == nullptr)
+        applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
+
+    removeKeyListener (applicationCommandManager->getKeyMappings());
+
+    if (hidConnection != nullptr)
+    {
+        hidConnection->DisConnectHidDev();
+        statusReader.reset();
+        ghidInterface.reset();
+        hidConnection.reset();
+    }
+
+    mydeviceStruct.context = nullptr;
+
+    menuBar->setModel (nullptr);
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    sliderOutGroup.reset();
+    menuBar.reset();
+    aboutComponent.reset();
+    aboutDialogWindow.reset();
+
+    setApplicationCommandManagerToWatch (nullptr);
+    applicationCommandManager.reset();
+}
+
+void MainComponent::startPanelTimer (int timerId, int intervalMilliseconds)
+{
+    const juce::ScopedLock lock (timerDeadlineLock);
+    timerDeadlines[timerId] = juce::Time::getMillisecondCounterHiRes() + intervalMilliseconds;
+    startTimer (timerId, intervalMilliseconds);
+}
+
+bool MainComponent::firedEarly (int timerId)
+{
+    // JUCE fires a timer started while its timer thread idles early; wait out the rest of it.
+    const juce::ScopedLock lock (timerDeadlineLock);
+    const auto deadline = timerDeadlines.find (timerId);
+
+    if (deadline == timerDeadlines.end())
+        return false;
+
+    const auto remaining = deadline->second - juce::Time::getMillisecondCounterHiRes();
+
+    if (remaining < 1.0)
+        return false;
+
+    startTimer (timerId, (int) std::ceil (remaining));
+    return true;
+}
+
+void MainComponent::timerCallback (int timerId)
+{
+    if (firedEarly (timerId))
+        return;
+
+    switch (timerId)
+    {
+        case volumeSettleTimer:
+            stopTimer (timerId);
+            volumeChangePending = false;
+            break;
+
+        case deviceStatusTimer:
+            stopTimer (timerId);
+            applyDeviceStatus();
+            break;
+
+        case sendControlTimer:
+            stopTimer (timerId);
+            sendHIDChange();
+            startPanelTimer (statusRequestTimer, 50);
+            break;
+
+        case restoreSettingsTimer:
+            restoreSettings();
+            break;
+
+        case statusRequestTimer:
+            stopTimer (timerId);
+            sendStatusRequest();
+            break;
+
+        case audioRefreshTimer:
+            stopTimer (timerId);
+            updateConfiguration();
+            break;
+
+        default:
+            break;
+    }
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <array>
+#include <map>
+#include <memory>
+
+#include "app/BorderBoundsConstrainer.h"
+#include "device/DeviceState.h"
+#include "panel/PanelTimers.h"
+#include "routing/PatchWeaveLoopbackDialog.h"
+#include "widgets/AboutWindow.h"
+#include "widgets/SliderStereoGroup2.h"
+#include "widgets/TELVdBLabelLookAndFeel.h"
+#include "widgets/TelvSliderLookAndFeel2.h"
+
+class MyHIDThread;
+
+/** The control panel: a picture of the device's front with live controls on it. It owns every
+    control, both dialogs with their windows, the settings store and, while the interface is
+    connected, the HID connection and the status reader thread. */
+class MainComponent : public juce::Component,
+                      public juce::Button::Listener,
+                      public juce::MenuBarModel,
+                      public juce::ChangeBroadcaster,
+                      public juce::ActionListener,
+                      public juce::MultiTimer,
+                      public juce::Slider::Listener
+{
+public:
+    MainComponent();
+    ~MainComponent() override;
+
+    void visibilityChanged() override {}
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void timerCallback (int timerId) override;
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int menuIndex, const juce::String& menuName) override;
+    void menuBarActivated (bool) override {}
+    void sliderValueChanged (juce::Slider*) override;
+    void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
+    void actionListenerCallback (const juce::String& message) override;
+
+    /** Starts a one-shot panel timer that never fires before its interval has passed, even where
+        the framework's first callback comes early. Thread-safe. */
+    void startPanelTimer (int timerId, int intervalMilliseconds);
+
+    // Controller
+    void setLevelLabels();
+    void initSampleRateLabel (const juce::String& kiloHertz);
+    void unselectInputButtons (juce::Button* selected);
+    void enabledButtons (bool ignored);
+    void getInputSelect (int& code) const;
+
+    // Settings
+    void savePanelSettings();
+    void savedWindowPosition (const juce::String& windowState);
+    void setFactoryDefaults();
+    juce::PropertiesFile& userSettings();
+
+    // Device
+    static void OnApiCallback (void* context, void* ignored, TELV_CallbackEvent event);
+    void sendHIDChange();
+    void sendStatusRequest();
+    void updateConfiguration();
+
+    /** The number text of the panel's read-outs: at most six significant digits, no trailing zeros. */
+    static juce::String formatNumber (double value);
+
+    TELVdBLabelLookAndFeel levelLabelLook;
+    juce::ApplicationProperties properties;
+    std::unique_ptr<juce::ImageButton> muteButton;
+    std::unique_ptr<juce::ImageButton> lineButton;
+    std::unique_ptr<juce::ImageButton> micButton;
+    std::unique_ptr<juce::ImageButton> phantomButton;
+    std::unique_ptr<juce::ImageButton> hizButton;
+    std::unique_ptr<juce::ImageButton> micHizButton;
+    std::unique_ptr<SliderStereoGroup2> sliderOutGroup;
+    std::unique_ptr<juce::Slider> sliderOutLeft;
+    std::unique_ptr<juce::Slider> sliderOutRight;
+    std::unique_ptr<juce::Label> levelLabelLeft;
+    std::unique_ptr<juce::Label> levelLabelRight;
+    std::unique_ptr<juce::Label> sampleRateLabel;
+    std::unique_ptr<juce::MenuBarComponent> menuBar;
+    std::unique_ptr<juce::DialogWindow> loopbackDialogWindow;
+    std::unique_ptr<PatchWeaveLoopbackDialog> loopbackDialog;
+    std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
+    std::unique_ptr<AboutWindow> aboutComponent;
+    std::unique_ptr<CHidApp> hidConnection;
+    std::unique_ptr<MyHIDThread> statusReader;
+    MixerState myMixer;
+    int menuBarHeight = 0;
+    TelvSliderLookAndFeel2 sliderLook;
+    juce::Image backgroundOff;
+    juce::Image backgroundOn;
+    juce::Point<int> buttonImageOrigin;
+    bool volumeChangePending = false;
+    double defaultPanelWidth = 0;
+    double defaultPanelHeight = 0;
+    std::unique_ptr<BorderBoundsConstrainer> aboutConstrainer;
+    std::unique_ptr<BorderBoundsConstrainer> loopbackConstrainer;
+
+private:
+    /** LINE, MIC, HI-Z, MIC/HI-Z: indexed by their input code. */
+    std::array<juce::ImageButton*, 4> inputButtons() const;
+    void placeControls (int width, int contentHeight);
+    void cutButtonImages();
+    void handleInputClick (juce::Button* clicked);
+    void handlePhantomClick();
+    void handleMuteClick();
+    void applyDeviceStatus();
+    void restoreSettings();
+    void handleDeviceEvent (TELV_CallbackEvent event);
+    void handleDeviceArrived();
+    void handleDeviceRemoved();
+    void registerDeviceNotifications();
+    bool firedEarly (int timerId);
+
+    juce::CriticalSection timerDeadlineLock;
+    std::map<int, double> timerDeadlines;
+
+    /** True until the first restore and from each DeviceArrived until its restore: the controls then
+        show no chosen selection, and a save in that interval keeps what the file already holds. */
+    bool restorePending = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

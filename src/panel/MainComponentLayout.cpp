@@ -1,0 +1,82 @@
+#include "panel/MainComponent.h"
+
+#include "panel/PanelGeometry.h"
+#include "TelvBinaryData.h"
+
+namespace
+{
+juce::Image rescaledCopy (const char* data, int size, int width, int height)
+{
+    return juce::ImageCache::getFromMemory (data, size)
+        .createCopy()
+        .rescaled (width, height, juce::Graphics::highResamplingQuality);
+}
+} // namespace
+
+void MainComponent::resized()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    const int strip = juce::jmin (height, menuBarHeight);
+
+    menuBar->setBounds (0, 0, width, strip);
+
+    if (width > panelGeometry::widestPanel)
+    {
+        setSize (panelGeometry::widestPanel, panelGeometry::tallestPanel + menuBarHeight);
+        return;
+    }
+
+    const int contentHeight = height - strip;
+
+    if (width > 0 && contentHeight > 0)
+    {
+        const bool small = width <= panelGeometry::widestSmallArtwork;
+        backgroundOff = small ? rescaledCopy (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size, width, contentHeight)
+                              : rescaledCopy (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, width, contentHeight);
+        backgroundOn = small ? rescaledCopy (TELVBIN::temp_binary_data_2, TELVBIN::temp_binary_data_2Size, width, contentHeight)
+                             : rescaledCopy (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size, width, contentHeight);
+    }
+
+    placeControls (width, contentHeight);
+    cutButtonImages();
+}
+
+void MainComponent::placeControls (int width, int contentHeight)
+{
+    const int top = menuBarHeight;
+
+    lineButton->setBounds (panelGeometry::lineButton.toPixels (width, contentHeight, top));
+    micButton->setBounds (panelGeometry::micButton.toPixels (width, contentHeight, top));
+    phantomButton->setBounds (panelGeometry::phantomButton.toPixels (width, contentHeight, top));
+    hizButton->setBounds (panelGeometry::hizButton.toPixels (width, contentHeight, top));
+    micHizButton->setBounds (panelGeometry::micHizButton.toPixels (width, contentHeight, top));
+    muteButton->setBounds (panelGeometry::muteButton.toPixels (width, contentHeight, top));
+    sampleRateLabel->setBounds (panelGeometry::sampleRateLabel.toPixels (width, contentHeight, top));
+    levelLabelLeft->setBounds (panelGeometry::levelLabelLeft.toPixels (width, contentHeight, top));
+    levelLabelRight->setBounds (panelGeometry::levelLabelRight.toPixels (width, contentHeight, top));
+    sliderOutGroup->setBounds (panelGeometry::sliderOutGroup.toPixels (width, contentHeight, top));
+}
+
+void MainComponent::cutButtonImages()
+{
+    for (auto* button : { muteButton.get(), lineButton.get(), micButton.get(),
+                          hizButton.get(), micHizButton.get(), phantomButton.get() })
+    {
+        const auto area = button->getBounds() - buttonImageOrigin;
+        const auto off = backgroundOff.getClippedImage (area);
+        const auto on = backgroundOn.getClippedImage (area);
+
+        button->setImages (false, true, true,
+                           off, 1.0f, juce::Colour (0x00000000),
+                           off, 1.0f, juce::Colour (0x00000000),
+                           on, 1.0f, juce::Colour (0x00000000),
+                           0.0f);
+    }
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    if (backgroundOff.isValid())
+        g.drawImageTransformed (backgroundOff, juce::AffineTransform::translation (0.0f, (float) menuBarHeight));
+}

@@ -1,0 +1,122 @@
+#include "panel/MainComponent.h"
+
+#include "host/AudioDeviceAccess.h"
+
+namespace settingsKey
+{
+constexpr const char* inputSelect = "input_select";
+constexpr const char* phantomPower = "phantom_power";
+constexpr const char* inputLoop = "input_loop";
+constexpr const char* windowPosition = "WindowPosition";
+} // namespace settingsKey
+
+juce::PropertiesFile& MainComponent::userSettings()
+{
+    return *properties.getUserSettings();
+}
+
+void MainComponent::savePanelSettings()
+{
+    // Between an arrival and its restore the controls show nothing selected; storing that would
+    // throw away the selection the user made before.
+    if (restorePending)
+        return;
+
+    auto& settings = userSettings();
+    int input = inputLine;
+    getInputSelect (input);
+
+    settings.setValue (settingsKey::inputSelect, juce::var (input));
+    settings.setValue (settingsKey::phantomPower, juce::var (phantomButton->getToggleState() ? 1 : 0));
+
+    if (loopbackDialog != nullptr)
+        settings.setValue (settingsKey::inputLoop, juce::var (loopbackDialog->getLoopbackState()));
+}
+
+void MainComponent::savedWindowPosition (const juce::String& windowState)
+{
+    userSettings().setValue (settingsKey::windowPosition, windowState);
+    savePanelSettings();
+}
+
+void MainComponent::restoreSettings()
+{
+    muteButton->setEnabled (true);
+    sliderOutGroup->setEnabled (true);
+
+    for (juce::Component* control : { static_cast<juce::Component*> (sliderOutGroup.get()), muteButton.get(), lineButton.get(),
+                                      micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
+        control->setVisible (true);
+
+    unselectInputButtons (nullptr);
+
+    auto& settings = userSettings();
+    const int input = settings.getIntValue (settingsKey::inputSelect, inputLine);
+    const bool phantom = settings.getBoolValue (settingsKey::phantomPower, false);
+    const bool loopFromPlayback = settings.getBoolValue (settingsKey::inputLoop, true);
+
+    restorePending = false;
+
+    if (loopbackDialog != nullptr)
+    {
+        for (auto* button : { &loopbackDialog->hardwareButton, &loopbackDialog->virtualButton })
+        {
+            button->setEnabled (true);
+            button->setVisible (true);
+        }
+
+        loopbackDialog->repaint();
+        loopbackDialog->setLoopbackState (loopFromPlayback ? 1 : 0);
+    }
+
+    phantomButton->setToggleState (phantom, juce::dontSendNotification);
+
+    const bool known = input >= inputLine && input <= inputMicHiZ;
+    inputButtons()[(size_t) (known ? input : inputLine)]->setToggleState (true, juce::dontSendNotification);
+
+    updateConfiguration();
+
+    stopTimer (restoreSettingsTimer);
+    sendHIDChange();
+    startPanelTimer (statusRequestTimer, 50);
+}
+
+void MainComponent::setFactoryDefaults()
+{
+    writeOutputMute (0, 1);
+    writeOutputMute (0, 0);
+    hw_setSampleRate (48000.0);
+    writeOutputVolume (1, 0.0f);
+    writeOutputVolume (2, 0.0f);
+
+    myMixer.InputSeletion = inputMic;
+    restorePending = false;
+
+    unselectInputButtons (micButton.get());
+    phantomButton->setToggleState (false, juce::dontSendNotification);
+
+    if (loopbackDialog != nullptr)
+    {
+        loopbackDialog->virtualButton.setToggleState (true, juce::sendNotificationSync);
+        loopbackDialog->repaint();
+    }
+
+    phantomButton->setToggleState (false, juce::dontSendNotification);
+
+    float left = 0.0f, right = 0.0f;
+    readOutputVolume (1, left);
+    readOutputVolume (2, right);
+    sliderOutLeft->setValue (left, juce::dontSendNotification);
+    sliderOutRight->setValue (right, juce::dontSendNotification);
+
+    writeOutputMute (0, 1);
+    writeOutputMute (0, 0);
+
+    std::uint32_t mute = 0;
+    readOutputMute (mute);
+    muteButton->setToggleState (mute != 0, juce::dontSendNotification);
+
+    setLevelLabels();
+    startPanelTimer (sendControlTimer, 100);
+    setSize ((int) defaultPanelWidth, (int) defaultPanelHeight + menuBarHeight);
+}
