@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing the panel need.
+set -euo pipefail
+
+packages=(
+  # building
+  cmake g++ make pkg-config ccache juce-modules-source
+  libudev-dev libpipewire-0.3-dev libsystemd-dev
+  libgtest-dev libgmock-dev
+  # JUCE draws text only with these
+  fonts-dejavu-core fontconfig-config
+  # a virtual display, clicks and screenshots for running without a desktop and for the tests
+  xvfb xdotool x11-utils imagemagick python3
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi
