@@ -1,0 +1,24 @@
+#include "device/DeviceState.h"
+
+DeviceIdentity mydeviceStruct;
+platform::HidDeviceRef ghidInterface;
+std::atomic<platform::AudioObjectId> gInAudioObjectID { 0 };
+std::atomic<platform::AudioObjectId> gOutAudioObjectID { 0 };
+
+void DeviceIdentity::raise (TELV_CallbackEvent event)
+{
+    if (eventCallback != nullptr)
+        eventCallback (context.load(), nullptr, event);
+}
+
+void CHidApp::DisConnectHidDev()
+{
+    if (ghidInterface == nullptr)
+    {
+        isConnected = false;
+        return;
+    }
+
+    if (ghidInterface->close() == platform::hidSuccess)
+        isConnected = false;
+}

@@ -1,0 +1,73 @@
+#include "device/MyHIDThread.h"
+
+#include "device/StatusReport.h"
+#include "panel/MainComponent.h"
+
+namespace
+{
+/** The identity the interface answers to when it is not found by its USB ids. */
+constexpr int vendorUsagePage = 0xFFC0;
+constexpr int vendorUsage = 0x0C00;
+constexpr int receiveTimeoutMilliseconds = 20;
+constexpr int stopTimeoutMilliseconds = 3000;
+} // namespace
+
+MyHIDThread::MyHIDThread (const juce::String& threadName, MixerState* mixerToFill, MainComponent* panel)
+    : MyHIDThread (threadName, mixerToFill, [panel] { panel->startPanelTimer (deviceStatusTimer, 100); })
+{
+}
+
+MyHIDThread::MyHIDThread (const juce::String& threadName, MixerState* mixerToFill, std::function<void()> onStatus)
+    : juce::Thread (threadName), mixer (mixerToFill), statusArrived (std::move (onStatus))
+{
+    startThread();
+}
+
+MyHIDThread::~MyHIDThread()
+{
+    signalThreadShouldExit();
+    // Ends the pending receive at once; the reader then leaves its loop by itself.
+    rawhid_close_device (0);
+    rawhid_close_device (1);
+    stopThread (stopTimeoutMilliseconds);
+}
+
+void MyHIDThread::run()
+{
+    if (threadShouldExit())
+        return;
+
+    receiveBuffer.fill (0);
+
+    if (rawhid_open (ostrelVendorId, ostrelProductId, -1, -1) <= 0
+        && rawhid_open (-1, -1, vendorUsagePage, vendorUsage) <= 0)
+        return;
+
+    // A stop requested while the devices were being opened found none to close: it is seen here.
+    if (! threadShouldExit())
+        receiveReports();
+
+    if (threadShouldExit())
+    {
+        rawhid_close_device (0);
+        rawhid_close_device (1);
+    }
+}
+
+void MyHIDThread::receiveReports()
+{
+    for (;;)
+    {
+        const auto length = rawhid_receive (0, receiveBuffer.data(), rawHidCapacity, receiveTimeoutMilliseconds);
+        if (length < 0)
+            return;
+
+        if (const auto status = StatusReport::decode (receiveBuffer.data(), length))
+        {
+            mixer->InputSeletion = status->inputSource;
+            mixer->PhantomPower = status->phantomPower;
+            mixer->I2CSetting = status->loopback;
+            statusArrived();
+        }
+    }
+}

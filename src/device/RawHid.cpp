@@ -1,0 +1,314 @@
+#include "device/RawHid.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "host/platform/Platform.h"
+
+namespace
+{
+using platform::RunLoop;
+
+struct RawHidReport
+{
+    std::uint32_t length = 0;
+    std::array<std::uint8_t, rawHidCapacity> data {};
+};
+
+struct RawHidDevice
+{
+    platform::HidDeviceRef device;
+    std::atomic<int> open { 0 };
+    /** Set by another thread; the owning thread carries out the close. */
+    std::atomic<bool> closeRequested { false };
+    /** Shared with the input callback, so that it outlives a report still on its way to a freed entry. */
+    std::shared_ptr<std::array<std::uint8_t, rawHidCapacity>> receiveBuffer = std::make_shared<std::array<std::uint8_t, rawHidCapacity>>();
+    std::deque<RawHidReport> queue;
+    RunLoop* loop = nullptr;
+};
+
+using Entry = std::shared_ptr<RawHidDevice>;
+
+/** The lock guards what another thread looks at to request a close: the list, the owner and the loop
+    the owner is waiting on. The manager and the entries' devices and queues are the owner's alone. */
+struct RawHidLayer
+{
+    std::mutex lock;
+    std::vector<Entry> devices;
+    std::thread::id owner;
+    RunLoop* waitingLoop = nullptr;
+
+    std::unique_ptr<platform::HidManager> manager;
+    RunLoop* managerLoop = nullptr;
+};
+
+RawHidLayer& layer()
+{
+    // Never destroyed, so that nothing of it is torn down after the backend during exit.
+    static auto* state = new RawHidLayer();
+    return *state;
+}
+
+std::vector<Entry> snapshot()
+{
+    std::lock_guard<std::mutex> guard (layer().lock);
+    return layer().devices;
+}
+
+Entry entryAt (int index)
+{
+    std::lock_guard<std::mutex> guard (layer().lock);
+    auto& devices = layer().devices;
+    if (index < 0 || index >= (int) devices.size())
+        return {};
+    return devices[(std::size_t) index];
+}
+
+void releaseManager()
+{
+    auto& state = layer();
+    if (state.manager == nullptr)
+        return;
+
+    state.manager->unschedule (*state.managerLoop);
+    state.manager.reset();
+    state.managerLoop = nullptr;
+}
+
+/** On the owning thread. Closing any device also ends the manager. */
+void closeEntry (RawHidDevice& entry)
+{
+    if (entry.open.load() == 0)
+        return;
+
+    if (entry.device != nullptr)
+    {
+        entry.device->unschedule (*entry.loop);
+        entry.device->close();
+        entry.device.reset();
+        releaseManager();
+    }
+    entry.open = 0;
+}
+
+void closeRequestedDevices()
+{
+    for (auto& entry : snapshot())
+        if (entry->closeRequested.exchange (false))
+            closeEntry (*entry);
+}
+
+std::optional<int> takeReport (RawHidDevice& entry, void* buffer, int capacity)
+{
+    if (entry.queue.empty())
+        return std::nullopt;
+
+    const auto report = entry.queue.front();
+    entry.queue.pop_front();
+    const auto count = std::min ((int) report.length, std::max (capacity, 0));
+    std::memcpy (buffer, report.data.data(), (std::size_t) count);
+    return count;
+}
+
+void setWaitingLoop (RunLoop* loop)
+{
+    std::lock_guard<std::mutex> guard (layer().lock);
+    layer().waitingLoop = loop;
+}
+
+void input_callback (const Entry& entry, int result, platform::HidDevice* sender, long length)
+{
+    if (entry == nullptr || result != platform::hidSuccess || length <= 0)
+        return;
+    if (entry->device == nullptr || sender != entry->device.get())
+        return;
+
+    RawHidReport report;
+    report.length = (std::uint32_t) std::min<long> (length, rawHidCapacity);
+    std::memcpy (report.data.data(), entry->receiveBuffer->data(), report.length);
+    entry->queue.push_back (report);
+    RunLoop::current().stop();
+}
+
+void attach_callback (int, const platform::HidDeviceRef& device)
+{
+    if (device == nullptr || device->open() != platform::hidSuccess)
+        return;
+
+    auto entry = std::make_shared<RawHidDevice>();
+    auto& loop = RunLoop::current();
+    std::weak_ptr<RawHidDevice> weakEntry = entry;
+    device->setInputReportCallback (entry->receiveBuffer->data(), entry->receiveBuffer->size(),
+                                    [weakEntry, buffer = entry->receiveBuffer] (int result, platform::HidDevice* sender,
+                                                                                platform::HidReportType, int,
+                                                                                const std::uint8_t*, long length)
+                                    { input_callback (weakEntry.lock(), result, sender, length); });
+    device->schedule (loop);
+
+    entry->device = device;
+    entry->loop = &loop;
+    entry->open = 1;
+
+    std::lock_guard<std::mutex> guard (layer().lock);
+    layer().devices.push_back (std::move (entry));
+}
+
+void detach_callback (int, const platform::HidDeviceRef& device)
+{
+    if (device == nullptr)
+        return;
+
+    {
+        std::lock_guard<std::mutex> guard (layer().lock);
+        auto& devices = layer().devices;
+        const auto found = std::find_if (devices.begin(), devices.end(), [&] (const Entry& entry)
+                                         { return entry->device != nullptr && entry->device->sameDevice (*device); });
+        if (found == devices.end())
+            return;
+        (*found)->open = 0;
+    }
+    RunLoop::current().stop();
+}
+} // namespace
+
+int rawhid_open (int vendorId, int productId, int usagePage, int usage)
+{
+    auto& state = layer();
+    auto& loop = RunLoop::current();
+
+    if (! snapshot().empty())
+    {
+        releaseManager();
+        rawhid_release_all();
+    }
+    releaseManager();
+
+    {
+        std::lock_guard<std::mutex> guard (state.lock);
+        state.owner = std::this_thread::get_id();
+    }
+
+    state.manager = platform::Platform::get().createHidManager();
+    if (state.manager == nullptr)
+        return 0;
+
+    std::vector<platform::HidMatch> criteria;
+    if (vendorId > 0 || productId > 0 || usagePage > 0 || usage > 0)
+        criteria.push_back ({ std::max (vendorId, 0), std::max (productId, 0), std::max (usagePage, 0), std::max (usage, 0) });
+    state.manager->setMatching (std::move (criteria));
+
+    state.manager->setDeviceMatchingCallback (attach_callback);
+    state.manager->setDeviceRemovalCallback (detach_callback);
+    state.manager->schedule (loop);
+    state.managerLoop = &loop;
+
+    if (state.manager->open() != platform::hidSuccess)
+    {
+        releaseManager();
+        return 0;
+    }
+
+    // Delivers the attach callback of every matching device already present.
+    while (loop.runOnce())
+    {
+    }
+
+    return (int) snapshot().size();
+}
+
+int rawhid_receive (int index, void* buffer, int capacity, int timeoutMilliseconds)
+{
+    closeRequestedDevices();
+
+    const auto entry = entryAt (index);
+    if (entry == nullptr || entry->open.load() == 0)
+        return -1;
+
+    if (const auto count = takeReport (*entry, buffer, capacity))
+        return *count;
+
+    auto& loop = RunLoop::current();
+    bool timedOut = false;
+    const auto timer = loop.addTimer (timeoutMilliseconds / 1000.0, [&timedOut, &loop]
+                                      {
+                                          timedOut = true;
+                                          loop.stop();
+                                      });
+    setWaitingLoop (&loop);
+
+    int result = 0;
+    for (;;)
+    {
+        // A close requested before the waiting loop was published did not wake us: look first.
+        closeRequestedDevices();
+
+        if (const auto count = takeReport (*entry, buffer, capacity))
+        {
+            result = *count;
+            break;
+        }
+        if (entry->open.load() == 0)
+        {
+            result = -1;
+            break;
+        }
+        if (timedOut)
+        {
+            result = 0;
+            break;
+        }
+        loop.run();
+    }
+
+    setWaitingLoop (nullptr);
+    loop.cancelTimer (timer);
+    return result;
+}
+
+void rawhid_close_device (int index)
+{
+    auto& state = layer();
+    std::unique_lock<std::mutex> guard (state.lock);
+
+    if (index < 0 || index >= (int) state.devices.size())
+        return;
+    auto entry = state.devices[(std::size_t) index];
+    if (entry->open.load() == 0)
+        return;
+
+    if (std::this_thread::get_id() == state.owner)
+    {
+        guard.unlock();
+        closeEntry (*entry);
+        return;
+    }
+
+    entry->closeRequested = true;
+    if (state.waitingLoop != nullptr)
+        state.waitingLoop->perform ([]
+                                    {
+                                        closeRequestedDevices();
+                                        RunLoop::current().stop();
+                                    });
+}
+
+void rawhid_release_all()
+{
+    std::vector<Entry> released;
+    {
+        std::lock_guard<std::mutex> guard (layer().lock);
+        released.swap (layer().devices);
+    }
+
+    for (auto& entry : released)
+        closeEntry (*entry);
+}

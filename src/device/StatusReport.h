@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+/** The device's 32-byte status report: the three settings it holds. */
+struct StatusReport
+{
+    static constexpr int length = 32;
+
+    std::int32_t inputSource = 0;
+    std::int32_t phantomPower = 0;
+    std::int32_t loopback = 0;
+
+    /** The settings a report carries; nothing for a report of another length or with a loopback
+        byte above 1, which the device only sends when it is confused. */
+    static std::optional<StatusReport> decode (const std::uint8_t* data, int size);
+};
