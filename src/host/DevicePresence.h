@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "device/DeviceState.h"
+#include "host/platform/Hid.h"
+#include "host/platform/Power.h"
+#include "host/platform/UsbPresence.h"
+
+/** Follows the interface being plugged in and out and the system sleeping and waking, and tells the
+    identity's eventCallback. Registered once, by the panel; the registrations last as long as the
+    process (a further registration, as tests make, replaces them). */
+void registerDevicePresence (DeviceIdentity& identity);
+
+/** The panel's HID manager: the interface's HID device came. Runs the audio device search. */
+void Handle_DeviceMatchingCallback (DeviceIdentity* identity, int result, const platform::HidDeviceRef& device);
+/** The interface's HID device went: DeviceRemoved, and its host audio devices are forgotten. */
+void Handle_DeviceRemovalCallback (DeviceIdentity* identity, int result, const platform::HidDeviceRef& device);
+
+/** USB devices came: for the interface, run the audio device search. */
+void USBPlugCallback (DeviceIdentity* identity, const std::vector<platform::UsbDeviceProperties>& devices);
+/** USB devices went: for the interface, DeviceRemoved. */
+void USBRemoveCallback (DeviceIdentity* identity, const std::vector<platform::UsbDeviceProperties>& devices);
+
+/** Power messages: sleep requests are acknowledged at once, whether or not a panel listens. */
+void MySleepCallBack (DeviceIdentity* identity, platform::PowerMessage message, std::intptr_t argument);

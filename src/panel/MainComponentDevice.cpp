@@ -1,0 +1,169 @@
+#include "panel/MainComponent.h"
+
+#include <cstring>
+
+#include "device/ControlReport.h"
+#include "device/MyHIDThread.h"
+#include "host/AudioDeviceAccess.h"
+#include "host/DevicePresence.h"
+
+namespace
+{
+void copyName (char (&field)[64], const char* text)
+{
+    std::strncpy (field, text, sizeof (field) - 1);
+    field[sizeof (field) - 1] = '\0';
+}
+
+void sendReport (const ControlReport::Bytes& report)
+{
+    ghidInterface->setReport (platform::HidReportType::output, 0, report.data(), report.size());
+}
+} // namespace
+
+void MainComponent::OnApiCallback (void* context, void*, TELV_CallbackEvent event)
+{
+    if (context == nullptr)
+        return;
+
+    const juce::MessageManagerLock lock;
+
+    // The panel may have gone while this thread waited for the lock: it clears the context as it goes.
+    if (mydeviceStruct.context.load() != context)
+        return;
+
+    static_cast<MainComponent*> (context)->handleDeviceEvent (event);
+}
+
+void MainComponent::handleDeviceEvent (TELV_CallbackEvent event)
+{
+    switch (event)
+    {
+        case HostAudioChanged:
+            startPanelTimer (audioRefreshTimer, 50);
+            break;
+        case DeviceRemoved:
+            handleDeviceRemoved();
+            break;
+        case DeviceArrived:
+            handleDeviceArrived();
+            break;
+        case SystemWillSleep:
+        case SystemWillPowerOn:
+        case SystemHasPoweredOn:
+            break;
+    }
+}
+
+void MainComponent::handleDeviceRemoved()
+{
+    savePanelSettings();
+    enabledButtons (false);
+    statusReader.reset();
+
+    if (hidConnection != nullptr)
+    {
+        hidConnection->DisConnectHidDev();
+        hidConnection.reset();
+        ghidInterface = nullptr;
+    }
+
+    if (loopbackDialog != nullptr)
+    {
+        for (auto* source : { &loopbackDialog->hardwareButton, &loopbackDialog->virtualButton })
+        {
+            source->setEnabled (false);
+            source->setVisible (false);
+        }
+        loopbackDialog->repaint();
+    }
+}
+
+void MainComponent::handleDeviceArrived()
+{
+    restorePending = true;
+
+    for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
+        button->setVisible (false);
+
+    if (hidConnection == nullptr)
+        hidConnection = std::make_unique<CHidApp>();
+
+    if (ghidInterface != nullptr)
+    {
+        hidConnection->isConnected = ghidInterface->open() == platform::hidSuccess;
+
+        if (hidConnection->isConnected)
+        {
+            // Both readers would share one raw-HID device list, which a new reader's open frees.
+            statusReader.reset();
+            statusReader = std::make_unique<MyHIDThread> ("OSTREL", &myMixer, this);
+            startPanelTimer (statusRequestTimer, 100);
+        }
+    }
+
+    setLevelLabels();
+    std::uint32_t muted = 0;
+    readOutputMute (muted);
+    muteButton->setToggleState (muted != 0, juce::dontSendNotification);
+
+    for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
+        button->setToggleState (false, juce::dontSendNotification);
+
+    startPanelTimer (restoreSettingsTimer, 2800);
+    initSampleRateLabel (formatNumber (hw_getSampleRate() / 1000.0));
+    repaint();
+}
+
+void MainComponent::registerDeviceNotifications()
+{
+    mydeviceStruct.context = this;
+    mydeviceStruct.vendorId = ostrelVendorId;
+    mydeviceStruct.productId = ostrelProductId;
+    copyName (mydeviceStruct.hidProductName, ostrelProductName);
+    copyName (mydeviceStruct.audioDeviceName, ostrelProductName);
+    copyName (mydeviceStruct.audioManufacturer, ostrelManufacturer);
+    mydeviceStruct.eventCallback = &MainComponent::OnApiCallback;
+
+    registerDevicePresence (mydeviceStruct);
+}
+
+void MainComponent::sendHIDChange()
+{
+    if (hidConnection == nullptr || ghidInterface == nullptr)
+        return;
+
+    // Opening again before every report is how a vanished device is noticed on this path.
+    hidConnection->isConnected = ghidInterface->open() == platform::hidSuccess;
+    if (! hidConnection->isConnected)
+        return;
+
+    int inputSource = 0;
+    getInputSelect (inputSource);
+    const int phantomPower = phantomButton->getToggleState() ? 1 : 0;
+    sendReport (ControlReport::settings (inputSource, phantomPower, loopbackDialog->getLoopbackState()));
+}
+
+void MainComponent::sendStatusRequest()
+{
+    if (hidConnection != nullptr && hidConnection->isConnected && ghidInterface != nullptr)
+        sendReport (ControlReport::statusRequest());
+}
+
+void MainComponent::updateConfiguration()
+{
+    if (volumeChangePending)
+        return;
+
+    float left = 0.0f, right = 0.0f;
+    readOutputVolume (1, left);
+    readOutputVolume (2, right);
+    sliderOutLeft->setValue (left, juce::sendNotificationAsync);
+    sliderOutRight->setValue (right, juce::sendNotificationAsync);
+    setLevelLabels();
+    initSampleRateLabel (formatNumber (hw_getSampleRate() / 1000.0));
+
+    std::uint32_t muted = 0;
+    readOutputMute (muted);
+    muteButton->setToggleState (muted != 0, juce::dontSendNotification);
+}
