@@ -1,0 +1,11 @@
+#include "routing/LoopBackConnectionPath.h"
+
+void LoopBackConnectionPath::setCurve (juce::Point<float> newStart, juce::Point<float> control,
+                                       juce::Point<float> newEnd)
+{
+    start = newStart;
+    end = newEnd;
+    path.clear();
+    path.startNewSubPath (start);
+    path.quadraticTo (control, end);
+}

@@ -1,0 +1,229 @@
+#include "routing/PatchWeaveLoopbackDialog.h"
+
+#include "TelvBinaryData.h"
+
+namespace
+{
+juce::Point<int> truncatedScale (juce::Point<float> fraction, int width, int height)
+{
+    return { (int) (fraction.x * (float) width), (int) (fraction.y * (float) height) };
+}
+
+juce::Point<float> pixelPoint (juce::Point<float> fraction, int width, int height)
+{
+    return truncatedScale (fraction, width, height).toFloat();
+}
+
+juce::Rectangle<int> pixelRectangle (juce::Rectangle<float> fraction, int width, int height)
+{
+    return { truncatedScale (fraction.getPosition(), width, height),
+             truncatedScale ({ fraction.getWidth(), fraction.getHeight() }, width, height) };
+}
+} // namespace
+
+juce::Image PatchWeaveLoopbackDialog::Artwork::decode() const
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+juce::Image PatchWeaveLoopbackDialog::Artwork::rescaledTo (int width, int height) const
+{
+    const auto image = decode();
+
+    if (! image.isValid())
+        return {};
+
+    return image.createCopy().rescaled (width, height, juce::Graphics::highResamplingQuality);
+}
+
+PatchWeaveLoopbackDialog::PatchWeaveLoopbackDialog()
+    : artOff1x { TELVBIN::temp_binary_data_11, TELVBIN::temp_binary_data_11Size },
+      artOff2x { TELVBIN::temp_binary_data_15, TELVBIN::temp_binary_data_15Size },
+      artOn2x { TELVBIN::temp_binary_data_16, TELVBIN::temp_binary_data_16Size }
+{
+    backgroundOff = artOff2x.decode();
+    backgroundOn = artOn2x.decode();
+
+    for (auto* button : { &hardwareButton, &virtualButton })
+    {
+        addAndMakeVisible (button);
+        button->addListener (this);
+    }
+
+    // Positions are pixels of the 2x artwork, kept as fractions so that they follow the dialog's size.
+    const auto artWidth = (double) backgroundOff.getWidth();
+    const auto artHeight = (double) backgroundOff.getHeight();
+    const auto fraction = [artWidth, artHeight] (double x, double y)
+    {
+        return juce::Point<float> ((float) (x / artWidth), (float) (y / artHeight));
+    };
+
+    relRecordingDot3 = fraction (275, 211);
+    relRecordingDot4 = fraction (275, 259);
+    relHardwareDot1 = fraction (105, 105);
+    relHardwareDot2 = fraction (105, 150);
+    relVirtualDot3 = fraction (105, 214);
+    relVirtualDot4 = fraction (105, 258);
+    const auto rectangle = [&fraction] (double x, double y, double width, double height)
+    {
+        const auto position = fraction (x, y);
+        const auto size = fraction (width, height);
+        return juce::Rectangle<float> (position.x, position.y, size.x, size.y);
+    };
+
+    relHardwareButton = rectangle (30, 108, 39, 39);
+    relVirtualButton = rectangle (30, 217, 39, 39);
+
+    // The change of size lays the dialog out; the records must exist even if the artwork is missing.
+    setSize (backgroundOff.getWidth(), backgroundOff.getHeight());
+    initConnectionPaths();
+}
+
+PatchWeaveLoopbackDialog::~PatchWeaveLoopbackDialog()
+{
+    hardwareButton.removeListener (this);
+    virtualButton.removeListener (this);
+}
+
+int PatchWeaveLoopbackDialog::getLoopbackState() const
+{
+    if (virtualButton.getToggleState())
+        return 1;
+
+    return hardwareButton.getToggleState() ? 0 : -1;
+}
+
+void PatchWeaveLoopbackDialog::setLoopbackState (int state)
+{
+    if (state == 0 || state == 1)
+    {
+        // A synchronous click runs buttonClicked, and so broadcasts, only when the button was off.
+        auto& button = state == 0 ? hardwareButton : virtualButton;
+        button.setToggleState (true, juce::sendNotificationSync);
+    }
+    else
+    {
+        virtualButton.setToggleState (false, juce::dontSendNotification);
+        hardwareButton.setToggleState (false, juce::dontSendNotification);
+    }
+
+    repaint();
+}
+
+void PatchWeaveLoopbackDialog::initConnectionPaths()
+{
+    if (pathsInitialised)
+        return;
+
+    pathsInitialised = true;
+
+    const auto add = [this] (juce::OwnedArray<LoopBackConnectionPath>& list, juce::Point<float> from,
+                             juce::Point<float> to)
+    {
+        auto* record = list.add (new LoopBackConnectionPath());
+        record->colour = lineColour;
+        record->setCurve (from, {}, to);
+    };
+
+    add (hardwarePaths, hardwareDot1, recordingDot3);
+    add (hardwarePaths, hardwareDot2, recordingDot4);
+    add (virtualPaths, virtualDot3, recordingDot3);
+    add (virtualPaths, virtualDot4, recordingDot4);
+}
+
+juce::Image PatchWeaveLoopbackDialog::getSmallArtwork() const
+{
+    return artOff1x.decode();
+}
+
+juce::Image PatchWeaveLoopbackDialog::getLargeArtwork() const
+{
+    return artOff2x.decode();
+}
+
+void PatchWeaveLoopbackDialog::paint (juce::Graphics& g)
+{
+    if (backgroundOff.isValid())
+        g.drawImageAt (backgroundOff, 0, 0);
+}
+
+void PatchWeaveLoopbackDialog::paintOverChildren (juce::Graphics& g)
+{
+    const auto hardwareOn = hardwareButton.getToggleState();
+
+    if (! hardwareOn && ! virtualButton.getToggleState())
+        return;
+
+    if (! hardwareButton.isEnabled() && ! virtualButton.isEnabled())
+        return;
+
+    const auto r = juce::jmax (5.0f, (float) getWidth() * 0.025f);
+    const juce::PathStrokeType stroke (0.5f * r, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    for (auto* record : hardwareOn ? hardwarePaths : virtualPaths)
+    {
+        g.setColour (record->colour);
+        g.fillEllipse (record->start.x - r, record->start.y - r, 2.0f * r, 2.0f * r);
+        g.fillEllipse (record->end.x - r, record->end.y - r, 2.0f * r, 2.0f * r);
+        g.strokePath (record->path, stroke);
+    }
+}
+
+void PatchWeaveLoopbackDialog::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    if (w <= 0 || h <= 0)
+        return;
+
+    backgroundOn = artOn2x.rescaledTo (w, h);
+
+    // The lit picture exists only at 2x; the unlit one switches to 2x once 1x would be stretched too far.
+    const auto useLargeArtwork = (double) w > 1.3 * artOff1x.decode().getWidth();
+    backgroundOff = (useLargeArtwork ? artOff2x : artOff1x).rescaledTo (w, h);
+
+    hardwareButton.setBounds (pixelRectangle (relHardwareButton, w, h));
+    virtualButton.setBounds (pixelRectangle (relVirtualButton, w, h));
+
+    recordingDot3 = pixelPoint (relRecordingDot3, w, h);
+    recordingDot4 = pixelPoint (relRecordingDot4, w, h);
+    hardwareDot1 = pixelPoint (relHardwareDot1, w, h);
+    hardwareDot2 = pixelPoint (relHardwareDot2, w, h);
+    virtualDot3 = pixelPoint (relVirtualDot3, w, h);
+    virtualDot4 = pixelPoint (relVirtualDot4, w, h);
+    hardwareCurveControl1 = pixelPoint ({ 0.397643f, 0.838758f }, w, h);
+    hardwareCurveControl2 = pixelPoint ({ 0.307643f, 0.926087f }, w, h);
+    virtualCurveControl3 = pixelPoint ({ 0.579618f, 0.738758f }, w, h);
+    virtualCurveControl4 = pixelPoint ({ 0.579618f, 0.878509f }, w, h);
+
+    initConnectionPaths();
+    hardwarePaths[0]->setCurve (hardwareDot1, hardwareCurveControl1, recordingDot3);
+    hardwarePaths[1]->setCurve (hardwareDot2, hardwareCurveControl2, recordingDot4);
+    virtualPaths[0]->setCurve (virtualDot3, virtualCurveControl3, recordingDot3);
+    virtualPaths[1]->setCurve (virtualDot4, virtualCurveControl4, recordingDot4);
+
+    setButtonImages (hardwareButton);
+    setButtonImages (virtualButton);
+}
+
+void PatchWeaveLoopbackDialog::buttonClicked (juce::Button* button)
+{
+    hardwareButton.setToggleState (false, juce::dontSendNotification);
+    virtualButton.setToggleState (false, juce::dontSendNotification);
+    button->setToggleState (true, juce::dontSendNotification);
+    repaint();
+    sendActionMessage (updateMessage);
+}
+
+void PatchWeaveLoopbackDialog::setButtonImages (juce::ImageButton& button)
+{
+    const auto bounds = button.getBounds();
+    const auto off = backgroundOff.getClippedImage (bounds);
+    const auto on = backgroundOn.getClippedImage (bounds);
+    button.setImages (false, true, true,
+                      off, 1.0f, juce::Colours::transparentBlack,
+                      off, 1.0f, juce::Colours::transparentBlack,
+                      on, 1.0f, juce::Colours::transparentBlack,
+                      0.0f);
+}

@@ -1,0 +1,120 @@
+#include "widgets/SliderStereoGroup2.h"
+
+SliderStereoGroup2::SliderStereoGroup2 (const juce::String& name, juce::Slider* left, juce::Slider* right,
+                                        TelvSliderLookAndFeel2* look)
+    : juce::Component (name), leftSlider (left), rightSlider (right), sliderLookAndFeel (look)
+{
+    addAndMakeVisible (leftSlider);
+    addAndMakeVisible (rightSlider);
+    leftSlider->addMouseListener (this, false);
+    rightSlider->addMouseListener (this, false);
+}
+
+SliderStereoGroup2::~SliderStereoGroup2()
+{
+    leftSlider->removeMouseListener (this);
+    rightSlider->removeMouseListener (this);
+    leftSlider->setLookAndFeel (nullptr);
+    rightSlider->setLookAndFeel (nullptr);
+}
+
+void SliderStereoGroup2::setSlidersLinked (bool shouldBeLinked)
+{
+    linked = shouldBeLinked;
+
+    if (linked)
+    {
+        const auto lower = juce::jmin (leftSlider->getValue(), rightSlider->getValue());
+        rightSlider->setValue (lower, juce::sendNotification);
+        leftSlider->setValue (lower, juce::sendNotification);
+    }
+
+    if (isEnabled())
+        showKnobs (linked);
+}
+
+void SliderStereoGroup2::mouseMove (const juce::MouseEvent& e)
+{
+    if (isEnabled())
+        showKnobs (isInLinkArea (e));
+}
+
+void SliderStereoGroup2::mouseDown (const juce::MouseEvent& e)
+{
+    groupDragActive = isInLinkArea (e);
+
+    if (groupDragActive)
+    {
+        rightSlider->mouseDown (e);
+        leftSlider->mouseDown (e);
+    }
+}
+
+void SliderStereoGroup2::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isEnabled() || ! groupDragActive)
+        return;
+
+    leftSlider->mouseDrag (e);
+    rightSlider->mouseDrag (e);
+    setSlidersLinked (true);
+}
+
+void SliderStereoGroup2::mouseUp (const juce::MouseEvent& e)
+{
+    groupDragActive = false;
+
+    if (isInLinkArea (e))
+    {
+        leftSlider->mouseUp (e);
+        rightSlider->mouseUp (e);
+    }
+}
+
+void SliderStereoGroup2::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (! isEnabled())
+        return;
+
+    const auto inside = isInLinkArea (e);
+
+    if (inside)
+    {
+        // A fader that does not take the wheel passes it up to this group, which would hand it back.
+        for (auto* slider : { leftSlider, rightSlider })
+            if (slider->isEnabled() && slider->isScrollWheelEnabled())
+                slider->mouseWheelMove (e, wheel);
+    }
+
+    setSlidersLinked (inside);
+}
+
+void SliderStereoGroup2::resized()
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    // The knob size comes first: the faders' layout asks the look for the thumb radius.
+    sliderLookAndFeel->resizeKnobImages ((int) (knobWidth * w), (int) (knobHeight * h));
+
+    leftSlider->setBounds (0, 0, (int) (sliderWidth * w), (int) h);
+    rightSlider->setBounds ((int) (rightSliderX * w), 0, (int) (sliderWidth * w), (int) h);
+
+    const auto leftBounds = leftSlider->getBounds();
+    linkArea = { leftBounds.getRight(), leftBounds.getY(),
+                 rightSlider->getX() - leftBounds.getRight(), leftBounds.getHeight() };
+}
+
+bool SliderStereoGroup2::isInLinkArea (const juce::MouseEvent& e) const
+{
+    // The event is tested in the coordinates of the component it was made for: a fader's own events
+    // never fall inside, because each fader is exactly as wide as the gap's offset.
+    return linkArea.contains (e.x, e.y);
+}
+
+void SliderStereoGroup2::showKnobs (bool asLinked)
+{
+    sliderLookAndFeel->useLinkedKnob (asLinked);
+    leftSlider->lookAndFeelChanged();
+    rightSlider->lookAndFeelChanged();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "widgets/TelvSliderLookAndFeel2.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Holds the left and right output faders side by side. The gap between them is a handle: dragging or
+    wheeling there moves both faders and links them, i.e. both take the lower of the two values.
+
+    The group listens to the faders' mouse events as well as its own, and tells the shared fader look
+    which knob picture to show. It owns neither the faders nor the look. */
+class SliderStereoGroup2 : public juce::Component
+{
+public:
+    SliderStereoGroup2 (const juce::String& name, juce::Slider* left, juce::Slider* right,
+                        TelvSliderLookAndFeel2* look);
+    ~SliderStereoGroup2() override;
+
+    /** Links (both faders take the lower value) or unlinks the faders and updates the knobs. */
+    void setSlidersLinked (bool shouldBeLinked);
+    bool areSlidersLinked() const noexcept { return linked; }
+
+    /** The gap between the faders, in this component's coordinates. */
+    juce::Rectangle<int> getLinkArea() const noexcept { return linkArea; }
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void resized() override;
+
+private:
+    bool isInLinkArea (const juce::MouseEvent&) const;
+    void showKnobs (bool asLinked);
+
+    juce::Slider* leftSlider;
+    juce::Slider* rightSlider;
+    bool linked = true;
+    bool groupDragActive = false;
+    juce::Rectangle<int> linkArea;
+    TelvSliderLookAndFeel2* sliderLookAndFeel;
+
+    // Fractions of the group's size, from the 56 x 323 pixel fader area of the large panel artwork.
+    static constexpr float rightSliderX = 17.0f / 28.0f;
+    static constexpr float sliderWidth = 11.0f / 28.0f;
+    static constexpr float knobWidth = 11.0f / 28.0f;
+    static constexpr float knobHeight = 33.0f / 323.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderStereoGroup2)
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Draws the output faders as bitmap knobs; the tracks and scales are part of the panel artwork.
+
+    The owner fills the three source arrays (index = size class: 0 for the 1x pictures, 1 and 2 for the
+    2x ones) and calls resizeKnobImages before the first paint. The fader group chooses which of the
+    normal and linked knobs the faders show while they are neither hovered nor dragged. */
+class TelvSliderLookAndFeel2 : public juce::LookAndFeel_V4
+{
+public:
+    /** Rebuilds the three knob pictures at the given size; the current knob becomes the normal one. */
+    void resizeKnobImages (double width, double height);
+
+    /** Makes the faders' resting knob the linked (highlighted) or the normal picture. */
+    void useLinkedKnob (bool shouldUseLinkedKnob);
+
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
+                           float sliderPos, float minSliderPos, float maxSliderPos,
+                           juce::Slider::SliderStyle, juce::Slider&) override;
+
+    void drawLinearSliderThumb (juce::Graphics&, int x, int y, int width, int height,
+                                float sliderPos, float minSliderPos, float maxSliderPos,
+                                juce::Slider::SliderStyle, juce::Slider&) override;
+
+    int getSliderThumbRadius (juce::Slider&) override;
+
+    juce::Image linkedKnobImage;
+    juce::Image currentKnobImage;
+    juce::Image normalKnobImage;
+
+    juce::Image currentKnobSources[3];
+    juce::Image normalKnobSources[3];
+    juce::Image linkedKnobSources[3];
+};
