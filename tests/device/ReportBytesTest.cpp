@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "device/ControlReport.h"
+#include "device/StatusReport.h"
+
+namespace
+{
+struct ControlCase
+{
+    int input, phantom, loopback;
+    ControlReport::Bytes expected;
+};
+
+TEST (ControlReportTest, CarriesAllThreeSettingsInBytesTwoToFour)
+{
+    const std::vector<ControlCase> cases {
+        { 1, 1, 1, { 0x11, 0x50, 0x01, 0x01, 0x01 } },  // MIC, 48V, virtual loopback source
+        { 0, 0, -1, { 0x11, 0x50, 0x00, 0x00, 0xFF } }, // nothing selected anywhere
+        { 3, 0, 0, { 0x11, 0x50, 0x03, 0x00, 0x00 } },  // MIC/HI-Z, hardware loopback source
+        { 2, 0, 1, { 0x11, 0x50, 0x02, 0x00, 0x01 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ControlReport::settings (c.input, c.phantom, c.loopback), c.expected)
+            << "input " << c.input << " phantom " << c.phantom << " loopback " << c.loopback;
+}
+
+TEST (ControlReportTest, StatusRequestIsZeroFiftyOneThenZeros)
+{
+    const ControlReport::Bytes expected { 0x00, 0x51 };
+    EXPECT_EQ (ControlReport::statusRequest(), expected);
+}
+
+struct StatusCase
+{
+    std::vector<std::uint8_t> report;
+    bool accepted;
+    StatusReport expected;
+};
+
+std::vector<std::uint8_t> report (std::size_t length, std::uint8_t input, std::uint8_t phantom, std::uint8_t loopback)
+{
+    std::vector<std::uint8_t> bytes (length, 0xAA);
+    if (length > 10)
+    {
+        bytes[8] = input;
+        bytes[9] = phantom;
+        bytes[10] = loopback;
+    }
+    return bytes;
+}
+
+TEST (StatusReportTest, DecodesBytesEightToTenOfThirtyTwoByteReportsOnly)
+{
+    const std::vector<StatusCase> cases {
+        { report (32, 2, 1, 0), true, { 2, 1, 0 } },
+        { report (32, 9, 0, 1), true, { 9, 0, 1 } },     // the input code is not checked
+        { report (32, 255, 255, 1), true, { 255, 255, 1 } }, // unsigned bytes
+        { report (32, 2, 1, 2), false, {} },             // a loopback byte above 1 spoils the report
+        { report (32, 1, 1, 0xFF), false, {} },
+        { report (16, 2, 1, 0), false, {} },
+        { report (64, 2, 1, 0), false, {} },
+        { report (31, 2, 1, 0), false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto decoded = StatusReport::decode (c.report.data(), (int) c.report.size());
+        ASSERT_EQ (decoded.has_value(), c.accepted) << "length " << c.report.size() << " byte 10 " << int (c.report[10]);
+        if (decoded)
+        {
+            EXPECT_EQ (decoded->inputSource, c.expected.inputSource);
+            EXPECT_EQ (decoded->phantomPower, c.expected.phantomPower);
+            EXPECT_EQ (decoded->loopback, c.expected.loopback);
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,264 @@
+#include "host/AudioDeviceAccess.h"
+
+#include <algorithm>
+#include <string>
+
+#include "host/SimulatedSystemTest.h"
+
+namespace
+{
+sim::SimulatedPlatformOptions unplugged()
+{
+    sim::SimulatedPlatformOptions options;
+    options.pluggedAtStart = false;
+    return options;
+}
+
+class AudioDeviceSearchTest : public SimulatedSystemTest
+{
+protected:
+    void search() { CreateInputDeviceArray (ostrelProductName, ostrelManufacturer, identity()); }
+};
+
+struct MatchCase
+{
+    std::string name, manufacturer;
+    bool matches;
+};
+
+TEST_F (AudioDeviceSearchTest, MatchesTheNameOrAPrefixOfItAndTheMakerIgnoringCase)
+{
+    const std::vector<MatchCase> cases {
+        { "Ostrel", "Telv Audio GmbH", true },
+        { "ostrel", "Telv Audio GmbH", true },     // equality ignores case
+        { "Ost", "Telv Audio GmbH", true },        // the expected name begins with it
+        { "ost", "Telv Audio GmbH", false },       // the prefix test keeps case
+        { "Ostrel Pro", "Telv Audio GmbH", false }, // the expected name does not begin with it
+        { "Ostrel", "TELV AUDIO GMBH", true },
+        { "Ostrel", "Other Audio", false },
+        { "", "Telv Audio GmbH", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& system = installSimulation (unplugged());
+        gInAudioObjectID = 0;
+        gOutAudioObjectID = 0;
+        const auto device = system.audioService().addDevice (c.name, c.manufacturer, 2, 2);
+
+        search();
+
+        const auto expected = c.matches ? device : 0u;
+        EXPECT_EQ (gInAudioObjectID.load(), expected) << "\"" << c.name << "\" by \"" << c.manufacturer << "\"";
+        EXPECT_EQ (gOutAudioObjectID.load(), expected) << "\"" << c.name << "\" by \"" << c.manufacturer << "\"";
+    }
+}
+
+TEST_F (AudioDeviceSearchTest, TakesEachDirectionFromTheDeviceThatCarriesIt)
+{
+    auto& service = installSimulation (unplugged()).audioService();
+    const auto input = service.addDevice (ostrelProductName, ostrelManufacturer, 2, 0);
+    const auto output = service.addDevice (ostrelProductName, ostrelManufacturer, 0, 2);
+
+    search();
+
+    EXPECT_EQ (gInAudioObjectID.load(), input);
+    EXPECT_EQ (gOutAudioObjectID.load(), output);
+}
+
+TEST_F (AudioDeviceSearchTest, TheLastMatchInListOrderWinsAndASearchNeverClears)
+{
+    auto& service = installSimulation (unplugged()).audioService();
+    service.addDevice (ostrelProductName, ostrelManufacturer, 2, 2);
+    const auto second = service.addDevice (ostrelProductName, ostrelManufacturer, 2, 2);
+
+    search();
+    EXPECT_EQ (gInAudioObjectID.load(), second);
+    EXPECT_EQ (gOutAudioObjectID.load(), second);
+
+    service.removeDevice (second);
+    gInAudioObjectID = 77;
+    search();
+    EXPECT_NE (gInAudioObjectID.load(), 77u) << "the remaining match overwrites";
+    EXPECT_NE (gInAudioObjectID.load(), 0u);
+}
+
+TEST_F (AudioDeviceSearchTest, ADeviceThatAppearsAfterTwoSecondsIsFoundByTheRetries)
+{
+    auto options = unplugged();
+    options.audioDelayMs = 2000;
+    auto& system = installSimulation (options);
+    system.plug();
+
+    const auto start = juce::Time::getMillisecondCounter();
+    findAudioDevice (identity());
+    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+
+    EXPECT_EQ (events(), std::vector<TELV_CallbackEvent> { DeviceArrived });
+    EXPECT_EQ (eventContexts().front(), identity().context.load());
+    EXPECT_EQ (gOutAudioObjectID.load(), system.audioService().ostrelDevice());
+    EXPECT_GE (elapsed, 2000u);
+    EXPECT_LT (elapsed, 4000u) << "found by the third run";
+}
+
+TEST_F (AudioDeviceSearchTest, GivesUpAfterFiveRunsWithoutAnEvent)
+{
+    installSimulation (unplugged());
+
+    const auto start = juce::Time::getMillisecondCounter();
+    findAudioDevice (identity());
+    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+
+    EXPECT_TRUE (events().empty());
+    EXPECT_EQ (gInAudioObjectID.load(), 0u);
+    EXPECT_EQ (gOutAudioObjectID.load(), 0u);
+    EXPECT_GE (elapsed, 5000u) << "a one-second pause after each of the five runs";
+    EXPECT_LT (elapsed, 6500u);
+}
+
+class SampleRateTest : public SimulatedSystemTest
+{
+protected:
+    sim::SimulatedAudioService& service() { return simulation->audioService(); }
+
+    /** Separate input and output devices, not watched, so that only the rate calls move their rates. */
+    void useTwoDevices (double inputRate, double outputRate)
+    {
+        installSimulation (unplugged());
+        gInAudioObjectID = service().addDevice ("Ostrel In", ostrelManufacturer, 2, 0);
+        gOutAudioObjectID = service().addDevice ("Ostrel Out", ostrelManufacturer, 0, 2);
+        service().hostSetRate (gInAudioObjectID, inputRate);
+        service().hostSetRate (gOutAudioObjectID, outputRate);
+    }
+};
+
+TEST_F (SampleRateTest, TheOutputRateRulesWhenTheDevicesDisagree)
+{
+    useTwoDevices (44100, 48000);
+
+    EXPECT_EQ (hw_getSampleRate(), 48000.0);
+    EXPECT_EQ (service().nominalRate (gInAudioObjectID), 48000.0);
+    EXPECT_EQ (service().nominalRate (gOutAudioObjectID), 48000.0);
+}
+
+TEST_F (SampleRateTest, ReadsZeroWithoutDevices)
+{
+    installSimulation (unplugged());
+    EXPECT_EQ (hw_getSampleRate(), 0.0);
+    EXPECT_FALSE (hw_setSampleRate (48000));
+}
+
+TEST_F (SampleRateTest, ARateBothRefuseLeavesThemAgreeingOnTheOldOne)
+{
+    useTwoDevices (48000, 48000);
+    service().acceptRates (gInAudioObjectID, { 44100, 48000 });
+    service().acceptRates (gOutAudioObjectID, { 44100, 48000 });
+
+    EXPECT_TRUE (hw_setSampleRate (96000)) << "the result tells agreement, not the requested rate";
+    EXPECT_EQ (hw_getSampleRate(), 48000.0);
+}
+
+TEST_F (SampleRateTest, ARateOnlyOneTakesIsAFailureAfterTheSettlingWait)
+{
+    useTwoDevices (48000, 48000);
+    service().acceptRates (gOutAudioObjectID, { 44100, 48000 });
+
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (hw_setSampleRate (96000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 300u);
+    EXPECT_EQ (service().nominalRate (gInAudioObjectID), 96000.0);
+    EXPECT_EQ (service().nominalRate (gOutAudioObjectID), 48000.0);
+}
+
+TEST_F (SampleRateTest, ThirtyTwoKilohertzIsSetThroughThePhysicalFormat)
+{
+    useTwoDevices (48000, 48000);
+
+    EXPECT_TRUE (hw_setSampleRate (32000));
+    EXPECT_EQ (hw_getSampleRate(), 32000.0);
+
+    std::vector<std::string> rateWrites;
+    for (const auto& line : simulation->logEvents())
+        if (line.rfind ("audio-set ", 0) == 0)
+            rateWrites.push_back (line);
+
+    ASSERT_EQ (rateWrites.size(), 2u);
+    for (const auto& line : rateWrites)
+        EXPECT_NE (line.find (" pft  **** 0 32000"), std::string::npos) << line;
+}
+
+class HostChangeTest : public SimulatedSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedSystemTest::SetUp();
+        installSimulation();
+        CreateInputDeviceArray (ostrelProductName, ostrelManufacturer, identity());
+        ostrel = simulation->audioService().ostrelDevice();
+        ASSERT_EQ (gOutAudioObjectID.load(), ostrel);
+    }
+
+    /** The events raised once the service's notifications have settled. */
+    std::vector<TELV_CallbackEvent> settledEvents()
+    {
+        juce::Thread::sleep (300);
+        return events();
+    }
+
+    platform::AudioObjectId ostrel = 0;
+};
+
+TEST_F (HostChangeTest, ARateChangeRaisesOneEventOnlyForAKnownRate)
+{
+    simulation->audioService().acceptRates (ostrel, { 22050, 48000, 96000 });
+
+    simulation->audioService().hostSetRate (ostrel, 22050);
+    EXPECT_TRUE (settledEvents().empty());
+
+    simulation->audioService().hostSetRate (ostrel, 96000);
+    EXPECT_EQ (settledEvents(), std::vector<TELV_CallbackEvent> { HostAudioChanged });
+}
+
+TEST_F (HostChangeTest, ARateTheOtherDeviceTookIsCarriedOverToTheInterfacesDevice)
+{
+    const auto other = simulation->audioService().addDevice ("Ostrel In", ostrelManufacturer, 2, 0);
+    gInAudioObjectID = other;
+
+    simulation->audioService().hostSetRate (ostrel, 88200);
+
+    EXPECT_TRUE (runUntil ([&] { return simulation->audioService().nominalRate (other) == 88200.0; }, 1000));
+}
+
+TEST_F (HostChangeTest, VolumeAndMuteChangesRaiseAnEvent)
+{
+    simulation->audioService().hostSetVolume (ostrel, 1, -30.0f);
+    EXPECT_EQ (settledEvents(), std::vector<TELV_CallbackEvent> { HostAudioChanged });
+
+    simulation->audioService().hostSetMute (ostrel, true);
+    EXPECT_EQ (settledEvents().size(), 2u);
+}
+
+TEST_F (HostChangeTest, TheControllerReadsAndWritesTheOutputDevice)
+{
+    writeOutputVolume (1, -21.0f);
+    writeOutputVolume (2, -6.0f);
+    writeOutputMute (0, 1);
+
+    float left = 0, right = 0;
+    std::uint32_t muted = 0;
+    readOutputVolume (1, left);
+    readOutputVolume (2, right);
+    readOutputMute (muted);
+
+    EXPECT_EQ (left, -21.0f);
+    EXPECT_EQ (right, -6.0f);
+    EXPECT_EQ (muted, 1u);
+    EXPECT_FALSE (simulation->audioService().mute (ostrel, 1)) << "element 1 is a value of its own";
+
+    gOutAudioObjectID = 0;
+    float untouched = 5.0f;
+    readOutputVolume (1, untouched);
+    EXPECT_EQ (untouched, 5.0f) << "a failed read leaves the value";
+}
+} // namespace
