@@ -1,0 +1,90 @@
+#include "host/runloop/MessageRunLoop.h"
+
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+// JUCE's own per-platform dispatch step (defined in juce_linux_Messaging.cpp); MessageManager uses it too.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace runloop
+{
+namespace
+{
+    /** How long one nested dispatch slice lasts: bounds how late run() notices stop(). */
+    constexpr int sliceMs = 5;
+} // namespace
+
+MessageRunLoop::~MessageRunLoop()
+{
+    for (const auto& [id, fd] : sources)
+        juce::LinuxEventLoop::unregisterFdCallback (fd);
+}
+
+void MessageRunLoop::run()
+{
+    bool stopped = false;
+    stopFlags.push_back (&stopped);
+
+    while (! stopped)
+        if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (sliceMs))
+            break; // the application is quitting: nothing will be dispatched any more
+
+    stopFlags.pop_back();
+}
+
+bool MessageRunLoop::runOnce()
+{
+    return juce::dispatchNextMessageOnSystemQueue (true);
+}
+
+void MessageRunLoop::stop()
+{
+    if (! stopFlags.empty())
+        *stopFlags.back() = true;
+}
+
+platform::RunLoop::TimerId MessageRunLoop::addTimer (double delaySeconds, std::function<void()> callback)
+{
+    const auto id = nextId++;
+    auto timer = std::make_unique<DeadlineTimer> ([this, id, callback = std::move (callback)]
+                                                  {
+                                                      const auto keep = std::move (callback);
+                                                      timers.erase (id);
+                                                      keep();
+                                                  });
+    timer->start (delaySeconds * 1000.0);
+    timers[id] = std::move (timer);
+    return id;
+}
+
+void MessageRunLoop::cancelTimer (TimerId id)
+{
+    timers.erase (id);
+}
+
+platform::RunLoop::SourceId MessageRunLoop::addReadableSource (int fd, std::function<void()> callback)
+{
+    const auto id = nextId++;
+    sources[id] = fd;
+    juce::LinuxEventLoop::registerFdCallback (fd, [callback = std::move (callback)] (int) { callback(); });
+    return id;
+}
+
+void MessageRunLoop::removeSource (SourceId id)
+{
+    const auto it = sources.find (id);
+
+    if (it == sources.end())
+        return;
+
+    juce::LinuxEventLoop::unregisterFdCallback (it->second);
+    sources.erase (it);
+}
+
+void MessageRunLoop::perform (std::function<void()> function)
+{
+    juce::MessageManager::callAsync (std::move (function));
+}
+} // namespace runloop

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "host/platform/RunLoop.h"
+
+namespace runloop
+{
+/** The run loop of a thread other than the message thread: poll() over its file-descriptor sources and
+    an eventfd that perform() writes to, with one-shot timers kept in deadline order. */
+class PollRunLoop : public platform::RunLoop
+{
+public:
+    PollRunLoop();
+    ~PollRunLoop() override;
+
+    void run() override;
+    bool runOnce() override;
+    void stop() override;
+
+    TimerId addTimer (double delaySeconds, std::function<void()> callback) override;
+    void cancelTimer (TimerId) override;
+
+    SourceId addReadableSource (int fd, std::function<void()> callback) override;
+    void removeSource (SourceId) override;
+
+    void perform (std::function<void()> function) override;
+
+private:
+    struct Timer
+    {
+        double deadlineMs;
+        std::function<void()> callback;
+    };
+
+    struct Source
+    {
+        int fd;
+        std::shared_ptr<std::function<void()>> callback;
+    };
+
+    bool handleOne (bool mayWait);
+    bool runDueTimer();
+    bool runPerformed();
+    int millisecondsUntilNextTimer() const;
+
+    int wakeFd = -1;
+    std::mutex performLock;
+    std::deque<std::function<void()>> performed;
+
+    std::map<TimerId, Timer> timers;
+    std::set<std::pair<double, TimerId>> timerOrder;
+    std::map<SourceId, Source> sources;
+    SourceId nextSourceToTry = 0;
+    std::uint64_t nextId = 1;
+
+    std::vector<bool*> stopFlags;
+};
+} // namespace runloop

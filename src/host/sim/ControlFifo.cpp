@@ -1,0 +1,78 @@
+#include "host/sim/ControlFifo.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sim
+{
+namespace
+{
+    int openFifo (const std::string& path)
+    {
+        if (mkfifo (path.c_str(), 0600) != 0 && errno != EEXIST)
+        {
+            std::cerr << "Ostrel simulator: cannot create the control FIFO " << path << ": " << std::strerror (errno) << std::endl;
+            return -1;
+        }
+
+        struct stat info {};
+
+        if (lstat (path.c_str(), &info) != 0 || ! S_ISFIFO (info.st_mode))
+        {
+            std::cerr << "Ostrel simulator: " << path << " exists and is not a FIFO; not reading commands from it" << std::endl;
+            return -1;
+        }
+
+        // Read and write: while this end also counts as a writer, a writer closing never gives end-of-file.
+        return open (path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    }
+} // namespace
+
+ControlFifo::ControlFifo (const juce::File& path, LineCallback callback)
+    : onLine (std::move (callback)), fd (openFifo (path.getFullPathName().toStdString()))
+{
+    if (fd < 0)
+        return;
+
+    reader = std::make_unique<runloop::LoopThread> ("ostrel-sim-ctl");
+    reader->perform ([this] { platform::RunLoop::current().addReadableSource (fd, [this] { readAvailable(); }); });
+}
+
+ControlFifo::~ControlFifo()
+{
+    reader.reset(); // the thread ends before its descriptor is closed
+
+    if (fd >= 0)
+        close (fd);
+}
+
+void ControlFifo::readAvailable()
+{
+    char chunk[512];
+
+    for (;;)
+    {
+        const auto got = read (fd, chunk, sizeof (chunk));
+
+        if (got <= 0)
+            break;
+
+        pending.append (chunk, (std::size_t) got);
+    }
+
+    for (auto end = pending.find ('\n'); end != std::string::npos; end = pending.find ('\n'))
+    {
+        auto line = pending.substr (0, end);
+        pending.erase (0, end + 1);
+
+        if (! line.empty() && line.back() == '\r')
+            line.pop_back();
+
+        onLine (line);
+    }
+}
+} // namespace sim

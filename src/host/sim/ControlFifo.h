@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <juce_core/juce_core.h>
+
+#include "host/runloop/LoopThread.h"
+
+namespace sim
+{
+/** Reads command lines from a named pipe on a thread of its own and hands each to the callback there.
+    Writers may come and go: the pipe is held open for writing too, so it never reads end-of-file. */
+class ControlFifo
+{
+public:
+    using LineCallback = std::function<void (const std::string& line)>;
+
+    /** Creates the FIFO (mode 0600) if the path does not exist; a path that exists but is no FIFO is
+        refused with a line on standard error, and then nothing is read. */
+    ControlFifo (const juce::File& path, LineCallback);
+    ~ControlFifo();
+
+    bool isListening() const { return fd >= 0; }
+
+private:
+    void readAvailable();
+
+    LineCallback onLine;
+    int fd = -1;
+    std::string pending;
+    std::unique_ptr<runloop::LoopThread> reader;
+};
+} // namespace sim

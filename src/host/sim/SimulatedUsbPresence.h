@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "host/platform/UsbPresence.h"
+
+namespace sim
+{
+/** The USB devices of the simulated system. Arrivals and removals reach the watchers on the main run
+    loop. Thread-safe. */
+class SimulatedUsbPresence : public platform::UsbPresence
+{
+public:
+    SimulatedUsbPresence();
+    ~SimulatedUsbPresence() override;
+
+    void watch (platform::UsbDevicesCallback onArrived, platform::UsbDevicesCallback onRemoved) override;
+
+    void deviceArrived (const platform::UsbDeviceProperties&);
+    void deviceRemoved (const platform::UsbDeviceProperties&);
+
+    static platform::UsbDeviceProperties ostrel();
+
+private:
+    struct Watch
+    {
+        platform::UsbDevicesCallback onArrived, onRemoved;
+    };
+
+    void tellWatchers (const platform::UsbDeviceProperties&, bool arrived);
+
+    std::mutex lock;
+    std::vector<platform::UsbDeviceProperties> present;
+    std::vector<std::shared_ptr<Watch>> watches;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};
+} // namespace sim

@@ -1,0 +1,80 @@
+#include "host/sim/SimulatorLog.h"
+
+#include <chrono>
+#include <iostream>
+#include <locale>
+#include <sstream>
+
+namespace sim
+{
+namespace
+{
+    // Read during static initialisation, before main(): the log's time origin.
+    const auto processStart = std::chrono::steady_clock::now();
+
+    long long millisecondsSinceStart()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - processStart).count();
+    }
+} // namespace
+
+SimulatorLog::SimulatorLog (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    stream = std::fopen (file.getFullPathName().toRawUTF8(), "a");
+
+    if (stream == nullptr)
+        std::cerr << "Ostrel simulator: cannot write the log " << file.getFullPathName() << std::endl;
+}
+
+SimulatorLog::~SimulatorLog()
+{
+    if (stream != nullptr)
+        std::fclose (stream);
+}
+
+void SimulatorLog::write (const std::string& event)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    written.push_back (event);
+
+    if (stream != nullptr)
+    {
+        std::fprintf (stream, "%lld %s\n", millisecondsSinceStart(), event.c_str());
+        std::fflush (stream);
+    }
+}
+
+std::vector<std::string> SimulatorLog::events() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return written;
+}
+
+std::string SimulatorLog::hex (const std::uint8_t* data, std::size_t length)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        if (i > 0)
+            text += ' ';
+
+        text += digits[data[i] >> 4];
+        text += digits[data[i] & 0x0F];
+    }
+
+    return text;
+}
+
+std::string SimulatorLog::number (double value)
+{
+    std::ostringstream text;
+    text.imbue (std::locale::classic());
+    text << value;
+    return text.str();
+}
+} // namespace sim

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+namespace sim
+{
+/** The simulator's event log: each event as a line "MS EVENT ARGS" in the log file (if any), flushed at
+    once, MS being whole milliseconds since the process started; kept in memory as well. Thread-safe. */
+class SimulatorLog
+{
+public:
+    explicit SimulatorLog (const juce::File& file);
+    ~SimulatorLog();
+
+    SimulatorLog (const SimulatorLog&) = delete;
+    SimulatorLog& operator= (const SimulatorLog&) = delete;
+
+    void write (const std::string& event);
+    /** Every event so far, without the leading milliseconds. */
+    std::vector<std::string> events() const;
+
+    /** Bytes as two lowercase hex digits each, separated by single spaces. */
+    static std::string hex (const std::uint8_t* data, std::size_t length);
+    /** A number as the log shows it: at most six significant digits, no trailing zeros. */
+    static std::string number (double value);
+
+private:
+    mutable std::mutex lock;
+    std::FILE* stream = nullptr;
+    std::vector<std::string> written;
+};
+} // namespace sim
