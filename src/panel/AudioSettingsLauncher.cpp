@@ -49,7 +49,11 @@ bool startDetached (const juce::StringArray& command)
     if (command.isEmpty())
         return false;
 
-    std::vector<std::string> arguments (command.begin(), command.end());
+    std::vector<std::string> arguments;
+
+    for (const auto& argument : command)
+        arguments.push_back (argument.toStdString());
+
     std::vector<char*> argv;
 
     for (auto& argument : arguments)

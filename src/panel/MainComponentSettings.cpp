@@ -44,9 +44,10 @@ void MainComponent::restoreSettings()
     muteButton->setEnabled (true);
     sliderOutGroup->setEnabled (true);
 
-    for (juce::Component* control : { static_cast<juce::Component*> (sliderOutGroup.get()), muteButton.get(), lineButton.get(),
-                                      micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
-        control->setVisible (true);
+    sliderOutGroup->setVisible (true);
+
+    for (auto* button : { muteButton.get(), lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
+        button->setVisible (true);
 
     unselectInputButtons (nullptr);
 

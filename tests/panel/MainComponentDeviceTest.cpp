@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "device/MyHIDThread.h"
+#include "support/SimulatedPanelFixture.h"
+
+namespace
+{
+bool runUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+class PluggedPanelTest : public SimulatedPanelFixture
+{
+protected:
+    PluggedPanelTest() : SimulatedPanelFixture (true) {}
+
+    /** The panel once the interface's HID device arrived and its reader runs. */
+    MainComponent& connectedPanel()
+    {
+        auto& p = panel();
+        EXPECT_TRUE (runUntil ([&] { return p.statusReader != nullptr; }, 3000));
+        return p;
+    }
+
+    static std::vector<std::uint8_t> report (std::initializer_list<std::uint8_t> start)
+    {
+        std::vector<std::uint8_t> bytes (start);
+        bytes.resize (16, 0);
+        return bytes;
+    }
+};
+
+TEST_F (PluggedPanelTest, ASecondArrivalReplacesTheReaderSoThatExactlyOneRuns)
+{
+    auto& p = connectedPanel();
+    const auto* first = p.statusReader.get();
+
+    MainComponent::OnApiCallback (&p, nullptr, DeviceArrived);
+
+    ASSERT_NE (p.statusReader, nullptr);
+    EXPECT_NE (p.statusReader.get(), first);
+    ASSERT_TRUE (p.hidConnection != nullptr && p.hidConnection->isConnected);
+
+    runFor (100);
+    simulator().sendStatus (3, 1, 1);
+    EXPECT_TRUE (runUntil ([&] { return p.myMixer.InputSeletion.load() == 3; }, 1000)) << "the new reader listens";
+    EXPECT_TRUE (p.statusReader->isThreadRunning());
+}
+
+TEST_F (PluggedPanelTest, TheArrivalAsksForTheStatusAndShowsTheHostsRate)
+{
+    auto& p = connectedPanel();
+    EXPECT_EQ (p.sampleRateLabel->getText(), "48 kHz");
+    EXPECT_FALSE (p.micButton->isVisible());
+
+    EXPECT_TRUE (runUntil ([&]
+                           {
+                               for (const auto& sent : simulator().receivedOutputReports())
+                                   if (sent == report ({ 0x00, 0x51 }))
+                                       return true;
+                               return false;
+                           },
+                           1000));
+}
+
+TEST_F (PluggedPanelTest, AControlReportCarriesThePanelsSelection)
+{
+    auto& p = connectedPanel();
+    p.unselectInputButtons (p.micButton.get());
+    p.phantomButton->setToggleState (true, juce::dontSendNotification);
+    p.loopbackDialog->virtualButton.setToggleState (true, juce::dontSendNotification);
+
+    p.sendHIDChange();
+
+    ASSERT_FALSE (simulator().receivedOutputReports().empty());
+    EXPECT_EQ (simulator().receivedOutputReports().back(), report ({ 0x11, 0x50, 0x01, 0x01, 0x01 }));
+}
+
+TEST_F (PluggedPanelTest, RemovalTwiceLeavesTheDisconnectedPanel)
+{
+    auto& p = connectedPanel();
+
+    simulator().unplug();
+    ASSERT_TRUE (runUntil ([&] { return p.hidConnection == nullptr; }, 2000));
+
+    for (int removal = 0; removal < 2; ++removal)
+    {
+        if (removal == 1)
+            MainComponent::OnApiCallback (&p, nullptr, DeviceRemoved);
+
+        EXPECT_EQ (p.statusReader, nullptr);
+        EXPECT_EQ (ghidInterface, nullptr);
+        EXPECT_FALSE (p.muteButton->isVisible());
+        EXPECT_FALSE (p.sliderOutGroup->isEnabled());
+        EXPECT_EQ (p.sampleRateLabel->getText(), "");
+        EXPECT_FALSE (p.loopbackDialog->hardwareButton.isVisible());
+        EXPECT_FALSE (p.loopbackDialog->virtualButton.isEnabled());
+    }
+    EXPECT_EQ (gOutAudioObjectID.load(), 0u);
+}
+
+TEST_F (PluggedPanelTest, AHostVolumeChangeReachesTheFaderFromTheServicesThread)
+{
+    auto& p = connectedPanel();
+    const auto ostrel = simulator().audioService().ostrelDevice();
+
+    simulator().audioService().hostSetVolume (ostrel, 1, -30.0f);
+
+    EXPECT_TRUE (runUntil ([&] { return p.sliderOutLeft->getValue() == -30.0; }, 1000));
+}
+
+class UnpluggedPanelTest : public SimulatedPanelFixture
+{
+};
+
+TEST_F (UnpluggedPanelTest, WithoutAConnectionNothingIsSent)
+{
+    auto& p = panel();
+    runFor (50);
+
+    p.sendHIDChange();
+    p.sendStatusRequest();
+
+    EXPECT_EQ (p.hidConnection, nullptr);
+    EXPECT_TRUE (simulator().receivedOutputReports().empty());
+}
+
+TEST_F (UnpluggedPanelTest, AfterThePanelIsGoneEveryEventIsIgnored)
+{
+    auto gone = std::make_unique<MainComponent>();
+    void* stale = gone.get();
+    gone.reset();
+    EXPECT_EQ (mydeviceStruct.context.load(), nullptr);
+
+    MainComponent::OnApiCallback (stale, nullptr, DeviceArrived);
+    MainComponent::OnApiCallback (stale, nullptr, DeviceRemoved);
+    simulator().plug();
+    simulator().sleep();
+    runFor (300);
+    simulator().unplug();
+    runFor (100);
+
+    EXPECT_EQ (simulator().simulatedPower().acknowledgements().size(), 2u) << "sleep is still acknowledged";
+    EXPECT_TRUE (simulator().receivedOutputReports().empty());
+    ghidInterface = nullptr;
+}
+} // namespace
