@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Process start to window mapped (median of 10 starts) and resident memory 2 s after start, for the
+real binary on the simulated interface. Run under a display, e.g.:
+    scripts/with-xvfb.sh python3 bench/startup_bench.py build/release/ostrel"""
+
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from ostrel_driver import Session, find_window  # noqa: E402
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def main(binary, starts=10):
+    mapped = []
+    resident = []
+    for _ in range(starts):
+        session = Session(binary, plugged=True)
+        begin = time.monotonic()
+        app = session.start()
+        find_window(timeout=30)
+        mapped.append((time.monotonic() - begin) * 1000)
+        time.sleep(max(0.0, 2.0 - (time.monotonic() - begin)))
+        resident.append(resident_kib(app.pid))
+        app.kill()
+        app.wait()
+
+    print(f"start to window mapped: median {statistics.median(mapped):.0f} ms "
+          f"(min {min(mapped):.0f}, max {max(mapped):.0f}) over {starts} starts")
+    print(f"resident memory 2 s after start: median {statistics.median(resident) / 1024:.1f} MiB")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,132 @@
+"""The application shell end to end: the real binary under a virtual display, its window, its
+placement, its command line at the first start and passed on by a second start."""
+
+import os
+import sys
+import time
+
+from e2e_runner import run_tests
+from ostrel_driver import Session, close_window, find_window, geometry, wait_until
+
+PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
+
+
+def stop(process, timeout=10):
+    try:
+        return process.wait(timeout)
+    finally:
+        if process.poll() is None:
+            process.kill()
+
+
+def placement(session):
+    return (session.settings() or {}).get("WindowPosition")
+
+
+def test_window_opens_at_the_default_size_with_its_title(binary):
+    session = Session(binary, plugged=False)
+    app = session.start()
+    try:
+        _, _, width, height = geometry(find_window())
+        assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP), (width, height)
+    finally:
+        app.kill()
+
+
+def test_closing_quits_stores_the_placement_and_the_next_start_reopens_there(binary):
+    session = Session(binary, plugged=False)
+    app = session.start()
+    window = find_window()
+    os.system(f"xdotool windowmove {window} 100 120")
+    wait_until(lambda: geometry(window)[:2] == (100, 120), what="the window to move")
+    close_window(window)
+    assert stop(app) == 0
+    assert placement(session) == f"100 120 {PANEL_WIDTH} {PANEL_HEIGHT + STRIP}", placement(session)
+
+    again = session.start()
+    try:
+        assert geometry(find_window())[:2] == (100, 120)
+    finally:
+        again.kill()
+
+
+def test_init_exits_with_zero_and_leaves_the_default_placement(binary):
+    session = Session(binary, plugged=False)
+    result = session.run("/init")
+    assert result.returncode == 0, result
+    x, y, width, height = [int(v) for v in placement(session).split()]
+    assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP)
+    assert (x, y) == ((1280 - width) // 2, (1024 - height) // 2), (x, y)
+
+
+def test_shutdown_at_the_first_start_leaves_no_file(binary):
+    for word in ("/shutdown", "/SHUTDOWN", "/ShutDown"):
+        session = Session(binary, plugged=False)
+        result = session.run(word)
+        assert result.returncode == 0, result
+        assert not os.path.exists(session.settings_file), word
+        assert not os.path.exists(os.path.join(session.config, "Ostrel")), word
+
+
+def test_defaults_at_the_first_start_open_centred_whatever_was_stored(binary):
+    for word in ("/default", "/defaults"):
+        session = Session(binary, plugged=False)
+        app = session.start()
+        window = find_window()
+        os.system(f"xdotool windowmove {window} 30 40")
+        wait_until(lambda: geometry(window)[:2] == (30, 40))
+        close_window(window)
+        stop(app)
+
+        app = session.start(word)
+        try:
+            x, y, width, height = geometry(find_window())
+            assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP)
+            assert (x, y) == ((1280 - width) // 2, (1024 - height) // 2), (word, x, y)
+            wait_until(lambda: placement(session) == "", timeout=6, what="the placement to be cleared")
+        finally:
+            app.kill()
+
+
+def test_a_further_word_makes_a_normal_start(binary):
+    session = Session(binary, plugged=False)
+    app = session.start("/default", "extra")
+    try:
+        find_window()
+        time.sleep(3.5)
+        assert placement(session) is None
+    finally:
+        app.kill()
+
+
+def test_second_start_hands_its_command_line_to_the_running_instance(binary):
+    session = Session(binary, plugged=False)
+    app = session.start()
+    try:
+        window = find_window()
+        os.system(f"xdotool windowsize {window} 330 530")
+        wait_until(lambda: geometry(window)[2] > PANEL_WIDTH, what="the window to grow")
+        grown = geometry(window)
+
+        for word in ("", "/init", "anything"):
+            second = session.run(*([word] if word else []))
+            assert second.returncode == 0, (word, second)
+            time.sleep(0.3)
+            assert app.poll() is None, word
+            assert geometry(window) == grown, word
+
+        assert session.run("/defaults").returncode == 0
+        wait_until(lambda: geometry(window)[2:] == (PANEL_WIDTH, PANEL_HEIGHT + STRIP), what="the default size")
+        assert geometry(window)[:2] == grown[:2]
+        wait_until(lambda: placement(session) == "", timeout=6, what="the placement to be cleared")
+
+        assert session.run("/shutdown").returncode == 0
+        assert stop(app) == 0
+        assert placement(session) not in (None, "")
+    finally:
+        if app.poll() is None:
+            app.kill()
+
+
+if __name__ == "__main__":
+    run_tests(globals(), sys.argv[1])

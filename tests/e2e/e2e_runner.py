@@ -1,0 +1,20 @@
+"""A small runner: calls every test_* function of a module, prints each result and a closing count."""
+
+import sys
+import traceback
+
+
+def run_tests(namespace, *arguments):
+    tests = [(name, function) for name, function in namespace.items() if name.startswith("test_") and callable(function)]
+    passed = failed = 0
+    for name, function in tests:
+        try:
+            function(*arguments)
+            passed += 1
+            print(f"PASS {name}", flush=True)
+        except Exception:
+            failed += 1
+            print(f"FAIL {name}", flush=True)
+            traceback.print_exc()
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
