@@ -16,8 +16,9 @@ juce::Point<float> pixelPoint (juce::Point<float> fraction, int width, int heigh
 
 juce::Rectangle<int> pixelRectangle (juce::Rectangle<float> fraction, int width, int height)
 {
-    return { truncatedScale (fraction.getPosition(), width, height),
-             truncatedScale ({ fraction.getWidth(), fraction.getHeight() }, width, height) };
+    const auto position = truncatedScale (fraction.getPosition(), width, height);
+    const auto size = truncatedScale ({ fraction.getWidth(), fraction.getHeight() }, width, height);
+    return { position.x, position.y, size.x, size.y };
 }
 } // namespace
 

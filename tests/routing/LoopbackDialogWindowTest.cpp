@@ -1,0 +1,91 @@
+#include "routing/LoopbackDialogPlacement.h"
+#include "routing/LoopbackDialogWindow.h"
+#include "widgets/DesktopMouse.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct PlacementCase
+{
+    int panelX, panelWidth, monitorWidth, windowWidth, expectedX;
+};
+
+void PrintTo (const PlacementCase& c, std::ostream* os)
+{
+    *os << "panel x " << c.panelX << " width " << c.panelWidth << ", monitor " << c.monitorWidth << ", window " << c.windowWidth;
+}
+
+class LoopbackWindowPlacement : public testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P (LoopbackWindowPlacement, GoesToTheSideWithMoreRoom)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (loopbackWindowX (c.panelX, c.panelWidth, c.monitorWidth, c.windowWidth), c.expectedX);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, LoopbackWindowPlacement,
+                          testing::Values (PlacementCase { 100, 358, 1440, 322, 458 },   // more room on the right
+                                           PlacementCase { 1000, 358, 1440, 322, 678 },  // more room on the left
+                                           PlacementCase { 1100, 358, 1440, 322, 1458 }, // panel past the right edge
+                                           PlacementCase { 702, 358, 1440, 322, 380 })); // equal room: left
+
+struct LoopbackWindow : testing::Test
+{
+    void SetUp() override
+    {
+        if (! DesktopMouse::hasDisplay())
+            GTEST_SKIP() << "needs a display";
+
+        window = createLoopbackDialogWindow (dialog, constrainer);
+    }
+
+    void TearDown() override
+    {
+        if (window != nullptr)
+            window->setVisible (false);
+    }
+
+    PatchWeaveLoopbackDialog dialog;
+    BorderBoundsConstrainer constrainer;
+    std::unique_ptr<juce::DialogWindow> window;
+};
+
+TEST_F (LoopbackWindow, IsAHiddenResizableWindowKeepingTheArtworksProportions)
+{
+    EXPECT_EQ (window->getName(), "PatchWEAVE Loopback");
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_TRUE (window->isResizable());
+    EXPECT_TRUE (window->isUsingNativeTitleBar());
+    EXPECT_EQ (window->getContentComponent(), &dialog);
+    EXPECT_EQ (window->getConstrainer(), &constrainer);
+    EXPECT_EQ (window->getWidth(), 322);
+    EXPECT_EQ (window->getHeight(), 344);
+    EXPECT_EQ (dialog.getBounds().getWidth(), 322);
+
+    EXPECT_DOUBLE_EQ (constrainer.getFixedAspectRatio(), (double) (161.0f / 172.0f));
+    EXPECT_EQ (constrainer.getMinimumWidth(), 214);
+    EXPECT_EQ (constrainer.getMinimumHeight(), 229);
+    EXPECT_EQ (constrainer.getMaximumWidth(), 322);
+    EXPECT_EQ (constrainer.getMaximumHeight(), 344);
+}
+
+TEST_F (LoopbackWindow, ShowsBesideThePanelAtItsHeight)
+{
+    juce::Component panel;
+    panel.setBounds (100, 80, 358, 548);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+
+    showPatchWEAVEDialog (panel, *window, 0);
+
+    const auto monitorWidth = panel.getParentMonitorArea().getWidth();
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_FALSE (window->isAlwaysOnTop());
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (loopbackWindowX (100, 358, monitorWidth, 322), 80));
+    EXPECT_EQ (window->getWidth(), 322);
+    EXPECT_EQ (window->getHeight(), 344);
+}
+} // namespace

@@ -1,0 +1,187 @@
+#include "TelvBinaryData.h"
+#include "routing/PatchWeaveLoopbackDialog.h"
+#include "widgets/DesktopMouse.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Point = juce::Point<float>;
+
+struct GeometryCase
+{
+    int width, height;
+    Point recording3, recording4, hardware1, hardware2, virtual3, virtual4;
+    juce::Rectangle<int> hardwareButton, virtualButton;
+    Point control1, control2, control3, control4;
+};
+
+class LoopbackGeometry : public testing::TestWithParam<GeometryCase>
+{
+};
+
+TEST_P (LoopbackGeometry, PlacesDotsButtonsAndCurvesInWholePixels)
+{
+    const auto& c = GetParam();
+    PatchWeaveLoopbackDialog dialog;
+    dialog.setSize (c.width, c.height);
+
+    EXPECT_EQ (dialog.recordingDot3, c.recording3);
+    EXPECT_EQ (dialog.recordingDot4, c.recording4);
+    EXPECT_EQ (dialog.hardwareDot1, c.hardware1);
+    EXPECT_EQ (dialog.hardwareDot2, c.hardware2);
+    EXPECT_EQ (dialog.virtualDot3, c.virtual3);
+    EXPECT_EQ (dialog.virtualDot4, c.virtual4);
+    EXPECT_EQ (dialog.hardwareButton.getBounds(), c.hardwareButton);
+    EXPECT_EQ (dialog.virtualButton.getBounds(), c.virtualButton);
+    EXPECT_EQ (dialog.hardwareCurveControl1, c.control1);
+    EXPECT_EQ (dialog.hardwareCurveControl2, c.control2);
+    EXPECT_EQ (dialog.virtualCurveControl3, c.control3);
+    EXPECT_EQ (dialog.virtualCurveControl4, c.control4);
+
+    ASSERT_EQ (dialog.hardwarePaths.size(), 2);
+    ASSERT_EQ (dialog.virtualPaths.size(), 2);
+    EXPECT_EQ (dialog.hardwarePaths[0]->start, c.hardware1);
+    EXPECT_EQ (dialog.hardwarePaths[0]->end, c.recording3);
+    EXPECT_EQ (dialog.hardwarePaths[1]->start, c.hardware2);
+    EXPECT_EQ (dialog.hardwarePaths[1]->end, c.recording4);
+    EXPECT_EQ (dialog.virtualPaths[0]->start, c.virtual3);
+    EXPECT_EQ (dialog.virtualPaths[0]->end, c.recording3);
+    EXPECT_EQ (dialog.virtualPaths[1]->start, c.virtual4);
+    EXPECT_EQ (dialog.virtualPaths[1]->end, c.recording4);
+    EXPECT_TRUE (dialog.hardwarePaths[0]->path.getBounds().contains (c.hardware1));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Sizes, LoopbackGeometry,
+    testing::Values (
+        GeometryCase { 322, 344, { 275, 211 }, { 275, 259 }, { 105, 105 }, { 105, 150 }, { 105, 214 }, { 105, 258 },
+                       { 30, 108, 39, 39 }, { 30, 217, 39, 39 }, { 128, 288 }, { 99, 318 }, { 186, 254 }, { 186, 302 } },
+        GeometryCase { 161, 172, { 137, 105 }, { 137, 129 }, { 52, 52 }, { 52, 75 }, { 52, 107 }, { 52, 129 },
+                       { 15, 54, 19, 19 }, { 15, 108, 19, 19 }, { 64, 144 }, { 49, 159 }, { 93, 127 }, { 93, 151 } }),
+    [] (const testing::TestParamInfo<GeometryCase>& info)
+    { return "At" + std::to_string (info.param.width) + "x" + std::to_string (info.param.height); });
+
+juce::Image artworkAt (const char* data, int size, int width, int height)
+{
+    return juce::ImageCache::getFromMemory (data, size).createCopy().rescaled (width, height, juce::Graphics::highResamplingQuality);
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+TEST (PatchWeaveLoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209Pixels)
+{
+    PatchWeaveLoopbackDialog dialog;
+
+    for (auto [width, height, large] : { std::tuple { 209, 223, false }, std::tuple { 210, 224, true } })
+    {
+        dialog.setSize (width, height);
+        const auto small1x = artworkAt (TELVBIN::temp_binary_data_11, TELVBIN::temp_binary_data_11Size, width, height);
+        const auto large2x = artworkAt (TELVBIN::temp_binary_data_15, TELVBIN::temp_binary_data_15Size, width, height);
+        const auto lit2x = artworkAt (TELVBIN::temp_binary_data_16, TELVBIN::temp_binary_data_16Size, width, height);
+        ASSERT_FALSE (samePixels (small1x, large2x)) << "the two artwork sizes must differ to tell them apart";
+
+        EXPECT_TRUE (samePixels (dialog.backgroundOff, large ? large2x : small1x)) << "width " << width;
+        EXPECT_TRUE (samePixels (dialog.backgroundOn, lit2x)) << "width " << width;
+    }
+}
+
+/** Counts the dialog's broadcasts once the message loop has delivered them. */
+struct BroadcastCounter : juce::ActionListener
+{
+    void actionListenerCallback (const juce::String& message) override
+    {
+        if (message == "loopback_update")
+            ++count;
+    }
+
+    int takeCount()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        return std::exchange (count, 0);
+    }
+
+    int count = 0;
+};
+
+TEST (PatchWeaveLoopbackDialog, SettingTheStateBroadcastsOnlyRealChanges)
+{
+    PatchWeaveLoopbackDialog dialog;
+    BroadcastCounter counter;
+    dialog.addActionListener (&counter);
+    EXPECT_EQ (dialog.getLoopbackState(), -1);
+
+    struct Step
+    {
+        int set, state, broadcasts;
+    };
+
+    for (auto step : { Step { 0, 0, 1 }, Step { 0, 0, 0 }, Step { 1, 1, 1 }, Step { 1, 1, 0 }, Step { 5, -1, 0 },
+                       Step { 1, 1, 1 }, Step { 0, 0, 1 }, Step { -1, -1, 0 } })
+    {
+        dialog.setLoopbackState (step.set);
+        EXPECT_EQ (dialog.getLoopbackState(), step.state) << "after setting " << step.set;
+        EXPECT_EQ (counter.takeCount(), step.broadcasts) << "after setting " << step.set;
+        EXPECT_FALSE (dialog.hardwareButton.getToggleState() && dialog.virtualButton.getToggleState());
+    }
+
+    dialog.removeActionListener (&counter);
+}
+
+TEST (PatchWeaveLoopbackDialog, DrawsTheSelectedPairsCurvesOnly)
+{
+    PatchWeaveLoopbackDialog dialog;
+    const auto green = juce::Colour (0xff008000);
+    const auto pixelAt = [&dialog] (Point p) { return dialog.createComponentSnapshot (dialog.getLocalBounds()).getPixelAt ((int) p.x, (int) p.y); };
+
+    dialog.setLoopbackState (0);
+    EXPECT_EQ (pixelAt (dialog.hardwareDot1), green);
+    EXPECT_EQ (pixelAt (dialog.recordingDot4), green);
+    EXPECT_NE (pixelAt (dialog.virtualDot3), green);
+
+    dialog.setLoopbackState (1);
+    EXPECT_EQ (pixelAt (dialog.virtualDot3), green);
+    EXPECT_NE (pixelAt (dialog.hardwareDot1), green);
+
+    dialog.setLoopbackState (5);
+    EXPECT_NE (pixelAt (dialog.virtualDot3), green);
+    EXPECT_NE (pixelAt (dialog.recordingDot3), green);
+}
+
+TEST (PatchWeaveLoopbackDialog, ClickingAButtonSelectsItsPairAndAlwaysBroadcasts)
+{
+    if (! DesktopMouse::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    PatchWeaveLoopbackDialog dialog;
+    dialog.setTopLeftPosition (40, 40);
+    dialog.addToDesktop (0);
+    dialog.setVisible (true);
+    BroadcastCounter counter;
+    dialog.addActionListener (&counter);
+    DesktopMouse mouse (dialog);
+
+    const auto hardware = dialog.hardwareButton.getBounds().getCentre();
+    const auto virtualPair = dialog.virtualButton.getBounds().getCentre();
+
+    for (auto [where, state] : { std::pair { hardware, 0 }, std::pair { hardware, 0 }, std::pair { virtualPair, 1 } })
+    {
+        mouse.click (where);
+        EXPECT_EQ (dialog.getLoopbackState(), state);
+        EXPECT_EQ (counter.takeCount(), 1);
+    }
+
+    dialog.removeActionListener (&counter);
+}
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TelvBinaryData.h"
+#include "widgets/SliderStereoGroup2.h"
+#include "widgets/TelvSliderLookAndFeel2.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The two output faders, their look and their group, set up as the panel sets them up. */
+struct FaderFixture
+{
+    FaderFixture()
+    {
+        const auto decode = [] (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); };
+        const juce::Image knobs[] = { decode (TELVBIN::temp_binary_data_17, TELVBIN::temp_binary_data_17Size),
+                                      decode (TELVBIN::temp_binary_data_19, TELVBIN::temp_binary_data_19Size),
+                                      decode (TELVBIN::temp_binary_data_19, TELVBIN::temp_binary_data_19Size) };
+        const juce::Image linkedKnobs[] = { decode (TELVBIN::temp_binary_data_18, TELVBIN::temp_binary_data_18Size),
+                                            decode (TELVBIN::temp_binary_data_20, TELVBIN::temp_binary_data_20Size),
+                                            decode (TELVBIN::temp_binary_data_20, TELVBIN::temp_binary_data_20Size) };
+
+        for (int sizeClass = 0; sizeClass < 3; ++sizeClass)
+        {
+            look.currentKnobSources[sizeClass] = knobs[sizeClass];
+            look.normalKnobSources[sizeClass] = knobs[sizeClass];
+            look.linkedKnobSources[sizeClass] = linkedKnobs[sizeClass];
+        }
+
+        look.resizeKnobImages (22, 33);
+
+        for (auto* fader : { &left, &right })
+        {
+            fader->setSliderStyle (juce::Slider::LinearVertical);
+            fader->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+            fader->setRange (-45.0, 0.0, 3.0);
+            fader->setLookAndFeel (&look);
+            fader->setScrollWheelEnabled (true);
+            fader->setSliderSnapsToMousePosition (false);
+        }
+
+        group = std::make_unique<SliderStereoGroup2> ("sliderOutGroup", &left, &right, &look);
+        group->setBounds (40, 40, 56, 323);
+    }
+
+    ~FaderFixture() { group.reset(); }
+
+    TelvSliderLookAndFeel2 look;
+    juce::Slider left { "sliderOutLeft" };
+    juce::Slider right { "sliderOutRight" };
+    std::unique_ptr<SliderStereoGroup2> group;
+};

@@ -1,0 +1,146 @@
+#include "widgets/DesktopMouse.h"
+#include "widgets/TelvSliderLookAndFeel2.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Image filled (juce::Colour colour, int width = 22, int height = 33)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    image.clear (image.getBounds(), colour);
+    return image;
+}
+
+/** A look whose sources are plain colours, one per size class, so a knob tells where it came from. */
+struct ColouredKnobs
+{
+    static inline const juce::Colour normal[] = { juce::Colours::blue, juce::Colours::yellow, juce::Colours::cyan };
+    static inline const juce::Colour linked[] = { juce::Colours::magenta, juce::Colours::orange, juce::Colours::white };
+
+    ColouredKnobs()
+    {
+        for (int sizeClass = 0; sizeClass < 3; ++sizeClass)
+        {
+            const auto size = sizeClass == 0 ? juce::Point<int> (11, 17) : juce::Point<int> (22, 33);
+            look.currentKnobSources[sizeClass] = filled (normal[sizeClass], size.x, size.y);
+            look.normalKnobSources[sizeClass] = filled (normal[sizeClass], size.x, size.y);
+            look.linkedKnobSources[sizeClass] = filled (linked[sizeClass], size.x, size.y);
+        }
+
+        look.resizeKnobImages (22, 33);
+        slider.setLookAndFeel (&look);
+        slider.setBounds (0, 0, 22, 300);
+    }
+
+    ~ColouredKnobs() { slider.setLookAndFeel (nullptr); }
+
+    /** Draws the knob at the given slider position onto a transparent canvas. */
+    juce::Image drawKnob (float sliderPos, juce::Slider::SliderStyle style = juce::Slider::LinearVertical, int x = 5)
+    {
+        juce::Image canvas (juce::Image::ARGB, 60, 300, true);
+        juce::Graphics g (canvas);
+        look.drawLinearSlider (g, x, 0, 22, 300, sliderPos, 0.0f, 300.0f, style, slider);
+        return canvas;
+    }
+
+    TelvSliderLookAndFeel2 look;
+    juce::Slider slider { juce::Slider::LinearVertical, juce::Slider::NoTextBox };
+};
+
+juce::Rectangle<int> paintedArea (const juce::Image& canvas)
+{
+    juce::Rectangle<int> area;
+
+    for (int y = 0; y < canvas.getHeight(); ++y)
+        for (int x = 0; x < canvas.getWidth(); ++x)
+            if (canvas.getPixelAt (x, y).getAlpha() != 0)
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+
+    return area;
+}
+
+struct SizeClassCase
+{
+    int width, height, sizeClass;
+};
+
+class KnobSizeClass : public testing::TestWithParam<SizeClassCase>
+{
+};
+
+TEST_P (KnobSizeClass, PicksTheSourcesForTheKnobWidth)
+{
+    const auto& c = GetParam();
+    ColouredKnobs knobs;
+    knobs.look.resizeKnobImages (c.width, c.height);
+
+    EXPECT_EQ (knobs.look.normalKnobImage.getBounds(), juce::Rectangle<int> (c.width, c.height));
+    EXPECT_EQ (knobs.look.normalKnobImage.getPixelAt (0, 0), ColouredKnobs::normal[c.sizeClass]);
+    EXPECT_EQ (knobs.look.currentKnobImage.getPixelAt (0, 0), ColouredKnobs::normal[c.sizeClass]);
+    EXPECT_EQ (knobs.look.linkedKnobImage.getPixelAt (0, 0), ColouredKnobs::linked[c.sizeClass]);
+    // The linked knob carries a red mark across its middle.
+    EXPECT_GT (knobs.look.linkedKnobImage.getPixelAt (c.width / 2, c.height / 2).getRed(), 200);
+    EXPECT_NE (knobs.look.linkedKnobImage.getPixelAt (c.width / 2, c.height / 2), ColouredKnobs::linked[c.sizeClass]);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, KnobSizeClass,
+                          testing::Values (SizeClassCase { 12, 18, 0 }, SizeClassCase { 13, 20, 1 },
+                                           SizeClassCase { 22, 33, 2 }));
+
+TEST (TelvSliderLookAndFeel2, ThumbRadiusIsHalfTheKnobRoundedUp)
+{
+    ColouredKnobs knobs;
+
+    for (auto [height, radius] : { std::pair { 33, 17 }, std::pair { 34, 17 }, std::pair { 17, 9 } })
+    {
+        knobs.look.resizeKnobImages (22, height);
+        EXPECT_EQ (knobs.look.getSliderThumbRadius (knobs.slider), radius) << "knob height " << height;
+    }
+}
+
+TEST (TelvSliderLookAndFeel2, KnobIsCentredOnTheSliderPosition)
+{
+    ColouredKnobs knobs;
+
+    // 100.7 - 16, truncated.
+    EXPECT_EQ (paintedArea (knobs.drawKnob (100.7f)), juce::Rectangle<int> (5, 84, 22, 33));
+}
+
+TEST (TelvSliderLookAndFeel2, KnobShowsTheChosenRestingPicture)
+{
+    ColouredKnobs knobs;
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[2]);
+
+    knobs.look.useLinkedKnob (true);
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::linked[2]);
+
+    knobs.look.useLinkedKnob (false);
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[2]);
+}
+
+TEST (TelvSliderLookAndFeel2, HorizontalSliderShowsNoKnob)
+{
+    ColouredKnobs knobs;
+    EXPECT_TRUE (paintedArea (knobs.drawKnob (100.0f, juce::Slider::LinearHorizontal)).isEmpty());
+}
+
+TEST (TelvSliderLookAndFeel2, OnlyAnEnabledFaderUnderTheMouseIsHighlighted)
+{
+    if (! DesktopMouse::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    ColouredKnobs knobs;
+    knobs.slider.setTopLeftPosition (40, 40);
+    knobs.slider.addToDesktop (0);
+    knobs.slider.setVisible (true);
+    DesktopMouse mouse (knobs.slider);
+    mouse.move ({ 11, 150 });
+    ASSERT_TRUE (knobs.slider.isMouseOver());
+
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::linked[2]);
+
+    knobs.slider.setEnabled (false);
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[2]);
+}
+} // namespace
