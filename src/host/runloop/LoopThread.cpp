@@ -1,6 +1,7 @@
 #include "host/runloop/LoopThread.h"
 
 #include <future>
+#include <memory>
 #include <pthread.h>
 
 #include <juce_events/juce_events.h>
@@ -14,14 +15,14 @@ namespace runloop
 {
 LoopThread::LoopThread (std::string name)
 {
-    std::promise<platform::RunLoop*> started;
-    auto startedLoop = started.get_future();
+    auto started = std::make_shared<std::promise<platform::RunLoop*>>();
+    auto startedLoop = started->get_future();
 
-    thread = std::thread ([this, name, &started]
+    thread = std::thread ([this, name, started]
                           {
                               pthread_setname_np (pthread_self(), name.substr (0, 15).c_str());
                               auto& own = platform::RunLoop::current();
-                              started.set_value (&own);
+                              started->set_value (&own);
                               own.run();
                               finished = true;
                           });

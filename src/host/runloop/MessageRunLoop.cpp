@@ -1,5 +1,7 @@
 #include "host/runloop/MessageRunLoop.h"
 
+#include "host/runloop/LiveRunLoops.h"
+
 #include <juce_events/juce_events.h>
 
 namespace juce
@@ -16,8 +18,15 @@ namespace
     constexpr int sliceMs = 5;
 } // namespace
 
+MessageRunLoop::MessageRunLoop()
+{
+    LiveRunLoops::add (*this);
+}
+
 MessageRunLoop::~MessageRunLoop()
 {
+    LiveRunLoops::remove (*this);
+
     for (const auto& [id, fd] : sources)
         juce::LinuxEventLoop::unregisterFdCallback (fd);
 }

@@ -17,7 +17,7 @@ namespace runloop
 class MessageRunLoop : public platform::RunLoop
 {
 public:
-    MessageRunLoop() = default;
+    MessageRunLoop();
     ~MessageRunLoop() override;
 
     void run() override;
