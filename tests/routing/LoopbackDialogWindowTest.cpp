@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P (Cases, LoopbackWindowPlacement,
                           testing::Values (PlacementCase { 100, 358, 1440, 322, 458 },   // more room on the right
                                            PlacementCase { 1000, 358, 1440, 322, 678 },  // more room on the left
                                            PlacementCase { 1100, 358, 1440, 322, 1458 }, // panel past the right edge
-                                           PlacementCase { 702, 358, 1440, 322, 380 })); // equal room: left
+                                           PlacementCase { 702, 358, 1440, 322, 380 }), // equal room: left
+                          [] (const testing::TestParamInfo<PlacementCase>& info)
+                          { return "PanelAt" + std::to_string (info.param.panelX); });
 
 struct LoopbackWindow : testing::Test
 {

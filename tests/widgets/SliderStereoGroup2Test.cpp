@@ -28,6 +28,8 @@ struct Gesture
     bool linkedAfter;
 };
 
+void PrintTo (const Gesture& gesture, std::ostream* os) { *os << gesture.name; }
+
 class GroupGestures : public testing::TestWithParam<Gesture>
 {
 };

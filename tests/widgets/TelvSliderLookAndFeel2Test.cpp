@@ -65,6 +65,8 @@ struct SizeClassCase
     int width, height, sizeClass;
 };
 
+void PrintTo (const SizeClassCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
+
 class KnobSizeClass : public testing::TestWithParam<SizeClassCase>
 {
 };
@@ -86,7 +88,9 @@ TEST_P (KnobSizeClass, PicksTheSourcesForTheKnobWidth)
 
 INSTANTIATE_TEST_SUITE_P (Cases, KnobSizeClass,
                           testing::Values (SizeClassCase { 12, 18, 0 }, SizeClassCase { 13, 20, 1 },
-                                           SizeClassCase { 22, 33, 2 }));
+                                           SizeClassCase { 22, 33, 2 }),
+                          [] (const testing::TestParamInfo<SizeClassCase>& info)
+                          { return std::to_string (info.param.width) + "x" + std::to_string (info.param.height); });
 
 TEST (TelvSliderLookAndFeel2, ThumbRadiusIsHalfTheKnobRoundedUp)
 {
