@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -99,6 +102,40 @@ bool deviceMatches (AudioObjectId device, std::uint32_t scope, const juce::Strin
         && juce::String::fromUTF8 (manufacturer.c_str()).equalsIgnoreCase (expectedManufacturer);
 }
 
+/** The newest listener registration of a device. The host calls every registration, and each search
+    registers again on the devices it already watches (both passes on a device that carries both
+    directions, and every later search): only the newest one reports, so each change is told once. */
+struct NewestListener
+{
+    std::atomic<std::uint64_t> registration { 0 };
+};
+
+/** Registers the change listener on the device; whether the host took it. Message thread only. */
+bool watchDevice (AudioObjectId device, DeviceIdentity& identity)
+{
+    static std::map<AudioObjectId, std::shared_ptr<NewestListener>> newest;
+    static std::uint64_t registrations = 0;
+
+    auto& entry = newest[device];
+    if (entry == nullptr)
+        entry = std::make_shared<NewestListener>();
+
+    const auto registration = ++registrations;
+    auto* context = &identity;
+    const auto result = host().addListener (device, changeWatchAddress,
+                                            [context, registration, watch = entry] (AudioObjectId object, const std::vector<PropertyAddress>& addresses)
+                                            {
+                                                if (watch->registration.load() == registration)
+                                                    myAudioObjectPropertyListenerProc (object, (std::uint32_t) addresses.size(),
+                                                                                       addresses.data(), context);
+                                            });
+    if (result != platform::audioSuccess)
+        return false;
+
+    entry->registration = registration;
+    return true;
+}
+
 void takeDevice (AudioObjectId device, bool inputPass, bool listening)
 {
     auto& own = inputPass ? gInAudioObjectID : gOutAudioObjectID;
@@ -164,14 +201,7 @@ void CreateInputDeviceArray (const juce::String& expectedName, const juce::Strin
             if (! deviceMatches (device, scope, expectedName, expectedManufacturer))
                 continue;
 
-            auto* context = &identity;
-            const auto listening = host().addListener (device, changeWatchAddress,
-                                                       [context] (AudioObjectId object, const std::vector<PropertyAddress>& addresses)
-                                                       {
-                                                           myAudioObjectPropertyListenerProc (object, (std::uint32_t) addresses.size(),
-                                                                                              addresses.data(), context);
-                                                       });
-            takeDevice (device, inputPass, listening == platform::audioSuccess);
+            takeDevice (device, inputPass, watchDevice (device, identity));
         }
     }
 }
