@@ -14,9 +14,12 @@ juce::Rectangle<int> artworkSize (const char* data, int size)
 } // namespace
 
 OstrelApplication::MainWindow::MainWindow (const juce::String& title)
-    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
 {
+    // Switching an X window that is already on the desktop to the native title bar recreates it and
+    // brings it to the front, which maps it: switch first, so that it stays hidden until shown.
     setUsingNativeTitleBar (true);
+    addToDesktop();
 }
 
 OstrelApplication::MainWindow::~MainWindow()

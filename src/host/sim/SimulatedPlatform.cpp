@@ -17,10 +17,12 @@ SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
       ostrel (std::make_unique<SimulatedInterface> (log, *deviceThread, options.replyDelayMs)),
       audioDelayMs (options.audioDelayMs)
 {
-    // Present from the start: nobody watches yet, so there is nothing to announce.
+    // Present from the start: nobody watches yet, so there is nothing to announce, but the log
+    // shows the plug like any other.
     if (options.pluggedAtStart)
     {
         plugged = true;
+        log.write ("plug");
         service.plugOstrel (0);
         usb.deviceArrived (SimulatedUsbPresence::ostrel());
         bus->connect (ostrel->connect());

@@ -160,12 +160,13 @@ TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytes)
     const float dB = -7.25f;
     simulator->audio().setData (simulator->audioService().ostrelDevice(),
                                 { platform::audio::volumeDecibels, platform::audio::scopeOutput, 2 }, sizeof (dB), &dB);
-    ASSERT_TRUE (dispatchUntil ([&] { return simulator->logEvents().size() == 4; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return simulator->logEvents().size() == 5; }));
     simulator->sleep();
     dispatchUntil ([] { return false; }, 20);
 
     const auto ostrel = std::to_string (simulator->audioService().ostrelDevice());
     const std::vector<std::string> expected {
+        "plug",
         "hid-out 11 50 01 01 ff 00 00 00 00 00 00 00 00 00 00 00",
         "hid-out 00 51 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
         "audio-set " + ostrel + " vold outp 2 -7.25",
