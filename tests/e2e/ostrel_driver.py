@@ -139,3 +139,180 @@ def close_window(window):
     x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
     x11.XFlush(display)
     x11.XCloseDisplay(display)
+
+
+# Where the panel's controls are in the main window at its default size (268 × 411 below the 24 px
+# menu strip): (x, y, width, height) in window coordinates.
+MENU_STRIP = 24
+PLACES = {name: (x, y + MENU_STRIP, w, h) for name, (x, y, w, h) in {
+    "line": (24, 96, 64, 29),
+    "mic": (24, 134, 34, 29),
+    "phantom": (59, 134, 29, 29),
+    "hiz": (24, 171, 64, 29),
+    "michiz": (24, 209, 64, 29),
+    "mute": (150, 363, 55, 29),
+    "sample_rate": (29, 306, 55, 25),
+}.items()}
+
+CONTROL_REPORT = ["11", "50"]
+STATUS_REQUEST = ["00", "51"]
+
+
+def centre(name):
+    x, y, w, h = PLACES[name]
+    return x + w // 2, y + h // 2
+
+
+def crop(window, x, y, width, height, path):
+    subprocess.run(["import", "-window", window, "-crop", f"{width}x{height}+{x}+{y}", "+repage", path], check=True)
+
+
+def is_report(event, prefix):
+    """Whether a log event is a hid-out report whose bytes begin with prefix (a list of hex pairs)."""
+    return event[1] == "hid-out" and event[2][:len(prefix)] == prefix
+
+
+def wait_for_event(session, accept, start=0, timeout=5.0, what="a log line"):
+    """Waits for the first log event from index start on that accept() takes; returns (index, event)."""
+    def search():
+        events = session.log_events()
+        for index in range(start, len(events)):
+            if accept(events[index]):
+                return index, events[index]
+        return None
+    return wait_until(search, timeout, interval=0.005, what=what)
+
+
+def log_origin(session, samples=5):
+    """time.monotonic() of the log's zero: the latest (write time - logged time) over a few 'wake'
+    commands, which the simulator logs as soon as it handles them (within a millisecond or two)."""
+    best = None
+    for _ in range(samples):
+        start = len(session.log_events())
+        written = time.monotonic()
+        session.command("wake")
+        _, (ms, _, _) = wait_for_event(session, lambda e: e[1] == "wake", start, what="the wake line")
+        estimate = written - ms / 1000.0
+        best = estimate if best is None else max(best, estimate)
+        time.sleep(0.02)
+    return best
+
+
+class Screen:
+    """One connection to the X server that reads windows' pixels (fast enough to poll every few ms) and
+    clicks through XTEST, as xdotool does, without a process start per click."""
+
+    class _Image(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                    ("bits_per_pixel", ctypes.c_int)]
+
+    def __init__(self):
+        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XGetImage.restype = ctypes.POINTER(Screen._Image)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                       ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.POINTER(ctypes.c_int),
+                                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtest = ctypes.cdll.LoadLibrary("libXtst.so.6")
+        self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                    ctypes.c_ulong]
+        self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the X display")
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def click(self, window, x, y):
+        """Clicks button 1 at (x, y) in the window; returns time.monotonic() once the server has both
+        the press and the release."""
+        root_x, root_y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.x11.XTranslateCoordinates(self.display, int(window), self.x11.XDefaultRootWindow(self.display), x, y,
+                                       ctypes.byref(root_x), ctypes.byref(root_y), ctypes.byref(child))
+        self.xtest.XTestFakeMotionEvent(self.display, -1, root_x.value, root_y.value, 0)
+        self.x11.XSync(self.display, 0)
+        time.sleep(0.02)
+        self.xtest.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtest.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XSync(self.display, 0)
+        return time.monotonic()
+
+    def region(self, window, x, y, width, height):
+        """Rows of (r, g, b) of a window's region, as drawn now."""
+        z_pixmap, all_planes = 2, 0xFFFFFFFF
+        image = self.x11.XGetImage(self.display, int(window), x, y, width, height, all_planes, z_pixmap)
+        if not image:
+            raise RuntimeError(f"cannot read {width}x{height}+{x}+{y} of window {window}")
+        try:
+            info = image.contents
+            if info.bits_per_pixel != 32:
+                raise RuntimeError(f"unexpected {info.bits_per_pixel} bits per pixel")
+            rows = []
+            for row in range(height):
+                base = row * info.bytes_per_line
+                rows.append([(info.data[base + 4 * col + 2], info.data[base + 4 * col + 1], info.data[base + 4 * col])
+                             for col in range(width)])
+            return rows
+        finally:
+            self.x11.XFree(image.contents.data)
+            self.x11.XFree(image)
+
+    def pixel(self, window, x, y):
+        return self.region(window, x, y, 1, 1)[0][0]
+
+    def place(self, window, name):
+        return self.region(window, *PLACES[name])
+
+
+def mean_colour(rows):
+    pixels = [p for row in rows for p in row]
+    return tuple(sum(p[i] for p in pixels) / len(pixels) for i in range(3))
+
+
+def difference(rows, other):
+    """Mean absolute difference per channel between two regions of the same size."""
+    total = count = 0
+    for row, other_row in zip(rows, other):
+        for p, q in zip(row, other_row):
+            total += sum(abs(a - b) for a, b in zip(p, q))
+            count += 3
+    return total / count if count else 0.0
+
+
+def is_lit(rows):
+    """Whether a button's region shows the lit artwork, which is green."""
+    r, g, b = mean_colour(rows)
+    return g > r + 40 and g > b + 40
+
+
+def stop_process(process, timeout=10):
+    """Waits for the process to end; kills it if it does not. Returns its exit code."""
+    try:
+        return process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        return process.wait()
+    finally:
+        for stream in (process.stdout, process.stderr):
+            if stream:
+                stream.close()

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""The panel's processor use while idle with the simulated interface connected: user + system time
+over 60 s, its threads and their context switches. Prints figures and never fails. Run under a
+display, e.g.:
+    scripts/with-xvfb.sh python3 bench/idle_cpu_bench.py build/release/ostrel [SECONDS]"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from ostrel_driver import CONTROL_REPORT, Session, find_window, is_report, stop_process, wait_for_event  # noqa: E402
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        # The command name may hold spaces; the fields after it are fixed.
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
+
+
+def status_field(path, key):
+    with open(path) as status:
+        for line in status:
+            if line.startswith(key + ":"):
+                return line.split()[1]
+    return None
+
+
+def threads(pid):
+    """{thread id: (name, voluntary + involuntary context switches)}"""
+    result = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as comm:
+                name = comm.read().strip()
+            path = f"/proc/{pid}/task/{tid}/status"
+            switches = int(status_field(path, "voluntary_ctxt_switches")) + \
+                int(status_field(path, "nonvoluntary_ctxt_switches"))
+            result[tid] = (name, switches)
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return result
+
+
+def main(binary, seconds=60.0):
+    session = Session(binary, plugged=True)
+    app = session.start()
+    try:
+        find_window(timeout=30)
+        wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=10, what="the restore")
+        time.sleep(2.0)
+
+        lines_before = len(session.log_events())
+        cpu_before, threads_before, begin = cpu_seconds(app.pid), threads(app.pid), time.monotonic()
+        time.sleep(seconds)
+        cpu_after, threads_after, elapsed = cpu_seconds(app.pid), threads(app.pid), time.monotonic() - begin
+
+        used = cpu_after - cpu_before
+        print(f"idle for {elapsed:.1f} s, connected: {used * 1000:.0f} ms of CPU = {100 * used / elapsed:.2f} % of one core")
+        print(f"threads: {status_field(f'/proc/{app.pid}/status', 'Threads')}")
+        for tid, (name, switches) in sorted(threads_after.items(), key=lambda item: int(item[0])):
+            before = threads_before.get(tid, (name, 0))[1]
+            print(f"  {name:16} {(switches - before) / elapsed:7.1f} wake-ups/s")
+        print(f"simulator log lines while idle: {len(session.log_events()) - lines_before}")
+    except Exception as error:  # a benchmark reports, it does not fail the build
+        print(f"benchmark incomplete: {error}")
+    finally:
+        app.kill()
+        stop_process(app)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], *[float(a) for a in sys.argv[2:3]])
