@@ -1,5 +1,7 @@
 #include "routing/LoopbackDialogWindow.h"
 
+#include "widgets/HiddenDialogWindow.h"
+
 std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopbackDialog& content,
                                                                 BorderBoundsConstrainer& constrainer)
 {
@@ -11,7 +13,7 @@ std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopba
     options.resizable = true;
     options.useBottomRightCornerResizer = false;
 
-    std::unique_ptr<juce::DialogWindow> window (options.create());
+    auto window = createHiddenDialogWindow (options);
     window->setResizable (true, false);
     constrainer.installOn (*window);
 

@@ -1,5 +1,7 @@
 #include "widgets/AboutDialogWindow.h"
 
+#include "widgets/HiddenDialogWindow.h"
+
 std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& content,
                                                              BorderBoundsConstrainer& constrainer)
 {
@@ -10,7 +12,7 @@ std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& conten
     options.useNativeTitleBar = true;
     options.resizable = false;
 
-    std::unique_ptr<juce::DialogWindow> window (options.create());
+    auto window = createHiddenDialogWindow (options);
     constrainer.installOn (*window);
     return window;
 }
