@@ -1,5 +1,6 @@
 #include "app/OstrelApplication.h"
 
+#include "app/WindowMapping.h"
 #include "panel/MainComponent.h"
 #include "TelvBinaryData.h"
 
@@ -14,12 +15,9 @@ juce::Rectangle<int> artworkSize (const char* data, int size)
 } // namespace
 
 OstrelApplication::MainWindow::MainWindow (const juce::String& title)
-    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
+    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
 {
-    // Switching an X window that is already on the desktop to the native title bar recreates it and
-    // brings it to the front, which maps it: switch first, so that it stays hidden until shown.
     setUsingNativeTitleBar (true);
-    addToDesktop();
 }
 
 OstrelApplication::MainWindow::~MainWindow()
@@ -68,6 +66,7 @@ void OstrelApplication::MainWindow::setUpGeometry()
                                       smallHeight + artworkHeightMargin,
                                       (int) ((largeHeight + artworkHeightMargin) * ratio),
                                       (int) (largeHeight + 0.9));
+    keepUnmappedUntilShown (*this);
 }
 
 void OstrelApplication::MainWindow::restorePlacement (const juce::String& windowState, bool useDefaults)

@@ -45,6 +45,7 @@ MainComponent::MainComponent()
 
     // There is no global menu bar on Linux: the menus live in a strip at the top of the panel, and
     // every picture and control sits below it.
+    menuBar->setLookAndFeel (&menuBarLook);
     addAndMakeVisible (*menuBar);
     menuBarHeight = getLookAndFeel().getDefaultMenuBarHeight();
 

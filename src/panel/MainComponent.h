@@ -8,6 +8,7 @@
 
 #include "app/BorderBoundsConstrainer.h"
 #include "device/DeviceState.h"
+#include "panel/PanelMenuBarLook.h"
 #include "panel/PanelTimers.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
 #include "widgets/AboutWindow.h"
@@ -71,6 +72,7 @@ public:
     static juce::String formatNumber (double value);
 
     TELVdBLabelLookAndFeel levelLabelLook;
+    PanelMenuBarLook menuBarLook;
     juce::ApplicationProperties properties;
     std::unique_ptr<juce::ImageButton> muteButton;
     std::unique_ptr<juce::ImageButton> lineButton;
@@ -113,6 +115,9 @@ private:
     void handleMuteClick();
     void applyDeviceStatus();
     void restoreSettings();
+    /** The stored whole number under the key; the given value when the key is missing or holds
+        something else. */
+    int storedInteger (const char* key, int missing);
     void handleDeviceEvent (TELV_CallbackEvent event);
     void handleDeviceArrived();
     void handleDeviceRemoved();

@@ -1,6 +1,6 @@
 #include "routing/LoopbackDialogWindow.h"
 
-#include "widgets/HiddenDialogWindow.h"
+#include "app/WindowMapping.h"
 
 std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopbackDialog& content,
                                                                 BorderBoundsConstrainer& constrainer)
@@ -13,7 +13,7 @@ std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopba
     options.resizable = true;
     options.useBottomRightCornerResizer = false;
 
-    auto window = createHiddenDialogWindow (options);
+    std::unique_ptr<juce::DialogWindow> window (options.create());
     window->setResizable (true, false);
     constrainer.installOn (*window);
 
@@ -25,5 +25,6 @@ std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopba
 
     window->setBounds (window->getX(), window->getY(), large.getWidth(), large.getHeight());
     constrainer.setSizeLimits (214, 229, 322, 344);
+    keepUnmappedUntilShown (*window);
     return window;
 }

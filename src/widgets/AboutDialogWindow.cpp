@@ -1,6 +1,6 @@
 #include "widgets/AboutDialogWindow.h"
 
-#include "widgets/HiddenDialogWindow.h"
+#include "app/WindowMapping.h"
 
 std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& content,
                                                              BorderBoundsConstrainer& constrainer)
@@ -12,8 +12,9 @@ std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& conten
     options.useNativeTitleBar = true;
     options.resizable = false;
 
-    auto window = createHiddenDialogWindow (options);
+    std::unique_ptr<juce::DialogWindow> window (options.create());
     constrainer.installOn (*window);
+    keepUnmappedUntilShown (*window);
     return window;
 }
 

@@ -2,6 +2,7 @@
 placement, its command line at the first start and passed on by a second start."""
 
 import os
+import subprocess
 import sys
 import time
 
@@ -23,12 +24,15 @@ def placement(session):
     return (session.settings() or {}).get("WindowPosition")
 
 
-def test_window_opens_at_the_default_size_with_its_title(binary):
-    session = Session(binary, plugged=False)
+def test_window_opens_at_the_default_size_with_its_title_and_no_other(binary):
+    session = Session(binary, plugged=True)
     app = session.start()
     try:
         _, _, width, height = geometry(find_window())
         assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP), (width, height)
+        time.sleep(1)
+        shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True).stdout.split()
+        assert len(shown) == 1, f"{len(shown)} windows are mapped; the dialogs must stay hidden"
     finally:
         app.kill()
 
