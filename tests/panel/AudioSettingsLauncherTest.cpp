@@ -15,6 +15,12 @@ protected:
         second.getFile().createDirectory();
     }
 
+    void TearDown() override
+    {
+        first.getFile().deleteRecursively();
+        second.getFile().deleteRecursively();
+    }
+
     static void install (const juce::TemporaryFile& folder, const char* program, bool executable = true)
     {
         const auto file = folder.getFile().getChildFile (program);
