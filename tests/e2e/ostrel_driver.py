@@ -28,7 +28,8 @@ class Session:
     def __init__(self, binary, plugged=True):
         self.binary = binary
         self.root = tempfile.mkdtemp(prefix="ostrel-e2e-")
-        self.config = os.path.join(self.root, "config")
+        # JUCE's user application data folder is ~/.config whatever XDG_CONFIG_HOME says: point both there.
+        self.config = os.path.join(self.root, ".config")
         self.runtime = os.path.join(self.root, "runtime")
         os.makedirs(self.runtime, mode=0o700)
         self.log = os.path.join(self.root, "sim.log")
@@ -47,6 +48,7 @@ class Session:
         return os.path.join(self.config, "Ostrel", "Ostrel.settings")
 
     def start(self, *arguments):
+        hold_window_manager_atoms()
         return subprocess.Popen([self.binary, *arguments], env=self.env,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 
@@ -76,13 +78,47 @@ class Session:
         return events
 
 
-def find_window(title=TITLE, timeout=15.0):
+_atom_holder = None
+
+
+def hold_window_manager_atoms():
+    """Creates the atoms of the close protocol and keeps them alive. JUCE looks them up only if they
+    already exist when it starts; a window manager always has them, a bare Xvfb not, and it drops every
+    atom when its last client disconnects. Without them the panel never gets WM_DELETE_WINDOW."""
+    global _atom_holder
+    if _atom_holder is not None or not os.environ.get("DISPLAY"):
+        return
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        return
+    for name in (b"WM_PROTOCOLS", b"WM_DELETE_WINDOW", b"WM_TAKE_FOCUS", b"_NET_WM_PING"):
+        x11.XInternAtom(display, name, 0)
+    x11.XSync(display, 0)
+    _atom_holder = display
+
+
+def find_window(title=TITLE, timeout=15.0, settle=0.3):
+    """The visible window with this title, once the same one has been the only match for `settle`
+    seconds: while it starts, the panel may show a window with its title that it then replaces."""
+    found = {}
+
     def search():
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"],
                                 capture_output=True, text=True)
         ids = result.stdout.split()
-        return ids[0] if ids else None
-    return wait_until(search, timeout, what=f"window '{title}'")
+        if len(ids) != 1:
+            found.clear()
+            return None
+        if found.get("id") != ids[0]:
+            found.update(id=ids[0], since=time.monotonic())
+        return ids[0] if time.monotonic() - found["since"] >= settle else None
+    return wait_until(search, timeout, what=f"one window '{title}'")
 
 
 def geometry(window):
@@ -231,6 +267,12 @@ class Screen:
         self.display = self.x11.XOpenDisplay(None)
         if not self.display:
             raise RuntimeError("cannot open the X display")
+        # Xlib's default handler ends the process; a window that has gone away should raise instead.
+        self.errors = []
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self._handler = handler_type(lambda display, event: self.errors.append(event) or 0)
+        self.x11.XSetErrorHandler.argtypes = [handler_type]
+        self.x11.XSetErrorHandler(self._handler)
 
     def close(self):
         if self.display:
@@ -260,8 +302,9 @@ class Screen:
     def region(self, window, x, y, width, height):
         """Rows of (r, g, b) of a window's region, as drawn now."""
         z_pixmap, all_planes = 2, 0xFFFFFFFF
+        self.errors.clear()
         image = self.x11.XGetImage(self.display, int(window), x, y, width, height, all_planes, z_pixmap)
-        if not image:
+        if not image or self.errors:
             raise RuntimeError(f"cannot read {width}x{height}+{x}+{y} of window {window}")
         try:
             info = image.contents
