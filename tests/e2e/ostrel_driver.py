@@ -343,9 +343,10 @@ def difference(rows, other):
 
 
 def is_lit(rows):
-    """Whether a button's region shows the lit artwork, which is green."""
-    r, g, b = mean_colour(rows)
-    return g > r + 40 and g > b + 40
+    """Whether a button's region shows the lit artwork: coloured (green inputs, orange +48V), where the
+    unlit buttons and the background are grey."""
+    colour = mean_colour(rows)
+    return max(colour) - min(colour) > 40
 
 
 def stop_process(process, timeout=10):
