@@ -2,5 +2,6 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-/** Where and how the panel keeps its settings: ~/.config/Ostrel/Ostrel.settings, as XML. */
+/** Where and how the panel keeps its settings: $XDG_CONFIG_HOME/Ostrel/Ostrel.settings (by default
+    ~/.config/Ostrel/Ostrel.settings), as XML. */
 juce::PropertiesFile::Options panelSettingsOptions();
