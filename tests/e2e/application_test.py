@@ -20,6 +20,11 @@ def stop(process, timeout=10):
             process.kill()
 
 
+def centred(x, y, width, height, screen=(1280, 1024)):
+    """Centred on the virtual screen, to the pixel that rounding the half sizes allows."""
+    return abs(x - (screen[0] - width) / 2) <= 1 and abs(y - (screen[1] - height) / 2) <= 1
+
+
 def placement(session):
     return (session.settings() or {}).get("WindowPosition")
 
@@ -60,7 +65,7 @@ def test_init_exits_with_zero_and_leaves_the_default_placement(binary):
     assert result.returncode == 0, result
     x, y, width, height = [int(v) for v in placement(session).split()]
     assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP)
-    assert (x, y) == ((1280 - width) // 2, (1024 - height) // 2), (x, y)
+    assert centred(x, y, width, height), (x, y)
 
 
 def test_shutdown_at_the_first_start_leaves_no_file(binary):
@@ -86,7 +91,7 @@ def test_defaults_at_the_first_start_open_centred_whatever_was_stored(binary):
         try:
             x, y, width, height = geometry(find_window())
             assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP)
-            assert (x, y) == ((1280 - width) // 2, (1024 - height) // 2), (word, x, y)
+            assert centred(x, y, width, height), (word, x, y)
             wait_until(lambda: placement(session) == "", timeout=6, what="the placement to be cleared")
         finally:
             app.kill()
