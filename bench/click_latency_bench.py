@@ -61,7 +61,7 @@ def main(binary):
     session = Session(binary, plugged=True)
     app = session.start()
     try:
-        window = find_window(timeout=30)
+        window = find_window(timeout=30, process=app)
         wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=10, what="the restore")
         time.sleep(0.5)
         origin = log_origin(session, samples=10)

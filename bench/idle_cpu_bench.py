@@ -49,7 +49,7 @@ def main(binary, seconds=60.0):
     session = Session(binary, plugged=True)
     app = session.start()
     try:
-        find_window(timeout=30)
+        find_window(timeout=30, process=app)
         wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=10, what="the restore")
         time.sleep(2.0)
 

@@ -103,12 +103,16 @@ def hold_window_manager_atoms():
     _atom_holder = display
 
 
-def find_window(title=TITLE, timeout=15.0, settle=0.3):
+def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
     """The visible window with this title, once the same one has been the only match for `settle`
-    seconds: while it starts, the panel may show a window with its title that it then replaces."""
+    seconds: while it starts, the panel may show a window with its title that it then replaces.
+    Given the panel's process, fails at once if it ends first."""
     found = {}
 
     def search():
+        if process is not None and process.poll() is not None:
+            raise AssertionError(f"the panel ended with code {process.returncode} before showing '{title}' "
+                                 "(code 0: it handed over to an Ostrel already running on this machine)")
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"],
                                 capture_output=True, text=True)
         ids = result.stdout.split()

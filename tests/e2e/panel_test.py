@@ -39,7 +39,7 @@ class Run:
     def start(self):
         self.first_line = len(self.session.log_events())
         self.app = self.session.start()
-        self.window = find_window()
+        self.window = find_window(process=self.app)
 
     def regions(self):
         return {name: self.screen.place(self.window, name) for name in PLACES}
@@ -77,7 +77,7 @@ def disconnected_look(binary):
     session = Session(binary, plugged=False)
     app = session.start()
     try:
-        window = find_window()
+        window = find_window(process=app)
         time.sleep(1.0)
         with Screen() as screen:
             return {name: screen.place(window, name) for name in PLACES}
