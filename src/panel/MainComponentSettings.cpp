@@ -15,6 +15,19 @@ juce::PropertiesFile& MainComponent::userSettings()
     return *properties.getUserSettings();
 }
 
+int MainComponent::storedInteger (const char* key, int missing)
+{
+    // A hand-edited or damaged value that is no whole number counts as missing: read as a number it
+    // would silently become 0, which for the loopback is not the missing-key choice.
+    const auto text = userSettings().getValue (key).trim();
+    const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+        return missing;
+
+    return text.getIntValue();
+}
+
 void MainComponent::savePanelSettings()
 {
     // Between an arrival and its restore the controls show nothing selected; storing that would
@@ -51,10 +64,9 @@ void MainComponent::restoreSettings()
 
     unselectInputButtons (nullptr);
 
-    auto& settings = userSettings();
-    const int input = settings.getIntValue (settingsKey::inputSelect, inputLine);
-    const bool phantom = settings.getBoolValue (settingsKey::phantomPower, false);
-    const bool loopFromPlayback = settings.getBoolValue (settingsKey::inputLoop, true);
+    const int input = storedInteger (settingsKey::inputSelect, inputLine);
+    const bool phantom = storedInteger (settingsKey::phantomPower, 0) != 0;
+    const bool loopFromPlayback = storedInteger (settingsKey::inputLoop, 1) != 0;
 
     restorePending = false;
 

@@ -21,6 +21,13 @@ SimulatedPanelFixture::~SimulatedPanelFixture()
     configFolder.getFile().deleteRecursively();
 }
 
+void SimulatedPanelFixture::SetUp()
+{
+    // The panel's dialog windows need an X server (the test runner gives each test one).
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+}
+
 MainComponent& SimulatedPanelFixture::panel()
 {
     if (thePanel == nullptr)
@@ -37,4 +44,110 @@ void SimulatedPanelFixture::runFor (int milliseconds)
 juce::File SimulatedPanelFixture::settingsFile() const
 {
     return configFolder.getFile().getChildFile ("Ostrel").getChildFile ("Ostrel.settings");
+}
+
+void SimulatedPanelFixture::noteNewReports()
+{
+    const auto received = simulated->receivedOutputReports();
+
+    for (auto i = reportsKnown; i < received.size(); ++i)
+        noted.push_back ({ received[i], now() });
+
+    reportsKnown = received.size();
+}
+
+bool SimulatedPanelFixture::runUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = now() + timeoutMilliseconds;
+
+    for (;;)
+    {
+        noteNewReports();
+
+        if (condition())
+            return true;
+
+        if (now() >= end)
+            return false;
+
+        runFor (1);
+    }
+}
+
+void SimulatedPanelFixture::runNoting (int milliseconds)
+{
+    runUntil ([] { return false; }, milliseconds);
+}
+
+void SimulatedPanelFixture::forgetReports()
+{
+    noteNewReports();
+    noted.clear();
+}
+
+std::vector<SimulatedPanelFixture::SeenReport> SimulatedPanelFixture::reportsStarting (std::uint8_t first, std::uint8_t second) const
+{
+    std::vector<SeenReport> matching;
+
+    for (const auto& report : noted)
+        if (report.bytes.size() >= 2 && report.bytes[0] == first && report.bytes[1] == second)
+            matching.push_back (report);
+
+    return matching;
+}
+
+std::vector<SimulatedPanelFixture::SeenReport> SimulatedPanelFixture::controlReports() const
+{
+    return reportsStarting (0x11, 0x50);
+}
+
+std::vector<SimulatedPanelFixture::SeenReport> SimulatedPanelFixture::statusRequests() const
+{
+    return reportsStarting (0x00, 0x51);
+}
+
+bool SimulatedPanelFixture::waitForRestore()
+{
+    auto& p = panel();
+    return runUntil ([&p] { return p.lineButton->isVisible(); }, 4000);
+}
+
+bool SimulatedPanelFixture::unplugAndWait()
+{
+    auto& p = panel();
+    simulated->unplug();
+    return runUntil ([&p] { return p.hidConnection == nullptr; }, 2000);
+}
+
+void SimulatedPanelFixture::settle()
+{
+    runNoting (500);
+}
+
+std::vector<std::uint8_t> SimulatedPanelFixture::controlBytes (int input, int phantom, int loopback)
+{
+    std::vector<std::uint8_t> bytes { 0x11, 0x50, std::uint8_t (input), std::uint8_t (phantom), std::uint8_t (loopback & 0xFF) };
+    bytes.resize (16, 0);
+    return bytes;
+}
+
+void SimulatedPanelFixture::writeSettingsFile (const juce::String& text) const
+{
+    const auto file = settingsFile();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (text);
+}
+
+juce::String SimulatedPanelFixture::settingsXml (std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    juce::XmlElement root ("PROPERTIES");
+
+    for (const auto& [name, value] : values)
+    {
+        auto* element = root.createNewChildElement ("VALUE");
+        element->setAttribute ("name", name);
+        element->setAttribute ("val", value);
+    }
+
+    return root.toString();
 }

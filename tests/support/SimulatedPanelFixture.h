@@ -6,12 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
 /** A panel on a fresh simulated interface, with settings in a folder of the test's own. */
 class SimulatedPanelFixture : public testing::Test
 {
+public:
+    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
+    /** A control report as the device receives it: 11 50 input phantom loopback, zero-padded to 16. */
+    static std::vector<std::uint8_t> controlBytes (int input, int phantom, int loopback);
+    /** A settings document holding the given names and values. */
+    static juce::String settingsXml (std::initializer_list<std::pair<const char*, const char*>> values);
+
 protected:
     explicit SimulatedPanelFixture (bool plugged = false);
     ~SimulatedPanelFixture() override;
+
+    void SetUp() override;
 
     MainComponent& panel();
     sim::SimulatedPlatform& simulator() { return *simulated; }
@@ -19,9 +33,41 @@ protected:
     /** Runs the message loop for the given time. */
     static void runFor (int milliseconds);
 
+    /** An output report to the interface and when the message loop first saw it. */
+    struct SeenReport
+    {
+        std::vector<std::uint8_t> bytes;
+        double atMilliseconds;
+    };
+
+    /** Runs the message loop in slices of a millisecond until the condition holds or the time is up,
+        noting when each output report to the interface appears. True when the condition held. */
+    bool runUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
+    /** The same for a fixed time. */
+    void runNoting (int milliseconds);
+    /** Forgets the reports noted so far; later ones are noted from here on. */
+    void forgetReports();
+    /** The control reports (11 50 ...) and status requests (00 51 ...) noted since forgetReports. */
+    std::vector<SeenReport> controlReports() const;
+    std::vector<SeenReport> statusRequests() const;
+
+    /** Waits (up to 4 s) for the restore that follows an arrival: the input buttons show again. */
+    bool waitForRestore();
+    /** Unplugs the interface and waits (up to 2 s) until the panel has let go of it. */
+    bool unplugAndWait();
+    /** Lets the restore's follow-ups (reports, the device's answer, the button update) pass. */
+    void settle();
+
     juce::File settingsFile() const;
+    /** Writes the settings file the panel will read (call before panel()). */
+    void writeSettingsFile (const juce::String& text) const;
 
 private:
+    void noteNewReports();
+    std::vector<SeenReport> reportsStarting (std::uint8_t first, std::uint8_t second) const;
+
+    std::vector<SeenReport> noted;
+    std::size_t reportsKnown = 0;
     bool pluggedAtStart;
     juce::TemporaryFile configFolder;
     sim::SimulatedPlatform* simulated = nullptr;

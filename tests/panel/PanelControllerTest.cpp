@@ -1,0 +1,273 @@
+#include "support/SimulatedPanelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using ButtonSlot = std::unique_ptr<juce::ImageButton> MainComponent::*;
+
+/** Notes when a click reaches a button's listeners. */
+struct ClickClock : juce::Button::Listener
+{
+    void buttonClicked (juce::Button*) override { clickedAt = SimulatedPanelFixture::now(); }
+    double clickedAt = 0;
+};
+
+class PanelControllerTest : public SimulatedPanelFixture
+{
+protected:
+    PanelControllerTest() : SimulatedPanelFixture (true) {}
+
+    /** The panel restored from the (missing) settings: LINE, +48V off, loopback 1, nothing in flight. */
+    MainComponent& connected()
+    {
+        auto& p = panel();
+        EXPECT_TRUE (waitForRestore());
+        settle();
+        forgetReports();
+        return p;
+    }
+
+    /** Clicks as the user would and returns once the click has been handled, with its time. */
+    double click (juce::Button& button)
+    {
+        ClickClock clock;
+        button.addListener (&clock);
+        button.triggerClick();
+        EXPECT_TRUE (runUntil ([&] { return clock.clickedAt > 0; }, 1000));
+        button.removeListener (&clock);
+        return clock.clickedAt;
+    }
+
+    /** The one control report expected 100 ms after a click, checked for its bytes and its time. */
+    void expectOneReportAfter (double clickedAt, const std::vector<std::uint8_t>& bytes)
+    {
+        runNoting (300);
+        const auto sent = controlReports();
+        ASSERT_EQ (sent.size(), 1u);
+        EXPECT_EQ (sent[0].bytes, bytes);
+        EXPECT_GE (sent[0].atMilliseconds - clickedAt, 99.0);
+        EXPECT_LE (sent[0].atMilliseconds - clickedAt, 160.0);
+    }
+
+    std::vector<std::string> audioWritesSince (std::size_t mark, const std::string& selector)
+    {
+        const auto events = simulator().logEvents();
+        const auto prefix = "audio-set " + std::to_string (simulator().audioService().ostrelDevice()) + " " + selector;
+        std::vector<std::string> writes;
+
+        for (auto i = mark; i < events.size(); ++i)
+            if (events[i].rfind (prefix, 0) == 0)
+                writes.push_back (events[i]);
+
+        return writes;
+    }
+
+    std::string audioWrite (const std::string& rest)
+    {
+        return "audio-set " + std::to_string (simulator().audioService().ostrelDevice()) + " " + rest;
+    }
+};
+
+TEST_F (PanelControllerTest, ABurstOfInputClicksSendsOneReportAfterTheLastAndOneStatusRequestAfterThat)
+{
+    auto& p = connected();
+    double lastClick = 0;
+
+    for (auto* button : { p.micButton.get(), p.hizButton.get(), p.micHizButton.get() })
+    {
+        if (lastClick > 0)
+            runUntil ([&] { return now() >= lastClick + 50.0; }, 100);
+
+        lastClick = click (*button);
+    }
+
+    runNoting (400);
+
+    const auto sent = controlReports();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0].bytes, controlBytes (3, 0, 1));
+    EXPECT_GE (sent[0].atMilliseconds - lastClick, 99.0);
+    EXPECT_LE (sent[0].atMilliseconds - lastClick, 160.0);
+
+    // Both times are seen by polling, each up to a slice late.
+    const auto requests = statusRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_GE (requests[0].atMilliseconds - sent[0].atMilliseconds, 48.0);
+    EXPECT_LE (requests[0].atMilliseconds - sent[0].atMilliseconds, 110.0);
+}
+
+TEST_F (PanelControllerTest, AnInputClickKeepsPhantomPowerOnlyForTheMicInputs)
+{
+    struct Case
+    {
+        const char* name;
+        ButtonSlot button;
+        int code;
+        bool keepsPhantom;
+    };
+
+    const Case cases[] = {
+        { "LINE", &MainComponent::lineButton, 0, false },
+        { "HI-Z", &MainComponent::hizButton, 2, false },
+        { "MIC", &MainComponent::micButton, 1, true },
+        { "MIC/HI-Z", &MainComponent::micHizButton, 3, true },
+    };
+
+    auto& p = connected();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        p.unselectInputButtons (p.micButton.get());
+        p.phantomButton->setToggleState (true, juce::dontSendNotification);
+        forgetReports();
+
+        const auto clickedAt = click (*(p.*c.button));
+
+        EXPECT_TRUE ((p.*c.button)->getToggleState());
+        EXPECT_EQ (p.phantomButton->getToggleState(), c.keepsPhantom);
+        EXPECT_EQ (p.userSettings().getIntValue ("input_select", -1), c.code);
+        EXPECT_EQ (p.userSettings().getIntValue ("phantom_power", -1), c.keepsPhantom ? 1 : 0);
+        expectOneReportAfter (clickedAt, controlBytes (c.code, c.keepsPhantom ? 1 : 0, 1));
+        settle();
+    }
+}
+
+TEST_F (PanelControllerTest, PhantomPowerIsRefusedWithoutAMicInputButStillSavedAndSent)
+{
+    struct Case
+    {
+        const char* name;
+        ButtonSlot input;
+        int code;
+        bool allowed;
+    };
+
+    const Case cases[] = {
+        { "LINE", &MainComponent::lineButton, 0, false },
+        { "HI-Z", &MainComponent::hizButton, 2, false },
+        { "MIC", &MainComponent::micButton, 1, true },
+    };
+
+    auto& p = connected();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        p.unselectInputButtons ((p.*c.input).get());
+        p.userSettings().removeValue ("phantom_power");
+        forgetReports();
+
+        const auto clickedAt = click (*p.phantomButton);
+
+        EXPECT_EQ (p.phantomButton->getToggleState(), c.allowed);
+        EXPECT_EQ (p.userSettings().getIntValue ("phantom_power", -1), c.allowed ? 1 : 0);
+        expectOneReportAfter (clickedAt, controlBytes (c.code, c.allowed ? 1 : 0, 1));
+        settle();
+    }
+}
+
+TEST_F (PanelControllerTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffTheHostRefreshFor50Ms)
+{
+    auto& p = connected();
+    auto& service = simulator().audioService();
+    const auto ostrel = service.ostrelDevice();
+    const auto mark = simulator().logEvents().size();
+
+    const auto clickedAt = click (*p.muteButton);
+
+    EXPECT_EQ (audioWritesSince (mark, "mute"), std::vector<std::string> { audioWrite ("mute outp 0 1") });
+    EXPECT_TRUE (service.mute (ostrel, 0));
+
+    service.hostSetVolume (ostrel, 1, -30.0f);
+    p.updateConfiguration();
+    ASSERT_LT (now() - clickedAt, 50.0) << "the check ran too late to mean anything";
+    EXPECT_EQ (p.sliderOutLeft->getValue(), -12.0) << "refreshed from the host while the mute settles";
+
+    double pickedUp = 0;
+    EXPECT_TRUE (runUntil ([&]
+                           {
+                               pickedUp = now();
+                               return p.sliderOutLeft->getValue() == -30.0;
+                           },
+                           1000));
+    EXPECT_GE (pickedUp - clickedAt, 50.0);
+    EXPECT_TRUE (controlReports().empty()) << "mute lives in the audio device only";
+}
+
+TEST_F (PanelControllerTest, AFaderMoveUnmutesBothMuteElementsOnlyWhileMuted)
+{
+    auto& p = connected();
+
+    for (const bool muted : { true, false })
+    {
+        SCOPED_TRACE (muted ? "muted" : "not muted");
+        p.muteButton->setToggleState (muted, juce::dontSendNotification);
+        const auto mark = simulator().logEvents().size();
+
+        p.sliderOutLeft->setValue (-21.0, juce::sendNotificationSync);
+
+        EXPECT_EQ (audioWritesSince (mark, "vold"), std::vector<std::string> { audioWrite ("vold outp 1 -21") });
+        const auto expectedMutes = muted ? std::vector<std::string> { audioWrite ("mute outp 0 0"), audioWrite ("mute outp 1 0") }
+                                         : std::vector<std::string> {};
+        EXPECT_EQ (audioWritesSince (mark, "mute"), expectedMutes);
+        EXPECT_EQ (p.levelLabelLeft->getText(), "-21 dB");
+        EXPECT_EQ (p.muteButton->getToggleState(), muted) << "the button follows the device, not the fader";
+
+        p.sliderOutLeft->setValue (-12.0, juce::sendNotificationSync);
+        settle();
+    }
+}
+
+TEST_F (PanelControllerTest, AStatusReportReachesTheButtons100MsLaterAndUnknownValuesLeaveThemOff)
+{
+    struct Case
+    {
+        const char* name;
+        int input, phantom;
+        ButtonSlot before;
+        bool phantomBefore;
+        ButtonSlot after;
+        bool phantomAfter;
+    };
+
+    const Case cases[] = {
+        { "input 7, phantom 2", 7, 2, &MainComponent::micButton, true, nullptr, false },
+        { "MIC/HI-Z with +48V", 3, 1, &MainComponent::lineButton, false, &MainComponent::micHizButton, true },
+        { "HI-Z", 2, 0, &MainComponent::micButton, true, &MainComponent::hizButton, false },
+    };
+
+    auto& p = connected();
+    const auto shows = [&p] (ButtonSlot input, bool phantom)
+    {
+        for (auto slot : { &MainComponent::lineButton, &MainComponent::micButton, &MainComponent::hizButton, &MainComponent::micHizButton })
+            if ((p.*slot)->getToggleState() != (slot == input))
+                return false;
+
+        return p.phantomButton->getToggleState() == phantom;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        p.unselectInputButtons ((p.*c.before).get());
+        p.phantomButton->setToggleState (c.phantomBefore, juce::dontSendNotification);
+
+        const auto sentAt = now();
+        simulator().sendStatus (c.input, c.phantom, 1);
+
+        double shownAt = 0;
+        EXPECT_TRUE (runUntil ([&]
+                               {
+                                   shownAt = now();
+                                   return shows (c.after, c.phantomAfter);
+                               },
+                               1000));
+        EXPECT_GE (shownAt - sentAt, 99.0);
+        EXPECT_LE (shownAt - sentAt, 200.0);
+    }
+}
+} // namespace

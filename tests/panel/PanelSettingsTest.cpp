@@ -1,0 +1,279 @@
+#include "support/SimulatedPanelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+using ButtonSlot = std::unique_ptr<juce::ImageButton> MainComponent::*;
+
+constexpr ButtonSlot inputSlots[] = { &MainComponent::lineButton, &MainComponent::micButton, &MainComponent::hizButton,
+                                      &MainComponent::micHizButton };
+
+struct Saved
+{
+    int input, phantom, loopback;
+
+    bool operator== (const Saved& other) const
+    {
+        return input == other.input && phantom == other.phantom && loopback == other.loopback;
+    }
+};
+
+void PrintTo (const Saved& s, std::ostream* os)
+{
+    *os << "{input " << s.input << ", phantom " << s.phantom << ", loopback " << s.loopback << "}";
+}
+
+class PluggedSettingsTest : public SimulatedPanelFixture
+{
+protected:
+    PluggedSettingsTest() : SimulatedPanelFixture (true) {}
+
+    /** The input code the buttons show, -1 for none and -2 for more than one. */
+    static int shownInput (MainComponent& p)
+    {
+        int shown = -1;
+
+        for (int code = 0; code < 4; ++code)
+            if ((p.*inputSlots[code])->getToggleState())
+                shown = shown == -1 ? code : -2;
+
+        return shown;
+    }
+
+    static Saved saved (MainComponent& p)
+    {
+        auto& settings = p.userSettings();
+        return { settings.getIntValue ("input_select", -9), settings.getIntValue ("phantom_power", -9),
+                 settings.getIntValue ("input_loop", -9) };
+    }
+};
+
+//==============================================================================
+struct RestoreCase
+{
+    const char* name;
+    std::optional<juce::String> file;
+    int input;
+    bool phantom;
+    int loopback;
+};
+
+void PrintTo (const RestoreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RestoreFromFileTest : public PluggedSettingsTest, public testing::WithParamInterface<RestoreCase>
+{
+};
+
+TEST_P (RestoreFromFileTest, RestoresTheSelectionAndSendsItWithTheLoopbackUpdateFollowing)
+{
+    const auto& c = GetParam();
+
+    if (c.file.has_value())
+        writeSettingsFile (*c.file);
+
+    auto& p = panel();
+    ASSERT_TRUE (waitForRestore());
+    runNoting (400);
+
+    EXPECT_EQ (shownInput (p), c.input);
+    EXPECT_EQ (p.phantomButton->getToggleState(), c.phantom);
+    EXPECT_EQ (p.loopbackDialog->getLoopbackState(), c.loopback);
+
+    // The dialog starts with no loopback selected, so restoring any state changes it and its update
+    // sends the set once more.
+    const auto sent = controlReports();
+    ASSERT_EQ (sent.size(), 2u);
+    EXPECT_EQ (sent[0].bytes, controlBytes (c.input, c.phantom ? 1 : 0, c.loopback));
+    EXPECT_EQ (sent[1].bytes, sent[0].bytes);
+    EXPECT_GE (sent[1].atMilliseconds - sent[0].atMilliseconds, 99.0);
+    EXPECT_LE (sent[1].atMilliseconds - sent[0].atMilliseconds, 160.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Files,
+    RestoreFromFileTest,
+    testing::Values (
+        RestoreCase { "NoFile", std::nullopt, 0, false, 1 },
+        RestoreCase { "HiZWithPhantom", SimulatedPanelFixture::settingsXml ({ { "input_select", "2" }, { "phantom_power", "1" } }), 2, true, 1 },
+        RestoreCase { "LoopMinusOne", SimulatedPanelFixture::settingsXml ({ { "input_loop", "-1" } }), 0, false, 1 },
+        RestoreCase { "LoopFive", SimulatedPanelFixture::settingsXml ({ { "input_loop", "5" } }), 0, false, 1 },
+        RestoreCase { "LoopZero", SimulatedPanelFixture::settingsXml ({ { "input_select", "3" }, { "input_loop", "0" } }), 3, false, 0 },
+        RestoreCase { "InputOutOfRange", SimulatedPanelFixture::settingsXml ({ { "input_select", "9" }, { "phantom_power", "1" } }), 0, true, 1 },
+        RestoreCase { "NotXml", juce::String ("<PROPERTIES><VALUE name=\"input_select\" val=\"2\"/><VALUE name=\"input_loop\" val=\"0\""), 0, false, 1 },
+        RestoreCase { "WrongKinds",
+                      SimulatedPanelFixture::settingsXml ({ { "input_select", "HI-Z" }, { "phantom_power", "on" }, { "input_loop", "hardware" } }),
+                      0, false, 1 }),
+    [] (const testing::TestParamInfo<RestoreCase>& info) { return std::string (info.param.name); });
+
+//==============================================================================
+TEST_F (PluggedSettingsTest, AnUnreadableFileIsReplacedOnlyByTheNextSaveAndThenWithValidXml)
+{
+    const juce::String unreadable ("<PROPERTIES><VALUE name=\"input_select\"");
+    writeSettingsFile (unreadable);
+
+    auto& p = panel();
+    ASSERT_TRUE (waitForRestore());
+    p.micButton->triggerClick();
+    ASSERT_TRUE (runUntil ([&p] { return p.micButton->getToggleState(); }, 1000));
+    EXPECT_EQ (settingsFile().loadFileAsString(), unreadable) << "written before its delay";
+
+    std::unique_ptr<juce::XmlElement> written;
+    EXPECT_TRUE (runUntil ([&]
+                           {
+                               written = juce::parseXMLIfTagMatches (settingsFile(), "PROPERTIES");
+                               return written != nullptr;
+                           },
+                           4000));
+    ASSERT_NE (written, nullptr);
+
+    juce::StringPairArray values;
+    for (auto* value : written->getChildWithTagNameIterator ("VALUE"))
+        values.set (value->getStringAttribute ("name"), value->getStringAttribute ("val"));
+
+    EXPECT_EQ (values["input_select"], "1");
+    EXPECT_EQ (values["phantom_power"], "0");
+    EXPECT_EQ (values["input_loop"], "1");
+}
+
+TEST_F (PluggedSettingsTest, ARemovalSavesTheControlsAndTheReplugRestoresThem2800MsLater)
+{
+    auto& p = panel();
+    ASSERT_TRUE (waitForRestore());
+    settle();
+
+    // Changed without a click, so that only the removal can save them.
+    p.unselectInputButtons (p.micHizButton.get());
+    p.phantomButton->setToggleState (true, juce::dontSendNotification);
+    p.loopbackDialog->setLoopbackState (0);
+    settle();
+    EXPECT_FALSE (p.userSettings().containsKey ("input_select"));
+
+    ASSERT_TRUE (unplugAndWait());
+    EXPECT_EQ (saved (p), (Saved { 3, 1, 0 }));
+
+    forgetReports();
+    const auto pluggedAt = now();
+    simulator().plug();
+    ASSERT_TRUE (waitForRestore());
+
+    EXPECT_EQ (shownInput (p), 3);
+    EXPECT_TRUE (p.phantomButton->getToggleState());
+    EXPECT_EQ (p.loopbackDialog->getLoopbackState(), 0);
+
+    const auto sent = controlReports();
+    ASSERT_FALSE (sent.empty());
+    EXPECT_EQ (sent[0].bytes, controlBytes (3, 1, 0));
+    EXPECT_GE (sent[0].atMilliseconds - pluggedAt, 2799.0);
+    EXPECT_LE (sent[0].atMilliseconds - pluggedAt, 3100.0);
+}
+
+TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileUntilTheNextSave)
+{
+    auto& p = panel();
+    ASSERT_TRUE (waitForRestore());
+    auto& service = simulator().audioService();
+    const auto ostrel = service.ostrelDevice();
+
+    p.loopbackDialog->setLoopbackState (0);
+    settle();
+    p.hizButton->triggerClick();
+    service.hostSetRate (ostrel, 44100.0);
+    service.hostSetVolume (ostrel, 1, -30.0f);
+    service.hostSetMute (ostrel, true);
+    settle();
+    ASSERT_EQ (saved (p), (Saved { 2, 0, 0 }));
+    forgetReports();
+
+    const auto chosenAt = now();
+    p.menuItemSelected (8195, 1);
+    runNoting (500);
+
+    const auto sent = controlReports();
+    ASSERT_EQ (sent.size(), 1u) << "the loopback update and the defaults share one report";
+    EXPECT_EQ (sent[0].bytes, controlBytes (1, 0, 1));
+    EXPECT_GE (sent[0].atMilliseconds - chosenAt, 99.0);
+    EXPECT_LE (sent[0].atMilliseconds - chosenAt, 160.0);
+
+    EXPECT_EQ (shownInput (p), 1);
+    EXPECT_FALSE (p.phantomButton->getToggleState());
+    EXPECT_EQ (service.nominalRate (ostrel), 48000.0);
+    EXPECT_EQ (service.volume (ostrel, 1), 0.0f);
+    EXPECT_EQ (service.volume (ostrel, 2), 0.0f);
+    EXPECT_FALSE (service.mute (ostrel, 0));
+    EXPECT_EQ (p.getWidth(), 268);
+    EXPECT_EQ (p.getHeight(), 411 + p.menuBarHeight);
+    EXPECT_EQ (saved (p), (Saved { 2, 0, 0 }));
+}
+
+//==============================================================================
+class SaveBeforeRestoreTest;
+
+struct MendCase
+{
+    const char* name;
+    /** Brings the panel to an arrival whose restore is still pending, then causes a save. */
+    void (*interrupt) (SaveBeforeRestoreTest&, MainComponent&);
+    juce::String windowPosition;
+};
+
+void PrintTo (const MendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveBeforeRestoreTest : public PluggedSettingsTest, public testing::WithParamInterface<MendCase>
+{
+public:
+    using PluggedSettingsTest::runNoting;
+    using PluggedSettingsTest::simulator;
+    using PluggedSettingsTest::unplugAndWait;
+    using PluggedSettingsTest::waitForRestore;
+};
+
+TEST_P (SaveBeforeRestoreTest, KeepsTheSelectionSavedBefore)
+{
+    writeSettingsFile (settingsXml ({ { "input_select", "2" }, { "phantom_power", "1" }, { "input_loop", "0" } }));
+    auto& p = panel();
+
+    GetParam().interrupt (*this, p);
+
+    EXPECT_EQ (saved (p), (Saved { 2, 1, 0 }));
+    EXPECT_EQ (p.userSettings().getValue ("WindowPosition", "none"), GetParam().windowPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Interruptions,
+    SaveBeforeRestoreTest,
+    testing::Values (
+        MendCase { "RemovalBeforeTheFirstRestore",
+                   [] (SaveBeforeRestoreTest& test, MainComponent&)
+                   {
+                       test.runNoting (500);
+                       EXPECT_TRUE (test.unplugAndWait());
+                   },
+                   "none" },
+        MendCase { "WindowClosedBeforeTheFirstRestore",
+                   [] (SaveBeforeRestoreTest& test, MainComponent& p)
+                   {
+                       test.runNoting (500);
+                       p.savedWindowPosition ("120 80 268 431");
+                   },
+                   "120 80 268 431" },
+        MendCase { "RemovalBetweenAReplugAndItsRestore",
+                   [] (SaveBeforeRestoreTest& test, MainComponent&)
+                   {
+                       EXPECT_TRUE (test.waitForRestore());
+                       EXPECT_TRUE (test.unplugAndWait());
+                       test.simulator().plug();
+                       test.runNoting (500);
+                       EXPECT_TRUE (test.unplugAndWait());
+                   },
+                   "none" }),
+    [] (const testing::TestParamInfo<MendCase>& info) { return std::string (info.param.name); });
+} // namespace
