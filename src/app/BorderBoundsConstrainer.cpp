@@ -26,7 +26,11 @@ void BorderBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,
 void BorderBoundsConstrainer::installOn (juce::ResizableWindow& window)
 {
     window.setConstrainer (this);
+    updateFrameBorder (window);
+}
 
+void BorderBoundsConstrainer::updateFrameBorder (const juce::Component& window)
+{
     if (auto* peer = window.getPeer())
         if (auto frame = peer->getFrameSizeIfPresent())
             frameBorder = *frame;

@@ -23,6 +23,9 @@ public:
     /** Installs this constrainer on the window and takes the window's frame size from its peer. */
     void installOn (juce::ResizableWindow& window);
 
+    /** Takes the frame size from the window's peer, if it has one and the system reports it. */
+    void updateFrameBorder (const juce::Component& window);
+
     juce::BorderSize<int> frameBorder;
     int topInset = 0;
 };

@@ -1,6 +1,5 @@
 #include "app/OstrelApplication.h"
 
-#include "app/WindowMapping.h"
 #include "panel/MainComponent.h"
 #include "TelvBinaryData.h"
 
@@ -15,8 +14,11 @@ juce::Rectangle<int> artworkSize (const char* data, int size)
 } // namespace
 
 OstrelApplication::MainWindow::MainWindow (const juce::String& title)
-    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
 {
+    // On Linux a native-title-bar window that is already on the desktop is recreated, and mapped,
+    // whenever its title bar, resizability or constrainer changes: it joins the desktop once these
+    // are set (setUpGeometry), so that nothing flashes up before it is shown.
     setUsingNativeTitleBar (true);
 }
 
@@ -57,6 +59,8 @@ void OstrelApplication::MainWindow::setUpGeometry()
     windowConstrainer = std::make_unique<BorderBoundsConstrainer>();
     windowConstrainer->topInset = strip;
     windowConstrainer->installOn (*this);
+    addToDesktop();
+    windowConstrainer->updateFrameBorder (*this);
     windowConstrainer->topInset = strip;
     windowConstrainer->setFixedAspectRatio (ratio);
 
@@ -66,7 +70,6 @@ void OstrelApplication::MainWindow::setUpGeometry()
                                       smallHeight + artworkHeightMargin,
                                       (int) ((largeHeight + artworkHeightMargin) * ratio),
                                       (int) (largeHeight + 0.9));
-    keepUnmappedUntilShown (*this);
 }
 
 void OstrelApplication::MainWindow::restorePlacement (const juce::String& windowState, bool useDefaults)

@@ -21,7 +21,9 @@ const juce::String OstrelApplication::getApplicationVersion()
 
 bool OstrelApplication::moreThanOneInstanceAllowed()
 {
-    return false;
+    // Only one instance per user runs, but that is kept by runApplication: JUCE's lock would be one
+    // for the whole machine.
+    return true;
 }
 
 void OstrelApplication::initialise (const juce::String& commandLine)
