@@ -94,7 +94,7 @@ TEST_F (DrivenSimulator, PresenceCommandsRunOnTheMainLoopAcrossSeveralWriters)
     ASSERT_TRUE (dispatchUntil ([&] { return simulator->isPlugged(); }));
     EXPECT_NE (simulator->audioService().ostrelDevice(), 0u);
 
-    EXPECT_EQ (simulator->logEvents(), (std::vector<std::string> { "unplug", "plug" }));
+    EXPECT_EQ (simulator->logEvents(), (std::vector<std::string> { "plug", "unplug", "plug" }));
 }
 
 TEST_F (DrivenSimulator, AudioCommandsActAsAnotherProgramAndABadLineIsIgnored)
