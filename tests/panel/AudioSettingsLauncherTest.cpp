@@ -43,15 +43,15 @@ TEST_F (AudioSettingsLauncherTest, TakesTheFirstInstalledCandidateInItsOrder)
 
     install (second, "kcmshell5");
     EXPECT_EQ (audioSettingsLauncher::findCommand (folders()),
-               juce::StringArray ({ second.getFile().getChildFile ("kcmshell5").getFullPathName(), "kcm_pulseaudio" }));
+               juce::StringArray (second.getFile().getChildFile ("kcmshell5").getFullPathName(), "kcm_pulseaudio"));
 
     install (first, "gnome-control-center");
     EXPECT_EQ (audioSettingsLauncher::findCommand (folders()),
-               juce::StringArray ({ first.getFile().getChildFile ("gnome-control-center").getFullPathName(), "sound" }));
+               juce::StringArray (first.getFile().getChildFile ("gnome-control-center").getFullPathName(), "sound"));
 
     install (second, "pavucontrol");
     EXPECT_EQ (audioSettingsLauncher::findCommand (folders()),
-               juce::StringArray ({ second.getFile().getChildFile ("pavucontrol").getFullPathName() }));
+               juce::StringArray (second.getFile().getChildFile ("pavucontrol").getFullPathName()));
 }
 
 TEST_F (AudioSettingsLauncherTest, SkipsFilesThatCannotRunAndRelativeFolders)
