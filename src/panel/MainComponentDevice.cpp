@@ -58,6 +58,10 @@ void MainComponent::handleDeviceEvent (TELV_CallbackEvent event)
 void MainComponent::handleDeviceRemoved()
 {
     savePanelSettings();
+
+    // A restore still pending from the arrival would bring the connected look back with no
+    // interface there.
+    stopTimer (restoreSettingsTimer);
     enabledButtons (false);
     statusReader.reset();
 

@@ -277,3 +277,17 @@ INSTANTIATE_TEST_SUITE_P (
                    "none" }),
     [] (const testing::TestParamInfo<MendCase>& info) { return std::string (info.param.name); });
 } // namespace
+
+TEST_F (PluggedSettingsTest, ARemovalBeforeTheRestoreCancelsIt)
+{
+    auto& p = panel();
+    ASSERT_TRUE (runUntil ([&] { return p.hidConnection != nullptr; }, 2000));
+
+    ASSERT_TRUE (unplugAndWait());
+    forgetReports();
+    runFor (3200);
+
+    EXPECT_FALSE (p.lineButton->isVisible());
+    EXPECT_FALSE (p.sliderOutGroup->isVisible());
+    EXPECT_TRUE (controlReports().empty());
+}
