@@ -251,15 +251,7 @@ bool hw_setSampleRate (double rate)
 
     if (rate == 32000)
     {
-        platform::StreamFormat format;
-        format.sampleRate = 32000.0;
-        format.formatId = audio::formatLinearPcm;
-        format.formatFlags = 0x0000000C;
-        format.bytesPerPacket = 4;
-        format.framesPerPacket = 1;
-        format.bytesPerFrame = 4;
-        format.channelsPerFrame = 2;
-        format.bitsPerChannel = 16;
+        const auto format = platform::StreamFormat::pcm16Stereo (32000.0);
         writeProperty (input, physicalFormatAddress, format);
         writeProperty (output, physicalFormatAddress, format);
     }

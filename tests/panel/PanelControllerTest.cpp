@@ -20,16 +20,6 @@ class PanelControllerTest : public SimulatedPanelFixture
 protected:
     PanelControllerTest() : SimulatedPanelFixture (true) {}
 
-    /** The panel restored from the (missing) settings: LINE, +48V off, loopback 1, nothing in flight. */
-    MainComponent& connected()
-    {
-        auto& p = panel();
-        EXPECT_TRUE (waitForRestore());
-        settle();
-        forgetReports();
-        return p;
-    }
-
     /** Clicks as the user would and returns once the click has been handled, with its time. */
     double click (juce::Button& button)
     {
@@ -73,7 +63,7 @@ protected:
 
 TEST_F (PanelControllerTest, ABurstOfInputClicksSendsOneReportAfterTheLastAndOneStatusRequestAfterThat)
 {
-    auto& p = connected();
+    auto& p = restoredPanel();
     double lastClick = 0;
 
     for (auto* button : { p.micButton.get(), p.hizButton.get(), p.micHizButton.get() })
@@ -116,7 +106,7 @@ TEST_F (PanelControllerTest, AnInputClickKeepsPhantomPowerOnlyForTheMicInputs)
         { "MIC/HI-Z", &MainComponent::micHizButton, 3, true },
     };
 
-    auto& p = connected();
+    auto& p = restoredPanel();
 
     for (const auto& c : cases)
     {
@@ -152,7 +142,7 @@ TEST_F (PanelControllerTest, PhantomPowerIsRefusedWithoutAMicInputButStillSavedA
         { "MIC", &MainComponent::micButton, 1, true },
     };
 
-    auto& p = connected();
+    auto& p = restoredPanel();
 
     for (const auto& c : cases)
     {
@@ -172,7 +162,7 @@ TEST_F (PanelControllerTest, PhantomPowerIsRefusedWithoutAMicInputButStillSavedA
 
 TEST_F (PanelControllerTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffTheHostRefreshFor50Ms)
 {
-    auto& p = connected();
+    auto& p = restoredPanel();
     auto& service = simulator().audioService();
     const auto ostrel = service.ostrelDevice();
     const auto mark = simulator().logEvents().size();
@@ -200,7 +190,7 @@ TEST_F (PanelControllerTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffTheHos
 
 TEST_F (PanelControllerTest, AFaderMoveUnmutesBothMuteElementsOnlyWhileMuted)
 {
-    auto& p = connected();
+    auto& p = restoredPanel();
 
     for (const bool muted : { true, false })
     {
@@ -240,7 +230,7 @@ TEST_F (PanelControllerTest, AStatusReportReachesTheButtons100MsLaterAndUnknownV
         { "HI-Z", 2, 0, &MainComponent::micButton, true, &MainComponent::hizButton, false },
     };
 
-    auto& p = connected();
+    auto& p = restoredPanel();
     const auto shows = [&p] (ButtonSlot input, bool phantom)
     {
         for (auto slot : { &MainComponent::lineButton, &MainComponent::micButton, &MainComponent::hizButton, &MainComponent::micHizButton })

@@ -72,15 +72,6 @@ class PanelMenuTest : public SimulatedPanelFixture
 protected:
     PanelMenuTest() : SimulatedPanelFixture (true) {}
 
-    MainComponent& connected()
-    {
-        auto& p = panel();
-        EXPECT_TRUE (waitForRestore());
-        settle();
-        forgetReports();
-        return p;
-    }
-
     /** The panel as the content of a main window on the desktop, as the application shows it. */
     std::unique_ptr<juce::DocumentWindow> showInWindow (MainComponent& p)
     {
@@ -96,7 +87,7 @@ protected:
 
 TEST_F (PanelMenuTest, EveryItemWithItsIdTextEnabledStateAndTick)
 {
-    auto& p = connected();
+    auto& p = restoredPanel();
 
     EXPECT_EQ (p.getMenuBarNames(), juce::StringArray ({ "File", "Config", "PatchWEAVE", "Help" }));
 
@@ -171,7 +162,7 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
         { 8449, "48 kHz", 48000.0, 8449 },
     };
 
-    auto& p = connected();
+    auto& p = restoredPanel();
     auto& service = simulator().audioService();
     const auto ostrel = service.ostrelDevice();
     service.acceptRates (ostrel, { 44100.0, 48000.0, 88200.0, 96000.0 });
@@ -191,7 +182,7 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
 
 TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSendsIt)
 {
-    auto& p = connected();
+    auto& p = restoredPanel();
     ASSERT_EQ (p.loopbackDialog->getLoopbackState(), 1);
 
     simulator().sendStatus (0, 0, 0);
@@ -216,7 +207,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
 
 TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheState)
 {
-    auto& p = connected();
+    auto& p = restoredPanel();
 
     for (const int before : { 1, 0 })
     {
@@ -247,7 +238,7 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
 
 TEST_F (PanelMenuTest, AlwaysOnTopChosenTwiceReturnsTheWindowToNormalWithTheTickFollowing)
 {
-    auto& p = connected();
+    auto& p = restoredPanel();
     EXPECT_EQ (tickedIds (p, fileMenu), std::set<int> {}) << "without a window";
 
     auto window = showInWindow (p);
@@ -265,7 +256,7 @@ TEST_F (PanelMenuTest, AlwaysOnTopChosenTwiceReturnsTheWindowToNormalWithTheTick
 
 TEST_F (PanelMenuTest, AboutOpensModally50PixelsBelowThePanelsCornerWhereverItWasBefore)
 {
-    auto& p = connected();
+    auto& p = restoredPanel();
     auto window = showInWindow (p);
     auto& about = *p.aboutDialogWindow;
     about.setTopLeftPosition (500, 20);

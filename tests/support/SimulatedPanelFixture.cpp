@@ -151,3 +151,12 @@ juce::String SimulatedPanelFixture::settingsXml (std::initializer_list<std::pair
 
     return root.toString();
 }
+
+MainComponent& SimulatedPanelFixture::restoredPanel()
+{
+    auto& p = panel();
+    EXPECT_TRUE (waitForRestore());
+    settle();
+    forgetReports();
+    return p;
+}

@@ -53,6 +53,8 @@ protected:
 
     /** Waits (up to 4 s) for the restore that follows an arrival: the input buttons show again. */
     bool waitForRestore();
+    /** The panel once restored from its settings, with nothing in flight and no report noted yet. */
+    MainComponent& restoredPanel();
     /** Unplugs the interface and waits (up to 2 s) until the panel has let go of it. */
     bool unplugAndWait();
     /** Lets the restore's follow-ups (reports, the device's answer, the button update) pass. */

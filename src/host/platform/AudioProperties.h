@@ -78,6 +78,12 @@ struct StreamFormat
     std::uint32_t channelsPerFrame = 0;
     std::uint32_t bitsPerChannel = 0;
     std::uint32_t reserved = 0;
+
+    /** Packed signed 16-bit stereo linear PCM at the rate. */
+    static StreamFormat pcm16Stereo (double rate)
+    {
+        return { rate, audio::formatLinearPcm, 0x0000000C, 4, 1, 4, 2, 16, 0 };
+    }
 };
 static_assert (sizeof (StreamFormat) == 40, "the physical format travels as 40 bytes");
 

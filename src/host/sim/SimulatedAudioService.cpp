@@ -75,19 +75,6 @@ namespace
         return SimulatedAudioService::minimumDecibels + scalar * (SimulatedAudioService::maximumDecibels - SimulatedAudioService::minimumDecibels);
     }
 
-    platform::StreamFormat physicalFormat (double rate)
-    {
-        platform::StreamFormat format;
-        format.sampleRate = rate;
-        format.formatId = audio::formatLinearPcm;
-        format.formatFlags = 0x0C;
-        format.bytesPerPacket = 4;
-        format.framesPerPacket = 1;
-        format.bytesPerFrame = 4;
-        format.channelsPerFrame = 2;
-        format.bitsPerChannel = 16;
-        return format;
-    }
 } // namespace
 
 SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
@@ -152,7 +139,7 @@ int SimulatedAudioService::read (AudioObjectId object, const PropertyAddress& ad
             bytes = bytesOf (device->rate);
             return platform::audioSuccess;
         case audio::physicalFormat:
-            bytes = bytesOf (physicalFormat (device->rate));
+            bytes = bytesOf (platform::StreamFormat::pcm16Stereo (device->rate));
             return platform::audioSuccess;
         case audio::volumeDecibels:
         case audio::volumeScalar:

@@ -452,15 +452,7 @@ TEST_P (PlatformContract, SampleRateIsSetOrRefusedAndPhysicalFormatCarriesIt)
     EXPECT_NE (audio.setData (ostrel, rateAddress, sizeof (refused), &refused), audioSuccess);
     EXPECT_EQ (rate(), 96000);
 
-    StreamFormat format;
-    format.sampleRate = 32000;
-    format.formatId = audio::formatLinearPcm;
-    format.formatFlags = 0x0C;
-    format.bytesPerPacket = 4;
-    format.framesPerPacket = 1;
-    format.bytesPerFrame = 4;
-    format.channelsPerFrame = 2;
-    format.bitsPerChannel = 16;
+    const auto format = StreamFormat::pcm16Stereo (32000);
     EXPECT_EQ (audio.setData (ostrel, { audio::physicalFormat, audio::wildcard, 0 }, sizeof (format), &format), audioSuccess);
     EXPECT_EQ (rate(), 32000);
 }
