@@ -87,12 +87,19 @@ TEST_F (InstanceServerTest, APeerOfAnotherUserIsNotHeard)
     ::chmod (folder.getFile().getFullPathName().toRawUTF8(), 0777);
     ::chmod (socketPath.getFullPathName().toRawUTF8(), 0666);
 
+    const auto message = instanceMessage::encode ("/shutdown");
     const pid_t child = ::fork();
 
     if (child == 0)
     {
+        // The server may turn the peer away before its message is out, so only the connect counts.
         const bool dropped = ::setgid (65534) == 0 && ::setuid (65534) == 0;
-        ::_exit (dropped && sendToRunningInstance (socketPath, "/shutdown") ? 0 : 1);
+        const int fd = dropped ? connectToInstance (socketPath) : -1;
+
+        if (fd >= 0)
+            ::send (fd, message.getData(), message.getSize(), MSG_NOSIGNAL);
+
+        ::_exit (fd >= 0 ? 0 : 1);
     }
 
     int status = 0;
