@@ -290,8 +290,8 @@ class Screen:
         self.close()
 
     def click(self, window, x, y):
-        """Clicks button 1 at (x, y) in the window; returns time.monotonic() once the server has both
-        the press and the release."""
+        """Clicks button 1 at (x, y) in the window; returns time.monotonic() once the server has the
+        release, which is when a button acts."""
         root_x, root_y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
         self.x11.XTranslateCoordinates(self.display, int(window), self.x11.XDefaultRootWindow(self.display), x, y,
                                        ctypes.byref(root_x), ctypes.byref(root_y), ctypes.byref(child))
@@ -299,6 +299,9 @@ class Screen:
         self.x11.XSync(self.display, 0)
         time.sleep(0.02)
         self.xtest.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.x11.XSync(self.display, 0)
+        # Held briefly, as a finger does: the panel sees a press and then a release, never both at once.
+        time.sleep(0.05)
         self.xtest.XTestFakeButtonEvent(self.display, 1, 0, 0)
         self.x11.XSync(self.display, 0)
         return time.monotonic()
