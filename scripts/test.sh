@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test: a normal build, an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and a ThreadSanitizer build for the threaded code.
+# Installs what is needed, then builds and runs every test twice: in a normal build and in an
+# AddressSanitizer + UndefinedBehaviorSanitizer build. scripts/test-tsan.sh runs the suite under
+# ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -8,17 +9,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 status=0
-for variant in release asan tsan; do
+for variant in release asan; do
   echo "=== $variant build"
   "$root/scripts/build.sh" "$variant"
   echo "=== $variant tests"
-  selection=()
-  # The end-to-end runs drive the real binary through its timings; sanitizer slow-down would only
-  # measure the sanitizer. They run on the normal and the AddressSanitizer builds.
-  [ "$variant" = tsan ] && selection=(-LE end-to-end)
-  (cd "$root/build/$variant" && ctest --output-on-failure -j2 "${selection[@]}") || status=1
+  (cd "$root/build/$variant" && ctest --output-on-failure -j2) || status=1
 done
 exit $status
