@@ -1,20 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, then builds and runs every test twice: in a normal build and in an
-# AddressSanitizer + UndefinedBehaviorSanitizer build. scripts/test-tsan.sh runs the suite under
-# ThreadSanitizer.
+# Installs what is needed, then builds and runs every test. scripts/test-sanitizers.sh runs the
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/install-deps.sh"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-
-status=0
-for variant in release asan; do
-  echo "=== $variant build"
-  "$root/scripts/build.sh" "$variant"
-  echo "=== $variant tests"
-  (cd "$root/build/$variant" && ctest --output-on-failure -j2) || status=1
-done
-exit $status
+"$root/scripts/build.sh" release
+cd "$root/build/release" && ctest --output-on-failure -j2
