@@ -38,7 +38,6 @@ AboutWindow::AboutWindow()
     addAndMakeVisible (closeButton);
 
     // Without text the link draws nothing: the picture shows the address underneath.
-    webLink.setURL (juce::URL (OSTREL_PRODUCT_URL));
     webLink.setBounds (67, 143, 140, 16);
     addAndMakeVisible (webLink);
 }

@@ -24,7 +24,9 @@ private:
     juce::Point<int> versionTextPosition { 285, 181 };
     juce::Image aboutImage;
     juce::ImageButton closeButton;
-    juce::HyperlinkButton webLink;
+    /** Given its page at construction: assigning a URL to an existing button copies an empty memory
+        block through memcpy with a null pointer inside JUCE, which is undefined behaviour. */
+    juce::HyperlinkButton webLink { {}, juce::URL (OSTREL_PRODUCT_URL) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutWindow)
 };
