@@ -20,6 +20,17 @@ def stop(process, timeout=10):
             process.kill()
 
 
+def close_and_wait(window, app):
+    """Closes as a window manager does; on a bare X server a close that follows a move closely can
+    be missed, so it is sent once more if the panel is still there."""
+    close_window(window)
+    try:
+        return app.wait(5)
+    except subprocess.TimeoutExpired:
+        close_window(window)
+        return stop(app)
+
+
 def centred(x, y, width, height, screen=(1280, 1024)):
     """Centred on the virtual screen, to the pixel that rounding the half sizes allows."""
     return abs(x - (screen[0] - width) / 2) <= 1 and abs(y - (screen[1] - height) / 2) <= 1
@@ -48,8 +59,7 @@ def test_closing_quits_stores_the_placement_and_the_next_start_reopens_there(bin
     window = find_window()
     os.system(f"xdotool windowmove {window} 100 120")
     wait_until(lambda: geometry(window)[:2] == (100, 120), what="the window to move")
-    close_window(window)
-    assert stop(app) == 0
+    assert close_and_wait(window, app) == 0
     assert placement(session) == f"100 120 {PANEL_WIDTH} {PANEL_HEIGHT + STRIP}", placement(session)
 
     again = session.start()
@@ -84,8 +94,7 @@ def test_defaults_at_the_first_start_open_centred_whatever_was_stored(binary):
         window = find_window()
         os.system(f"xdotool windowmove {window} 30 40")
         wait_until(lambda: geometry(window)[:2] == (30, 40))
-        close_window(window)
-        stop(app)
+        close_and_wait(window, app)
 
         app = session.start(word)
         try:
