@@ -19,6 +19,23 @@ juce::Rectangle<int> areaThatDiffers (const juce::Image& a, const juce::Image& b
     return area;
 }
 
+/** Runs an action once after a delay, or never if it goes out of scope first. */
+class OneShot : private juce::Timer
+{
+public:
+    OneShot (int milliseconds, std::function<void()> actionToRun) : action (std::move (actionToRun)) { startTimer (milliseconds); }
+    ~OneShot() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        action();
+    }
+
+    std::function<void()> action;
+};
+
 TEST (AboutWindow, ShowsNameAndVersionLeftAlignedInItsBox)
 {
     AboutWindow about;
@@ -122,7 +139,7 @@ TEST_F (AboutDialog, RunsModallyBelowThePanelUntilClosed)
 
     juce::Point<int> positionWhileOpen;
     bool modalWhileOpen = false;
-    juce::Timer::callAfterDelay (200, [&]
+    const OneShot closer (200, [&]
     {
         positionWhileOpen = window->getScreenPosition();
         modalWhileOpen = window->isCurrentlyModal() && window->isVisible();
@@ -130,22 +147,19 @@ TEST_F (AboutDialog, RunsModallyBelowThePanelUntilClosed)
     });
 
     // Should the click not close it, end the loop anyway so that the test fails instead of hanging.
-    auto neededFallback = std::make_shared<bool> (false);
-    auto fallbackArmed = std::make_shared<bool> (true);
-    juce::Component::SafePointer<juce::DialogWindow> safeWindow (window.get());
-    juce::Timer::callAfterDelay (5000, [neededFallback, fallbackArmed, safeWindow]
+    bool neededFallback = false;
+    const OneShot fallback (5000, [&]
     {
-        if (*fallbackArmed && safeWindow != nullptr && safeWindow->isCurrentlyModal())
+        if (window->isCurrentlyModal())
         {
-            *neededFallback = true;
-            safeWindow->exitModalState (1);
+            neededFallback = true;
+            window->exitModalState (1);
         }
     });
 
     runAboutDialog (panel, *window);
-    *fallbackArmed = false;
 
-    EXPECT_FALSE (*neededFallback);
+    EXPECT_FALSE (neededFallback);
 
     EXPECT_TRUE (modalWhileOpen);
     EXPECT_EQ (positionWhileOpen, juce::Point<int> (60, 120));

@@ -50,8 +50,10 @@ void SimulatedHidEndpoint::sendInputReport (std::vector<std::uint8_t> bytes, boo
 
         if (fromForeignSender)
         {
+            // Another physical device of the same make: a handle on this endpoint would own the
+            // endpoint that owns it, and neither would ever be freed.
             if (foreignSender == nullptr)
-                foreignSender = std::make_shared<SimulatedHidDevice> (shared_from_this());
+                foreignSender = std::make_shared<SimulatedHidDevice> (std::make_shared<SimulatedHidEndpoint> (ident, nullptr));
 
             foreign = foreignSender.get();
         }

@@ -29,7 +29,7 @@ struct HidIdentity
 
 /** One physical HID device for as long as it stays connected; a re-plugged device is a new endpoint.
     Every handle a manager gives out for it refers to it. Thread-safe. */
-class SimulatedHidEndpoint : public std::enable_shared_from_this<SimulatedHidEndpoint>
+class SimulatedHidEndpoint
 {
 public:
     /** Receives each output report that reaches the device; returns the HID result. */
