@@ -12,7 +12,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 status=0
-for variant in ${@:-release asan}; do
+for variant in ${@:-release asan tsan}; do
   echo "=== $variant: build"
   "$root/scripts/build.sh" "$variant"
   echo "=== $variant: tests"

@@ -4,6 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/InstanceServer.h"
 #include "app/InstanceSocket.h"
+#include "host/DevicePresence.h"
+#include "host/platform/Platform.h"
 #include "panel/MainComponent.h"
 
 OstrelApplication::OstrelApplication() = default;
@@ -82,6 +84,9 @@ void OstrelApplication::shutdown()
     }
 
     mainWindow.reset();
+
+    releaseDevicePresence();
+    platform::Platform::release();
 }
 
 void OstrelApplication::anotherInstanceStarted (const juce::String& commandLine)

@@ -74,6 +74,12 @@ void registerDevicePresence (DeviceIdentity& identity)
                                 { USBRemoveCallback (context, devices); });
 }
 
+void releaseDevicePresence()
+{
+    panelHidManager.reset();
+    root_port = 0;
+}
+
 void Handle_DeviceMatchingCallback (DeviceIdentity* identity, int, const platform::HidDeviceRef& device)
 {
     if (identity == nullptr || device == nullptr || ! isInterface (*identity, *device))

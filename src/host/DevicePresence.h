@@ -9,9 +9,13 @@
 #include "host/platform/UsbPresence.h"
 
 /** Follows the interface being plugged in and out and the system sleeping and waking, and tells the
-    identity's eventCallback. Registered once, by the panel; the registrations last as long as the
-    process (a further registration, as tests make, replaces them). */
+    identity's eventCallback. Registered once, by the panel; the registrations last until the
+    application releases them at its end (a further registration, as tests make, replaces them). */
 void registerDevicePresence (DeviceIdentity& identity);
+
+/** Drops the HID manager the registration holds, before the backend that made it ends; the
+    backend's USB and power watches end with the backend. */
+void releaseDevicePresence();
 
 /** The panel's HID manager: the interface's HID device came. Runs the audio device search. */
 void Handle_DeviceMatchingCallback (DeviceIdentity* identity, int result, const platform::HidDeviceRef& device);

@@ -10,10 +10,18 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 TITLE = "Ostrel v1.1.0.0"
+# Builds that run slower (ThreadSanitizer's) widen every wait and every upper bound on a delay by this
+# factor; lower bounds are what the panel promises and stay as they are.
+SLACK = max(1.0, float(os.environ.get("OSTREL_TEST_TIME_SLACK", "1")))
+
+
+def latest(milliseconds):
+    """An upper bound on a delay, widened in slower builds."""
+    return milliseconds * SLACK
 
 
 def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * SLACK
     while time.monotonic() < deadline:
         value = condition()
         if value:

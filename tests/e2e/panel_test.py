@@ -8,7 +8,7 @@ import time
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, PLACES, STATUS_REQUEST, Screen, Session, centre, close_window, difference,
-                           find_window, is_lit, is_report, log_origin, screenshot, stop_process, wait_for_event,
+                           find_window, is_lit, is_report, latest, log_origin, screenshot, stop_process, wait_for_event,
                            wait_until)
 
 INPUT_BUTTONS = ("line", "mic", "hiz", "michiz")
@@ -98,7 +98,7 @@ def test_start_requests_status_shows_the_rate_and_restores_after_the_arrival(bin
     _, request = run.wait_for(lambda e: is_report(e, STATUS_REQUEST), 0, what="the first status request")
     events = run.events()
     assert events[0][1] == "plug", events[:3]
-    assert 50 <= request[0] - events[0][0] <= 400, f"status request {request[0] - events[0][0]} ms after the plug"
+    assert 50 <= request[0] - events[0][0] <= latest(400), f"status request {request[0] - events[0][0]} ms after the plug"
     assert not any(e[1] == "hid-out" for e in events[:events.index(request)]), "a report before the status request"
     run.wait_for(lambda e: e[1] == "hid-in", events.index(request), what="the device's status report")
 
@@ -112,15 +112,15 @@ def test_start_requests_status_shows_the_rate_and_restores_after_the_arrival(bin
 
     _, restore = run.wait_for(lambda e: is_report(e, CONTROL_REPORT), 0, timeout=6, what="the restore's control report")
     assert restore[2] == control_report(0, 0, 1), restore
-    assert RESTORE_MS <= restore[0] - events[0][0] <= RESTORE_MS + 700, f"restore {restore[0] - events[0][0]} ms after the plug"
+    assert RESTORE_MS <= restore[0] - events[0][0] <= RESTORE_MS + latest(700), f"restore {restore[0] - events[0][0]} ms after the plug"
     # The status request follows the reader's start by 100 ms, and the reader starts with the arrival.
-    assert RESTORE_MS - 350 <= restore[0] - request[0] <= RESTORE_MS, f"restore {restore[0] - request[0]} ms after the request"
+    assert RESTORE_MS - latest(350) <= restore[0] - request[0] <= RESTORE_MS, f"restore {restore[0] - request[0]} ms after the request"
     run.wait_for_lit({"line"})
     run.snapshot("restored")
 
 
 def test_click_on_mic_sends_its_report_after_100_ms_and_lights_mic(binary):
-    time.sleep(0.5)  # past the loopback dialog's own report that follows the restore
+    time.sleep(latest(500) / 1000)  # past the loopback dialog's own report that follows the restore
     origin = log_origin(run.session)
     before = run.screen.pixel(run.window, *centre("mic"))
     start = len(run.events())
@@ -128,9 +128,9 @@ def test_click_on_mic_sends_its_report_after_100_ms_and_lights_mic(binary):
     index, report = run.wait_for(lambda e: is_report(e, CONTROL_REPORT), start, what="MIC's control report")
     delay = (origin + report[0] / 1000.0 - clicked) * 1000
     assert report[2] == control_report(1, 0, 1), report
-    assert 90 <= delay <= 300, f"control report {delay:.0f} ms after the click"
+    assert 90 <= delay <= latest(300), f"control report {delay:.0f} ms after the click"
     _, request = run.wait_for(lambda e: is_report(e, STATUS_REQUEST), index, what="the status request after it")
-    assert 40 <= request[0] - report[0] <= 200, f"status request {request[0] - report[0]} ms after the report"
+    assert 40 <= request[0] - report[0] <= latest(200), f"status request {request[0] - report[0]} ms after the report"
 
     run.wait_for_lit({"mic"})
     run.snapshot("mic")
@@ -159,7 +159,7 @@ def test_plug_restores_mic_after_2_8_s(binary):
     _, plug = run.wait_for(lambda e: e[1] == "plug", start, what="the plug")
     _, restore = run.wait_for(lambda e: is_report(e, CONTROL_REPORT), start, timeout=6, what="the restore")
     assert restore[2] == control_report(1, 0, 1), restore
-    assert RESTORE_MS <= restore[0] - plug[0] <= RESTORE_MS + 700, f"restore {restore[0] - plug[0]} ms after the plug"
+    assert RESTORE_MS <= restore[0] - plug[0] <= RESTORE_MS + latest(700), f"restore {restore[0] - plug[0]} ms after the plug"
     run.wait_for_lit({"mic"})
     assert shows_text(run.screen.place(run.window, "sample_rate"))
     run.snapshot("replugged")
@@ -175,7 +175,7 @@ def test_quit_and_start_again_restores_mic(binary):
     _, plug = run.wait_for(lambda e: e[1] == "plug", 0, what="the plug of the second start")
     _, restore = run.wait_for(lambda e: is_report(e, CONTROL_REPORT), 0, timeout=8, what="the restore")
     assert restore[2] == control_report(1, 0, 1), restore
-    assert RESTORE_MS <= restore[0] - plug[0] <= RESTORE_MS + 700, f"restore {restore[0] - plug[0]} ms after the plug"
+    assert RESTORE_MS <= restore[0] - plug[0] <= RESTORE_MS + latest(700), f"restore {restore[0] - plug[0]} ms after the plug"
     run.wait_for_lit({"mic"})
     run.snapshot("restarted")
     close_window(run.window)

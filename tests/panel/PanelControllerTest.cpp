@@ -39,7 +39,7 @@ protected:
         ASSERT_EQ (sent.size(), 1u);
         EXPECT_EQ (sent[0].bytes, bytes);
         EXPECT_GE (sent[0].atMilliseconds - clickedAt, 99.0);
-        EXPECT_LE (sent[0].atMilliseconds - clickedAt, 160.0);
+        EXPECT_LE (sent[0].atMilliseconds - clickedAt, slack (160.0));
     }
 
     std::vector<std::string> audioWritesSince (std::size_t mark, const std::string& selector)
@@ -80,13 +80,13 @@ TEST_F (PanelControllerTest, ABurstOfInputClicksSendsOneReportAfterTheLastAndOne
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0].bytes, controlBytes (3, 0, 1));
     EXPECT_GE (sent[0].atMilliseconds - lastClick, 99.0);
-    EXPECT_LE (sent[0].atMilliseconds - lastClick, 160.0);
+    EXPECT_LE (sent[0].atMilliseconds - lastClick, slack (160.0));
 
     // Both times are seen by polling, each up to a slice late.
     const auto requests = statusRequests();
     ASSERT_EQ (requests.size(), 1u);
     EXPECT_GE (requests[0].atMilliseconds - sent[0].atMilliseconds, 48.0);
-    EXPECT_LE (requests[0].atMilliseconds - sent[0].atMilliseconds, 110.0);
+    EXPECT_LE (requests[0].atMilliseconds - sent[0].atMilliseconds, slack (110.0));
 }
 
 TEST_F (PanelControllerTest, AnInputClickKeepsPhantomPowerOnlyForTheMicInputs)
@@ -257,7 +257,7 @@ TEST_F (PanelControllerTest, AStatusReportReachesTheButtons100MsLaterAndUnknownV
                                },
                                1000));
         EXPECT_GE (shownAt - sentAt, 99.0);
-        EXPECT_LE (shownAt - sentAt, 200.0);
+        EXPECT_LE (shownAt - sentAt, slack (200.0));
     }
 }
 } // namespace

@@ -202,7 +202,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0].bytes, controlBytes (0, 0, 0));
     EXPECT_GE (sent[0].atMilliseconds - chosenAt, 99.0);
-    EXPECT_LE (sent[0].atMilliseconds - chosenAt, 160.0);
+    EXPECT_LE (sent[0].atMilliseconds - chosenAt, slack (160.0));
 }
 
 TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheState)
@@ -232,7 +232,7 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
         ASSERT_EQ (sent.size(), 1u);
         EXPECT_EQ (sent[0].bytes, controlBytes (0, 0, 1));
         EXPECT_GE (sent[0].atMilliseconds - chosenAt, 99.0);
-        EXPECT_LE (sent[0].atMilliseconds - chosenAt, 160.0);
+        EXPECT_LE (sent[0].atMilliseconds - chosenAt, slack (160.0));
     }
 }
 

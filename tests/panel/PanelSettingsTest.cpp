@@ -93,7 +93,7 @@ TEST_P (RestoreFromFileTest, RestoresTheSelectionAndSendsItWithTheLoopbackUpdate
     EXPECT_EQ (sent[1].bytes, sent[0].bytes);
     // Both reports are noted by polling, and the first may be seen a slice late: allow 2 ms.
     EXPECT_GE (sent[1].atMilliseconds - sent[0].atMilliseconds, 98.0);
-    EXPECT_LE (sent[1].atMilliseconds - sent[0].atMilliseconds, 160.0);
+    EXPECT_LE (sent[1].atMilliseconds - sent[0].atMilliseconds, slack (160.0));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -171,7 +171,7 @@ TEST_F (PluggedSettingsTest, ARemovalSavesTheControlsAndTheReplugRestoresThem280
     ASSERT_FALSE (sent.empty());
     EXPECT_EQ (sent[0].bytes, controlBytes (3, 1, 0));
     EXPECT_GE (sent[0].atMilliseconds - pluggedAt, 2799.0);
-    EXPECT_LE (sent[0].atMilliseconds - pluggedAt, 3100.0);
+    EXPECT_LE (sent[0].atMilliseconds - pluggedAt, slack (3100.0));
 }
 
 TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileUntilTheNextSave)
@@ -199,7 +199,7 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
     ASSERT_EQ (sent.size(), 1u) << "the loopback update and the defaults share one report";
     EXPECT_EQ (sent[0].bytes, controlBytes (1, 0, 1));
     EXPECT_GE (sent[0].atMilliseconds - chosenAt, 99.0);
-    EXPECT_LE (sent[0].atMilliseconds - chosenAt, 160.0);
+    EXPECT_LE (sent[0].atMilliseconds - chosenAt, slack (160.0));
 
     EXPECT_EQ (shownInput (p), 1);
     EXPECT_FALSE (p.phantomButton->getToggleState());

@@ -51,6 +51,11 @@ Platform& Platform::get()
     return *slot();
 }
 
+void Platform::release()
+{
+    install (nullptr);
+}
+
 std::unique_ptr<Platform> Platform::install (std::unique_ptr<Platform> replacement)
 {
     const std::lock_guard<std::mutex> guard (slotLock());

@@ -27,5 +27,9 @@ public:
 
     /** Makes the given backend the one in use (tests); returns the previous one. */
     static std::unique_ptr<Platform> install (std::unique_ptr<Platform>);
+
+    /** Ends the backend in use and its threads. The application calls it before JUCE shuts down:
+        backend threads reach the message thread, which must still be there while they run. */
+    static void release();
 };
 } // namespace platform
