@@ -1,6 +1,8 @@
 #include "panel/MainComponent.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "device/ControlReport.h"
 #include "device/MyHIDThread.h"
@@ -26,13 +28,23 @@ void MainComponent::OnApiCallback (void* context, void*, TELV_CallbackEvent even
     if (context == nullptr)
         return;
 
-    const juce::MessageManagerLock lock;
+    // The panel clears the context as it goes. JUCE's MessageManagerLock would wait for ever once the
+    // application is quitting (nothing can be posted to the message thread then), holding this thread
+    // and whoever joins it; so the lock is tried only for as long as the panel is there.
+    const juce::MessageManager::Lock messageLock;
 
-    // The panel may have gone while this thread waited for the lock: it clears the context as it goes.
-    if (mydeviceStruct.context.load() != context)
-        return;
+    while (! messageLock.tryEnter())
+    {
+        if (mydeviceStruct.context.load() != context)
+            return;
 
-    static_cast<MainComponent*> (context)->handleDeviceEvent (event);
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    if (mydeviceStruct.context.load() == context)
+        static_cast<MainComponent*> (context)->handleDeviceEvent (event);
+
+    messageLock.exit();
 }
 
 void MainComponent::handleDeviceEvent (TELV_CallbackEvent event)

@@ -31,6 +31,8 @@ protected:
     void SetUp() override;
 
     MainComponent& panel();
+    /** Destroys the panel, as the application does when it quits. */
+    void destroyPanel() { thePanel.reset(); }
     sim::SimulatedPlatform& simulator() { return *simulated; }
 
     /** Runs the message loop for the given time. */
