@@ -134,7 +134,11 @@ def test_second_start_hands_its_command_line_to_the_running_instance(binary):
             assert geometry(window) == grown, word
 
         assert session.run("/defaults").returncode == 0
-        wait_until(lambda: geometry(window)[2:] == (PANEL_WIDTH, PANEL_HEIGHT + STRIP), what="the default size")
+        try:
+            wait_until(lambda: geometry(window)[2:] == (PANEL_WIDTH, PANEL_HEIGHT + STRIP), what="the default size")
+        except AssertionError:
+            raise AssertionError(f"/defaults left the window at {geometry(window)} (grown {grown}), "
+                                 f"running: {app.poll() is None}, placement: {placement(session)!r}")
         assert geometry(window)[:2] == grown[:2]
         wait_until(lambda: placement(session) == "", timeout=6, what="the placement to be cleared")
 

@@ -36,8 +36,9 @@ TEST_F (PanelTimerTest, RestartingAOneShotFromAnotherThreadMovesItsDeadline)
     p.startPanelTimer (volumeSettleTimer, 100);
 
     runFor (60);
-    std::thread ([&p] { p.startPanelTimer (volumeSettleTimer, 100); }).join();
+    // Noted before the restart, which sets the new deadline from its own moment.
     const auto restarted = juce::Time::getMillisecondCounterHiRes();
+    std::thread ([&p] { p.startPanelTimer (volumeSettleTimer, 100); }).join();
 
     while (p.volumeChangePending && juce::Time::getMillisecondCounterHiRes() - start < 1000)
         runFor (1);
