@@ -82,10 +82,10 @@ TEST_F (PanelControllerTest, ABurstOfInputClicksSendsOneReportAfterTheLastAndOne
     EXPECT_GE (sent[0].atMilliseconds - lastClick, 99.0);
     EXPECT_LE (sent[0].atMilliseconds - lastClick, slack (160.0));
 
-    // Both times are seen by polling, each up to a slice late.
     const auto requests = statusRequests();
     ASSERT_EQ (requests.size(), 1u);
-    EXPECT_GE (requests[0].atMilliseconds - sent[0].atMilliseconds, 48.0);
+    // The timers count whole milliseconds: a remainder under one is not waited out.
+    EXPECT_GE (requests[0].atMilliseconds - sent[0].atMilliseconds, 49.0);
     EXPECT_LE (requests[0].atMilliseconds - sent[0].atMilliseconds, slack (110.0));
 }
 

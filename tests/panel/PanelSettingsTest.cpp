@@ -91,7 +91,7 @@ TEST_P (RestoreFromFileTest, RestoresTheSelectionAndSendsItWithTheLoopbackUpdate
     ASSERT_EQ (sent.size(), 2u);
     EXPECT_EQ (sent[0].bytes, controlBytes (c.input, c.phantom ? 1 : 0, c.loopback));
     EXPECT_EQ (sent[1].bytes, sent[0].bytes);
-    // Both reports are noted by polling, and the first may be seen a slice late: allow 2 ms.
+    // About 100 ms apart: the follow-up waits out a timer of its own.
     EXPECT_GE (sent[1].atMilliseconds - sent[0].atMilliseconds, 98.0);
     EXPECT_LE (sent[1].atMilliseconds - sent[0].atMilliseconds, slack (160.0));
 }

@@ -55,12 +55,15 @@ juce::File SimulatedPanelFixture::settingsFile() const
 
 void SimulatedPanelFixture::noteNewReports()
 {
+    // Times first: a report arriving in between is left for the next look.
+    const auto times = simulated->receivedOutputReportTimes();
     const auto received = simulated->receivedOutputReports();
+    const auto known = std::min (times.size(), received.size());
 
-    for (auto i = reportsKnown; i < received.size(); ++i)
-        noted.push_back ({ received[i], now() });
+    for (auto i = reportsKnown; i < known; ++i)
+        noted.push_back ({ received[i], times[i] });
 
-    reportsKnown = received.size();
+    reportsKnown = known;
 }
 
 bool SimulatedPanelFixture::runUntil (const std::function<bool()>& condition, int timeoutMilliseconds)

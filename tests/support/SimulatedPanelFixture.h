@@ -38,7 +38,7 @@ protected:
     /** Runs the message loop for the given time. */
     static void runFor (int milliseconds);
 
-    /** An output report to the interface and when the message loop first saw it. */
+    /** An output report to the interface and when the interface received it. */
     struct SeenReport
     {
         std::vector<std::uint8_t> bytes;

@@ -30,6 +30,9 @@ PollRunLoop::~PollRunLoop()
 {
     LiveRunLoops::remove (*this);
 
+    // Waits for a perform() still writing to the descriptor.
+    const std::lock_guard<std::mutex> guard (performLock);
+
     if (wakeFd >= 0)
         close (wakeFd);
 }
@@ -90,10 +93,10 @@ void PollRunLoop::removeSource (SourceId id)
 
 void PollRunLoop::perform (std::function<void()> function)
 {
-    {
-        const std::lock_guard<std::mutex> guard (performLock);
-        performed.push_back (std::move (function));
-    }
+    // The wake-up is written under the lock too: once the function is queued it may run, stop the loop
+    // and let its thread end and destroy the loop, closing the descriptor.
+    const std::lock_guard<std::mutex> guard (performLock);
+    performed.push_back (std::move (function));
 
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = write (wakeFd, &one, sizeof (one));

@@ -1,5 +1,7 @@
 #include "host/sim/SimulatedInterface.h"
 
+#include <juce_core/juce_core.h>
+
 #include "device/DeviceState.h"
 
 namespace sim
@@ -64,6 +66,7 @@ int SimulatedInterface::receive (const std::uint8_t* data, std::size_t length)
     {
         const std::lock_guard<std::mutex> guard (lock);
         received.emplace_back (data, data + length);
+        receivedAt.push_back (juce::Time::getMillisecondCounterHiRes());
 
         if (isControl)
         {
@@ -128,5 +131,11 @@ std::vector<std::vector<std::uint8_t>> SimulatedInterface::receivedOutputReports
 {
     const std::lock_guard<std::mutex> guard (lock);
     return received;
+}
+
+std::vector<double> SimulatedInterface::receivedOutputReportTimes() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return receivedAt;
 }
 } // namespace sim

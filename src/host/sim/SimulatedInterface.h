@@ -40,6 +40,8 @@ public:
 
     DeviceSettings settings() const;
     std::vector<std::vector<std::uint8_t>> receivedOutputReports() const;
+    /** When each of those arrived, in juce::Time::getMillisecondCounterHiRes() milliseconds. */
+    std::vector<double> receivedOutputReportTimes() const;
 
 private:
     int receive (const std::uint8_t* data, std::size_t length);
@@ -52,6 +54,7 @@ private:
     mutable std::mutex lock;
     DeviceSettings held;
     std::vector<std::vector<std::uint8_t>> received;
+    std::vector<double> receivedAt;
     std::shared_ptr<SimulatedHidEndpoint> current;
 };
 } // namespace sim

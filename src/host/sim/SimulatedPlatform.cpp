@@ -149,6 +149,11 @@ std::vector<std::vector<std::uint8_t>> SimulatedPlatform::receivedOutputReports(
     return ostrel->receivedOutputReports();
 }
 
+std::vector<double> SimulatedPlatform::receivedOutputReportTimes() const
+{
+    return ostrel->receivedOutputReportTimes();
+}
+
 void SimulatedPlatform::addHidDevice (int vendorId, int productId, int usagePage, int usage, std::string product)
 {
     // A device without a use for output reports: writes to it go nowhere and succeed.

@@ -49,6 +49,8 @@ public:
     void sendInputReport (std::vector<std::uint8_t> bytes, bool fromForeignSender = false);
     DeviceSettings deviceSettings() const;
     std::vector<std::vector<std::uint8_t>> receivedOutputReports() const;
+    /** When each of those arrived, in juce::Time::getMillisecondCounterHiRes() milliseconds. */
+    std::vector<double> receivedOutputReportTimes() const;
 
     /** Another HID device on the system, always present. */
     void addHidDevice (int vendorId, int productId, int usagePage, int usage, std::string product);
