@@ -31,17 +31,6 @@ protected:
         return clock.clickedAt;
     }
 
-    /** The one control report expected 100 ms after a click, checked for its bytes and its time. */
-    void expectOneReportAfter (double clickedAt, const std::vector<std::uint8_t>& bytes)
-    {
-        runNoting (300);
-        const auto sent = controlReports();
-        ASSERT_EQ (sent.size(), 1u);
-        EXPECT_EQ (sent[0].bytes, bytes);
-        EXPECT_GE (sent[0].atMilliseconds - clickedAt, 99.0);
-        EXPECT_LE (sent[0].atMilliseconds - clickedAt, slack (160.0));
-    }
-
     std::vector<std::string> audioWritesSince (std::size_t mark, const std::string& selector)
     {
         const auto events = simulator().logEvents();
@@ -121,6 +110,7 @@ TEST_F (PanelControllerTest, AnInputClickKeepsPhantomPowerOnlyForTheMicInputs)
         EXPECT_EQ (p.phantomButton->getToggleState(), c.keepsPhantom);
         EXPECT_EQ (p.userSettings().getIntValue ("input_select", -1), c.code);
         EXPECT_EQ (p.userSettings().getIntValue ("phantom_power", -1), c.keepsPhantom ? 1 : 0);
+        runNoting (300);
         expectOneReportAfter (clickedAt, controlBytes (c.code, c.keepsPhantom ? 1 : 0, 1));
         settle();
     }
@@ -155,6 +145,7 @@ TEST_F (PanelControllerTest, PhantomPowerIsRefusedWithoutAMicInputButStillSavedA
 
         EXPECT_EQ (p.phantomButton->getToggleState(), c.allowed);
         EXPECT_EQ (p.userSettings().getIntValue ("phantom_power", -1), c.allowed ? 1 : 0);
+        runNoting (300);
         expectOneReportAfter (clickedAt, controlBytes (c.code, c.allowed ? 1 : 0, 1));
         settle();
     }

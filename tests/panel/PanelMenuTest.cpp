@@ -198,11 +198,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> { 8197 });
 
     runNoting (400);
-    const auto sent = controlReports();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0].bytes, controlBytes (0, 0, 0));
-    EXPECT_GE (sent[0].atMilliseconds - chosenAt, 99.0);
-    EXPECT_LE (sent[0].atMilliseconds - chosenAt, slack (160.0));
+    expectOneReportAfter (chosenAt, controlBytes (0, 0, 0));
 }
 
 TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheState)
@@ -221,18 +217,11 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
         runNoting (400);
 
         EXPECT_EQ (p.loopbackDialog->getLoopbackState(), 1);
-        const auto sent = controlReports();
 
         if (before == 1)
-        {
-            EXPECT_TRUE (sent.empty());
-            continue;
-        }
-
-        ASSERT_EQ (sent.size(), 1u);
-        EXPECT_EQ (sent[0].bytes, controlBytes (0, 0, 1));
-        EXPECT_GE (sent[0].atMilliseconds - chosenAt, 99.0);
-        EXPECT_LE (sent[0].atMilliseconds - chosenAt, slack (160.0));
+            EXPECT_TRUE (controlReports().empty());
+        else
+            expectOneReportAfter (chosenAt, controlBytes (0, 0, 1));
     }
 }
 

@@ -170,3 +170,12 @@ MainComponent& SimulatedPanelFixture::restoredPanel()
     forgetReports();
     return p;
 }
+
+void SimulatedPanelFixture::expectOneReportAfter (double since, const std::vector<std::uint8_t>& bytes) const
+{
+    const auto sent = controlReports();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0].bytes, bytes);
+    EXPECT_GE (sent[0].atMilliseconds - since, 99.0);
+    EXPECT_LE (sent[0].atMilliseconds - since, slack (160.0));
+}

@@ -55,6 +55,8 @@ protected:
     /** The control reports (11 50 ...) and status requests (00 51 ...) noted since forgetReports. */
     std::vector<SeenReport> controlReports() const;
     std::vector<SeenReport> statusRequests() const;
+    /** Exactly one control report noted, with these bytes, a 100 ms timer after the given moment. */
+    void expectOneReportAfter (double since, const std::vector<std::uint8_t>& bytes) const;
 
     /** Waits (up to 4 s) for the restore that follows an arrival: the input buttons show again. */
     bool waitForRestore();
