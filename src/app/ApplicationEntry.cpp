@@ -31,8 +31,21 @@ int runApplication (int argc, char* argv[])
     // lock once it is free.
     for (int attempt = 0; ! lock.acquire (lockPath); ++attempt)
     {
-        if (sendToRunningInstance (socket, commandLine))
-            return 0;
+        switch (sendToRunningInstance (socket, commandLine))
+        {
+            case HandOver::delivered:
+                return 0;
+            case HandOver::otherUser:
+                std::cerr << "Ostrel: the panel listening at " << socket.getFullPathName()
+                          << " runs as another user; nothing was handed over" << std::endl;
+                return 1;
+            case HandOver::refused:
+                std::cerr << "Ostrel: the running panel at " << socket.getFullPathName()
+                          << " did not take the command line" << std::endl;
+                return 1;
+            case HandOver::noInstance:
+                break;
+        }
 
         if (attempt == 100)
         {

@@ -14,14 +14,30 @@ namespace
 {
 constexpr int peerTimeoutMs = 1000;
 
-bool pathIsSocketOrMissing (const juce::File& path)
+/** Clears the socket path of what an earlier instance, or anything else, left there: a socket
+    nobody listens on, a file, a symbolic link (itself, never what it points to) or an empty folder.
+    A live socket stays; so does a folder with something in it. */
+bool clearSocketPath (const juce::File& path)
 {
+    const auto name = path.getFullPathName().toRawUTF8();
     struct stat info {};
 
-    if (::lstat (path.getFullPathName().toRawUTF8(), &info) != 0)
+    if (::lstat (name, &info) != 0)
         return errno == ENOENT;
 
-    return S_ISSOCK (info.st_mode);
+    if (S_ISSOCK (info.st_mode))
+    {
+        if (const int live = connectToInstance (path); live >= 0)
+        {
+            ::close (live);
+            return false;
+        }
+    }
+
+    if (S_ISDIR (info.st_mode))
+        return ::rmdir (name) == 0;
+
+    return ::unlink (name) == 0;
 }
 
 bool peerIsSameUser (int connection)
@@ -56,7 +72,9 @@ InstanceServer::~InstanceServer()
     if (listenFd >= 0)
     {
         ::close (listenFd);
-        socketPath.deleteFile();
+        // Not juce::File::deleteFile: JUCE 7 takes a socket for a folder (it tests st_mode against
+        // S_IFDIR, a bit that S_IFSOCK shares) and tries rmdir, so the socket would stay behind.
+        ::unlink (socketPath.getFullPathName().toRawUTF8());
     }
 
     if (wakeFd >= 0)
@@ -69,20 +87,8 @@ bool InstanceServer::start()
     address.sun_family = AF_UNIX;
     const auto path = socketPath.getFullPathName();
 
-    if ((size_t) path.getNumBytesAsUTF8() >= sizeof (address.sun_path) || ! pathIsSocketOrMissing (socketPath))
+    if ((size_t) path.getNumBytesAsUTF8() >= sizeof (address.sun_path) || ! clearSocketPath (socketPath))
         return false;
-
-    // A socket left behind by an instance that crashed is replaced; a live one is not.
-    if (socketPath.exists())
-    {
-        if (const int live = connectToInstance (socketPath); live >= 0)
-        {
-            ::close (live);
-            return false;
-        }
-
-        socketPath.deleteFile();
-    }
 
     path.copyToUTF8 (address.sun_path, sizeof (address.sun_path));
     listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -166,6 +172,8 @@ void InstanceServer::serve (int connection)
 
     if (auto commandLine = instanceMessage::decode (message))
     {
+        ::send (connection, &instanceMessage::acknowledgement, 1, MSG_NOSIGNAL);
+
         std::weak_ptr<Callback> target = callback;
         juce::MessageManager::callAsync ([target, line = *commandLine]
         {

@@ -5,10 +5,14 @@
 #include <optional>
 
 /** The per-user local socket over which a second start hands its command line to the running
-    instance. A message is a 4-byte little-endian length followed by that many bytes of UTF-8. */
+    instance. A message is a 4-byte little-endian length followed by that many bytes of UTF-8; the
+    sender then shuts down its side and waits for the acknowledgement. */
 namespace instanceMessage
 {
 inline constexpr std::uint32_t maxLength = 4096;
+
+/** The one byte the instance answers once it has taken a message; a peer it turns away gets none. */
+inline constexpr char acknowledgement = 0x06;
 
 juce::MemoryBlock encode (const juce::String& commandLine);
 

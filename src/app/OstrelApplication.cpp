@@ -8,6 +8,8 @@
 #include "host/platform/Platform.h"
 #include "panel/MainComponent.h"
 
+#include <iostream>
+
 OstrelApplication::OstrelApplication() = default;
 OstrelApplication::~OstrelApplication() = default;
 
@@ -68,7 +70,10 @@ void OstrelApplication::initialise (const juce::String& commandLine)
 
     instanceServer = std::make_unique<InstanceServer> (instanceSocketPath(),
                                                        [this] (const juce::String& line) { anotherInstanceStarted (line); });
-    instanceServer->start();
+
+    if (! instanceServer->start())
+        std::cerr << "Ostrel: cannot listen at " << instanceSocketPath().getFullPathName()
+                  << "; a later start will not reach this panel" << std::endl;
 }
 
 void OstrelApplication::shutdown()

@@ -4,13 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
+/** A socket bound at the path, not listening yet. */
+int boundSocket (const juce::File& path)
+{
+    const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    path.getFullPathName().copyToUTF8 (address.sun_path, sizeof (address.sun_path));
+    EXPECT_EQ (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+    return fd;
+}
+
 class InstanceServerTest : public testing::Test
 {
 protected:
@@ -44,8 +59,8 @@ protected:
 
 TEST_F (InstanceServerTest, DeliversACommandLineOnTheMessageThread)
 {
-    EXPECT_TRUE (sendToRunningInstance (socketPath, "/defaults"));
-    EXPECT_TRUE (sendToRunningInstance (socketPath, ""));
+    EXPECT_EQ (sendToRunningInstance (socketPath, "/defaults"), HandOver::delivered);
+    EXPECT_EQ (sendToRunningInstance (socketPath, ""), HandOver::delivered);
     EXPECT_EQ (receivedAfterSettling(), juce::StringArray ({ "/defaults", "" }));
 }
 
@@ -74,7 +89,7 @@ TEST_F (InstanceServerTest, MalformedAndOversizedMessagesChangeNothing)
     EXPECT_TRUE (receivedAfterSettling().isEmpty());
 
     // The server still listens afterwards.
-    EXPECT_TRUE (sendToRunningInstance (socketPath, "/init"));
+    EXPECT_EQ (sendToRunningInstance (socketPath, "/init"), HandOver::delivered);
     EXPECT_EQ (receivedAfterSettling(), juce::StringArray ({ "/init" }));
 }
 
@@ -93,18 +108,21 @@ TEST_F (InstanceServerTest, APeerOfAnotherUserIsNotHeard)
     if (child == 0)
     {
         // The server may turn the peer away before its message is out, so only the connect counts.
+        // The other user's own client does not even send: the listener is not its user's.
         const bool dropped = ::setgid (65534) == 0 && ::setuid (65534) == 0;
         const int fd = dropped ? connectToInstance (socketPath) : -1;
 
         if (fd >= 0)
             ::send (fd, message.getData(), message.getSize(), MSG_NOSIGNAL);
 
-        ::_exit (fd >= 0 ? 0 : 1);
+        const bool toldOtherUser = sendToRunningInstance (socketPath, "/shutdown") == HandOver::otherUser;
+        ::_exit (fd < 0 ? 1 : toldOtherUser ? 0 : 2);
     }
 
     int status = 0;
     ASSERT_EQ (::waitpid (child, &status, 0), child);
-    ASSERT_EQ (WEXITSTATUS (status), 0) << "the other user could not even connect";
+    ASSERT_NE (WEXITSTATUS (status), 1) << "the other user could not even connect";
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "the other user's hand-over was not reported as refused";
     EXPECT_TRUE (receivedAfterSettling().isEmpty());
 }
 
@@ -115,15 +133,68 @@ TEST_F (InstanceServerTest, ASlowPeerDoesNotHoldUpTheNext)
     const unsigned char partial[] = { 8, 0, 0 };
     ::send (slow, partial, sizeof (partial), MSG_NOSIGNAL);
 
-    EXPECT_TRUE (sendToRunningInstance (socketPath, "/default"));
+    EXPECT_EQ (sendToRunningInstance (socketPath, "/default"), HandOver::delivered);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1600);
     ::close (slow);
 
     EXPECT_EQ (received, juce::StringArray ({ "/default" }));
 }
 
-TEST (InstanceClient, NoListenerMeansNoRunningInstance)
+TEST (InstanceClient, OnlyAnAcknowledgedMessageCountsAsDelivered)
 {
-    juce::TemporaryFile stale;
-    EXPECT_FALSE (sendToRunningInstance (stale.getFile(), "/init"));
+    juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto path = folder.getFile().getChildFile ("instance.sock");
+    EXPECT_EQ (sendToRunningInstance (path, "/init"), HandOver::noInstance);
+
+    // A listener that takes the connection and closes it without a word, as one that turns a peer
+    // away does.
+    const int listener = boundSocket (path);
+    ASSERT_EQ (::listen (listener, 4), 0);
+
+    std::thread silent ([listener]
+    {
+        const int connection = ::accept (listener, nullptr, nullptr);
+        char buffer[64];
+        while (::recv (connection, buffer, sizeof (buffer), 0) > 0) {}
+        ::close (connection);
+    });
+
+    EXPECT_EQ (sendToRunningInstance (path, "/shutdown"), HandOver::refused);
+    silent.join();
+    ::close (listener);
+}
+
+TEST (InstanceServerStart, ClearsWhatAnEarlierRunLeftAtThePathButNotALiveSocket)
+{
+    juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto path = folder.getFile().getChildFile ("instance.sock");
+    const auto name = path.getFullPathName();
+    const auto nothing = [] (const juce::String&) {};
+
+    const std::pair<const char*, std::function<void()>> leftovers[] {
+        { "a socket nobody listens on", [&] { const int fd = boundSocket (path); ::close (fd); } },
+        { "a file", [&] { path.replaceWithText ("stray"); } },
+        { "an empty folder", [&] { path.createDirectory(); } },
+        { "a dangling symbolic link", [&] { ::symlink ("/nonexistent/target", name.toRawUTF8()); } },
+    };
+
+    for (const auto& [what, leave] : leftovers)
+    {
+        SCOPED_TRACE (what);
+        leave();
+        juce::StringArray received;
+        InstanceServer server (path, [&] (const juce::String& line) { received.add (line); });
+        ASSERT_TRUE (server.start());
+        EXPECT_EQ (sendToRunningInstance (path, "/defaults"), HandOver::delivered);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        EXPECT_EQ (received, juce::StringArray ({ "/defaults" }));
+    }
+
+    InstanceServer live (path, nothing);
+    ASSERT_TRUE (live.start());
+    InstanceServer second (path, nothing);
+    EXPECT_FALSE (second.start());
+    EXPECT_EQ (sendToRunningInstance (path, "/init"), HandOver::delivered);
 }

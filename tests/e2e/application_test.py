@@ -2,6 +2,7 @@
 placement, its command line at the first start and passed on by a second start."""
 
 import os
+import socket
 import subprocess
 import sys
 import time
@@ -148,6 +149,60 @@ def test_second_start_hands_its_command_line_to_the_running_instance(binary):
     finally:
         if app.poll() is None:
             app.kill()
+
+
+def test_every_start_after_a_quit_is_reachable_whatever_was_left_at_the_socket(binary):
+    session = Session(binary, plugged=False)
+    socket_path = os.path.join(session.runtime, "ostrel-instance.sock")
+
+    def leave_a_killed_panel():
+        app = session.start()
+        find_window(process=app)
+        app.kill()
+        app.wait()
+        assert os.path.exists(socket_path), "a killed panel leaves its socket"
+
+    def leave_a_file():
+        with open(socket_path, "w") as stray:
+            stray.write("not a socket")
+
+    rounds = [
+        ("first start", lambda: None),
+        ("start after a /shutdown", lambda: None),
+        ("start after a killed panel", leave_a_killed_panel),
+        ("a file at the socket", leave_a_file),
+        ("an empty folder at the socket", lambda: os.mkdir(socket_path)),
+        ("a dangling symbolic link at the socket", lambda: os.symlink(os.path.join(session.root, "nowhere"), socket_path)),
+    ]
+    for name, leave in rounds:
+        leave()
+        app = session.start()
+        try:
+            find_window(process=app)
+            second = session.run("/shutdown")
+            assert second.returncode == 0, (name, second)
+            assert stop(app) == 0, name
+        finally:
+            if app.poll() is None:
+                app.kill()
+
+
+def test_a_hand_over_nobody_acknowledges_fails_and_says_so(binary):
+    session = Session(binary, plugged=False)
+    app = session.start()
+    try:
+        find_window(process=app)
+        socket_path = os.path.join(session.runtime, "ostrel-instance.sock")
+        os.rename(socket_path, socket_path + ".real")
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as mute:
+            mute.bind(socket_path)
+            mute.listen(4)
+            second = session.run("/shutdown")
+        assert second.returncode != 0, second
+        assert b"did not take the command line" in second.stderr, second.stderr
+        assert app.poll() is None
+    finally:
+        app.kill()
 
 
 if __name__ == "__main__":
