@@ -12,10 +12,24 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 status=0
+timings=()
+
+# Runs a step and notes its wall time and result; false when it failed.
+timed() {
+  local name=$1 started=$SECONDS result=passed
+  shift
+  echo "=== $name"
+  "$@" || result=FAILED
+  timings+=("$(printf '%-14s %5d s  %s' "$name" $((SECONDS - started)) "$result")")
+  [ "$result" = passed ] || { status=1; return 1; }
+}
+
 for variant in ${@:-release asan tsan}; do
-  echo "=== $variant: build"
-  "$root/scripts/build.sh" "$variant"
-  echo "=== $variant: tests"
-  (cd "$root/build/$variant" && ctest --output-on-failure -j2) || status=1
+  timed "$variant build" "$root/scripts/build.sh" "$variant" || continue
+  timed "$variant tests" bash -c 'cd "$1" && ctest --output-on-failure -j2' _ "$root/build/$variant" || true
 done
+
+echo "=== wall time per step"
+printf '%s\n' "${timings[@]}"
+printf '%-14s %5d s\n' "in all" "$SECONDS"
 exit $status
