@@ -48,13 +48,12 @@ void OstrelApplication::MainWindow::setUpGeometry()
 
     const auto large = artworkSize (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size);
     const auto small = artworkSize (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size);
-    const int defaultWidth = (int) (large.getWidth() * 0.75);
-    const int defaultHeight = (int) (large.getHeight() * 0.75);
+    const auto size = defaultSize();
     const int strip = getPanel() != nullptr ? getPanel()->menuBarHeight : 0;
 
-    centreWithSize (defaultWidth, defaultHeight + strip);
+    centreWithSize (size.getWidth(), size.getHeight());
 
-    const double ratio = (double) defaultWidth / (double) defaultHeight;
+    const double ratio = (double) size.getWidth() / (double) (size.getHeight() - strip);
 
     windowConstrainer = std::make_unique<BorderBoundsConstrainer>();
     windowConstrainer->topInset = strip;
@@ -77,9 +76,13 @@ void OstrelApplication::MainWindow::restorePlacement (const juce::String& window
     const bool restored = restoreWindowStateFromString (windowState);
 
     if (! restored || useDefaults)
-    {
-        const auto large = artworkSize (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size);
-        const int strip = getPanel() != nullptr ? getPanel()->menuBarHeight : 0;
-        setSize ((int) (large.getWidth() * 0.75), (int) (large.getHeight() * 0.75) + strip);
-    }
+        setSize (defaultSize().getWidth(), defaultSize().getHeight());
+}
+
+juce::Rectangle<int> OstrelApplication::MainWindow::defaultSize() const
+{
+    if (auto* panel = getPanel())
+        return panel->defaultSize();
+
+    return {};
 }

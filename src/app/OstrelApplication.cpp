@@ -1,9 +1,10 @@
 #include "app/OstrelApplication.h"
 
-#include "app/AppIdentity.h"
+#include "widgets/AppIdentity.h"
 #include "app/CommandLine.h"
 #include "app/InstanceServer.h"
 #include "app/InstanceSocket.h"
+#include "app/PlatformChoice.h"
 #include "host/DevicePresence.h"
 #include "host/platform/Platform.h"
 #include "panel/MainComponent.h"
@@ -40,6 +41,9 @@ void OstrelApplication::initialise (const juce::String& commandLine)
         return;
     }
 
+    // Here, on the message thread, before the panel first asks the system for anything.
+    platform::Platform::install (createPlatformFromEnvironment());
+
     const bool useDefaults = word == CommandWord::defaults || word == CommandWord::init;
 
     auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion());
@@ -51,7 +55,7 @@ void OstrelApplication::initialise (const juce::String& commandLine)
     if (useDefaults)
         panel->savedWindowPosition ({});
 
-    window->restorePlacement (panel->userSettings().getValue ("WindowPosition"), useDefaults);
+    window->restorePlacement (panel->storedWindowPosition(), useDefaults);
     window->setVisible (true);
     mainWindow = std::move (window);
 

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/BorderBoundsConstrainer.h"
+#include "widgets/BorderBoundsConstrainer.h"
 
 class InstanceServer;
 class MainComponent;
@@ -27,6 +27,10 @@ public:
         void restorePlacement (const juce::String& windowState, bool useDefaults);
 
         std::unique_ptr<BorderBoundsConstrainer> windowConstrainer;
+
+    private:
+        /** The panel's default size; empty without a panel. */
+        juce::Rectangle<int> defaultSize() const;
     };
 
     OstrelApplication();

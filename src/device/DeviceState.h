@@ -5,6 +5,7 @@
 
 #include "host/platform/AudioProperties.h"
 #include "host/platform/Hid.h"
+#include "identity/OstrelIdentity.h"
 
 class MainComponent;
 
@@ -35,12 +36,6 @@ struct MixerState
     std::atomic<std::int32_t> PhantomPower { 0 };
     std::atomic<std::int32_t> I2CSetting { 0 };
 };
-
-/** The interface's USB identity. */
-inline constexpr int ostrelVendorId = 0x7E1A;
-inline constexpr int ostrelProductId = 0x0A01;
-inline constexpr const char* ostrelProductName = "Ostrel";
-inline constexpr const char* ostrelManufacturer = "Telv Audio GmbH";
 
 /** The identity the notifications compare against and the handler they report to. */
 struct DeviceIdentity

@@ -1,24 +1,15 @@
 #include "device/MyHIDThread.h"
 
 #include "device/StatusReport.h"
-#include "panel/MainComponent.h"
 
 namespace
 {
-/** The identity the interface answers to when it is not found by its USB ids. */
-constexpr int vendorUsagePage = 0xFFC0;
-constexpr int vendorUsage = 0x0C00;
 constexpr int receiveTimeoutMilliseconds = 20;
 constexpr int stopTimeoutMilliseconds = 3000;
 } // namespace
 
-MyHIDThread::MyHIDThread (const juce::String& threadName, MixerState* mixerToFill, MainComponent* panel)
-    : MyHIDThread (threadName, mixerToFill, [panel] { panel->startPanelTimer (deviceStatusTimer, 100); })
-{
-}
-
-MyHIDThread::MyHIDThread (const juce::String& threadName, MixerState* mixerToFill, std::function<void()> onStatus)
-    : juce::Thread (threadName), mixer (mixerToFill), statusArrived (std::move (onStatus))
+MyHIDThread::MyHIDThread (const juce::String& name, MixerState* mixerToFill, std::function<void()> onStatus)
+    : juce::Thread (name), mixer (mixerToFill), statusArrived (std::move (onStatus))
 {
     startThread();
 }
@@ -40,7 +31,7 @@ void MyHIDThread::run()
     receiveBuffer.fill (0);
 
     if (rawhid_open (ostrelVendorId, ostrelProductId, -1, -1) <= 0
-        && rawhid_open (-1, -1, vendorUsagePage, vendorUsage) <= 0)
+        && rawhid_open (-1, -1, ostrelUsagePage, ostrelUsage) <= 0)
         return;
 
     // A stop requested while the devices were being opened found none to close: it is seen here.

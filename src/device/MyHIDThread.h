@@ -17,11 +17,12 @@ class MainComponent;
 class MyHIDThread : public juce::Thread
 {
 public:
-    /** After each accepted report the panel's deviceStatusTimer is (re)started with 100 ms. */
-    MyHIDThread (const juce::String& threadName, MixerState* mixer, MainComponent* panel);
+    /** For the panel, which defines it beside itself: after each accepted report the panel's
+        deviceStatusTimer is (re)started with 100 ms. */
+    MyHIDThread (const juce::String& name, MixerState* mixer, MainComponent* panel);
 
-    /** Without a panel: statusArrived runs on the reader thread after each accepted report. */
-    MyHIDThread (const juce::String& threadName, MixerState* mixer, std::function<void()> statusArrived);
+    /** statusArrived runs on the reader thread after each accepted report. */
+    MyHIDThread (const juce::String& name, MixerState* mixer, std::function<void()> statusArrived);
 
     ~MyHIDThread() override;
 

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,16 +28,28 @@ constexpr PropertyAddress physicalFormatAddress { audio::physicalFormat, audio::
 constexpr PropertyAddress changeWatchAddress { audio::wildcard, audio::wildcard, audio::elementWildcard };
 
 template <typename Value>
-int readProperty (AudioObjectId object, const PropertyAddress& address, Value& value)
+int readProperty (platform::AudioProperties& service, AudioObjectId object, const PropertyAddress& address, Value& value)
 {
     auto size = (std::uint32_t) sizeof (Value);
-    return host().getData (object, address, size, &value);
+    return service.getData (object, address, size, &value);
+}
+
+template <typename Value>
+int readProperty (AudioObjectId object, const PropertyAddress& address, Value& value)
+{
+    return readProperty (host(), object, address, value);
+}
+
+template <typename Value>
+void writeProperty (platform::AudioProperties& service, AudioObjectId object, const PropertyAddress& address, const Value& value)
+{
+    service.setData (object, address, (std::uint32_t) sizeof (Value), &value);
 }
 
 template <typename Value>
 void writeProperty (AudioObjectId object, const PropertyAddress& address, const Value& value)
 {
-    host().setData (object, address, (std::uint32_t) sizeof (Value), &value);
+    writeProperty (host(), object, address, value);
 }
 
 bool isKnownRate (double rate)
@@ -102,38 +111,69 @@ bool deviceMatches (AudioObjectId device, std::uint32_t scope, const juce::Strin
         && juce::String::fromUTF8 (manufacturer.c_str()).equalsIgnoreCase (expectedManufacturer);
 }
 
-/** The newest listener registration of a device. The host calls every registration, and each search
-    registers again on the devices it already watches (both passes on a device that carries both
-    directions, and every later search): only the newest one reports, so each change is told once. */
-struct NewestListener
+/** Brings the device to the rate unless it already runs at it. */
+void followRate (platform::AudioProperties& service, AudioObjectId device, double rate)
 {
-    std::atomic<std::uint64_t> registration { 0 };
-};
+    double current = 0;
+    readProperty (service, device, rateAddress, current);
+    if (current != rate)
+        writeProperty (service, device, rateAddress, rate);
+}
 
-/** Registers the change listener on the device; whether the host took it. Message thread only. */
+/** Raises HostAudioChanged for the changes the panel shows and brings both devices to a rate one of
+    them took, reading and writing through the service that reported the changes. */
+int reportChanges (platform::AudioProperties& service, AudioObjectId object, std::uint32_t addressCount,
+                   const PropertyAddress* addresses, DeviceIdentity* identity)
+{
+    for (std::uint32_t i = 0; i < addressCount; ++i)
+    {
+        const auto& address = addresses[i];
+        std::uint32_t value = 0;
+
+        if (address.selector == audio::mute || address.selector == audio::playThrough)
+        {
+            readProperty (service, object, address, value);
+            identity->raise (HostAudioChanged);
+        }
+        else if (address.selector == audio::volumeScalar)
+        {
+            if (readProperty (service, object, address, value) == platform::audioSuccess)
+                identity->raise (HostAudioChanged);
+        }
+        else if (address.selector == audio::dataSource)
+        {
+            readProperty (service, object, { audio::dataSource, audio::scopeInput, audio::elementMain }, value);
+            identity->raise (HostAudioChanged);
+        }
+        else if (address.selector == audio::nominalSampleRate)
+        {
+            double rate = 0;
+            if (readProperty (service, object, address, rate) == platform::audioSuccess)
+            {
+                followRate (service, gInAudioObjectID.load(), rate);
+                followRate (service, gOutAudioObjectID.load(), rate);
+            }
+            if (isKnownRate (rate))
+                identity->raise (HostAudioChanged);
+        }
+    }
+    return 0;
+}
+
+/** Registers the change listener on the device; whether the host took it. The host keeps one listener
+    per device and address, so a search that registers again on a device it already watches (both
+    passes on a device that carries both directions, and every later search) replaces the earlier
+    listener, and each change is told once. Message thread only. */
 bool watchDevice (AudioObjectId device, DeviceIdentity& identity)
 {
-    static std::map<AudioObjectId, std::shared_ptr<NewestListener>> newest;
-    static std::uint64_t registrations = 0;
-
-    auto& entry = newest[device];
-    if (entry == nullptr)
-        entry = std::make_shared<NewestListener>();
-
-    const auto registration = ++registrations;
     auto* context = &identity;
-    const auto result = host().addListener (device, changeWatchAddress,
-                                            [context, registration, watch = entry] (AudioObjectId object, const std::vector<PropertyAddress>& addresses)
-                                            {
-                                                if (watch->registration.load() == registration)
-                                                    myAudioObjectPropertyListenerProc (object, (std::uint32_t) addresses.size(),
-                                                                                       addresses.data(), context);
-                                            });
-    if (result != platform::audioSuccess)
-        return false;
-
-    entry->registration = registration;
-    return true;
+    // The listener reads from the service that calls it, which may be on its way out: the backend in
+    // use can already be another one, or none.
+    auto* service = &host();
+    return service->addListener (device, changeWatchAddress,
+                                 [service, context] (AudioObjectId object, const std::vector<PropertyAddress>& addresses)
+                                 { reportChanges (*service, object, (std::uint32_t) addresses.size(), addresses.data(), context); })
+        == platform::audioSuccess;
 }
 
 void takeDevice (AudioObjectId device, bool inputPass, bool listening)
@@ -153,14 +193,6 @@ double readRate (AudioObjectId device, int& result)
     return rate;
 }
 
-/** Brings the device to the rate unless it already runs at it. */
-void followRate (AudioObjectId device, double rate)
-{
-    double current = 0;
-    readProperty (device, rateAddress, current);
-    if (current != rate)
-        writeProperty (device, rateAddress, rate);
-}
 } // namespace
 
 void findAudioDevice (DeviceIdentity& identity)
@@ -209,39 +241,7 @@ void CreateInputDeviceArray (const juce::String& expectedName, const juce::Strin
 int myAudioObjectPropertyListenerProc (AudioObjectId object, std::uint32_t addressCount,
                                        const PropertyAddress* addresses, DeviceIdentity* identity)
 {
-    for (std::uint32_t i = 0; i < addressCount; ++i)
-    {
-        const auto& address = addresses[i];
-        std::uint32_t value = 0;
-
-        if (address.selector == audio::mute || address.selector == audio::playThrough)
-        {
-            readProperty (object, address, value);
-            identity->raise (HostAudioChanged);
-        }
-        else if (address.selector == audio::volumeScalar)
-        {
-            if (readProperty (object, address, value) == platform::audioSuccess)
-                identity->raise (HostAudioChanged);
-        }
-        else if (address.selector == audio::dataSource)
-        {
-            readProperty (object, { audio::dataSource, audio::scopeInput, audio::elementMain }, value);
-            identity->raise (HostAudioChanged);
-        }
-        else if (address.selector == audio::nominalSampleRate)
-        {
-            double rate = 0;
-            if (readProperty (object, address, rate) == platform::audioSuccess)
-            {
-                followRate (gInAudioObjectID.load(), rate);
-                followRate (gOutAudioObjectID.load(), rate);
-            }
-            if (isKnownRate (rate))
-                identity->raise (HostAudioChanged);
-        }
-    }
-    return 0;
+    return reportChanges (host(), object, addressCount, addresses, identity);
 }
 
 bool hw_setSampleRate (double rate)

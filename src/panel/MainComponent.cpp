@@ -122,7 +122,7 @@ MainComponent::MainComponent()
     sliderOutGroup = std::make_unique<SliderStereoGroup2> ("sliderOutGroup", sliderOutLeft.get(), sliderOutRight.get(), &sliderLook);
     sliderOutGroup->setName ("sliderOutGroup");
 
-    setSize ((int) defaultPanelWidth, (int) (menuBarHeight + defaultPanelHeight));
+    setSize (defaultSize().getWidth(), defaultSize().getHeight());
 
     addAndMakeVisible (*sliderOutGroup);
     addAndMakeVisible (*levelLabelRight);

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "app/BorderBoundsConstrainer.h"
+#include "widgets/BorderBoundsConstrainer.h"
 #include "device/DeviceState.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelTimers.h"
@@ -59,6 +59,10 @@ public:
     // Settings
     void savePanelSettings();
     void savedWindowPosition (const juce::String& windowState);
+    /** The main window's placement as savedWindowPosition stored it; empty when there is none. */
+    juce::String storedWindowPosition();
+    /** The panel's own size by default: three quarters of the large picture, with the menu strip above. */
+    juce::Rectangle<int> defaultSize() const;
     void setFactoryDefaults();
     juce::PropertiesFile& userSettings();
 

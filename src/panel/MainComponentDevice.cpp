@@ -23,6 +23,12 @@ void sendReport (const ControlReport::Bytes& report)
 }
 } // namespace
 
+// The reader's constructor for the panel lives here, so that the reader needs nothing of the panel.
+MyHIDThread::MyHIDThread (const juce::String& name, MixerState* mixerToFill, MainComponent* panel)
+    : MyHIDThread (name, mixerToFill, [panel] { panel->startPanelTimer (deviceStatusTimer, 100); })
+{
+}
+
 void MainComponent::OnApiCallback (void* context, void*, TELV_CallbackEvent event)
 {
     if (context == nullptr)
@@ -85,14 +91,7 @@ void MainComponent::handleDeviceRemoved()
     }
 
     if (loopbackDialog != nullptr)
-    {
-        for (auto* source : { &loopbackDialog->hardwareButton, &loopbackDialog->virtualButton })
-        {
-            source->setEnabled (false);
-            source->setVisible (false);
-        }
-        loopbackDialog->repaint();
-    }
+        loopbackDialog->setSourcesAvailable (false);
 }
 
 void MainComponent::handleDeviceArrived()

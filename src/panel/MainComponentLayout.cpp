@@ -13,6 +13,11 @@ juce::Image rescaledCopy (const char* data, int size, int width, int height)
 }
 } // namespace
 
+juce::Rectangle<int> MainComponent::defaultSize() const
+{
+    return { (int) defaultPanelWidth, (int) defaultPanelHeight + menuBarHeight };
+}
+
 void MainComponent::resized()
 {
     const int width = getWidth();

@@ -112,10 +112,7 @@ void MainComponent::menuItemSelected (int menuItemID, int)
 
         case loopbackResetItem:
             if (loopbackDialog != nullptr)
-            {
-                loopbackDialog->virtualButton.setToggleState (true, juce::sendNotificationSync);
-                loopbackDialog->repaint();
-            }
+                loopbackDialog->setLoopbackState (1);
             break;
 
         case aboutItem:

@@ -52,6 +52,11 @@ void MainComponent::savedWindowPosition (const juce::String& windowState)
     savePanelSettings();
 }
 
+juce::String MainComponent::storedWindowPosition()
+{
+    return userSettings().getValue (settingsKey::windowPosition);
+}
+
 void MainComponent::restoreSettings()
 {
     muteButton->setEnabled (true);
@@ -72,13 +77,7 @@ void MainComponent::restoreSettings()
 
     if (loopbackDialog != nullptr)
     {
-        for (auto* button : { &loopbackDialog->hardwareButton, &loopbackDialog->virtualButton })
-        {
-            button->setEnabled (true);
-            button->setVisible (true);
-        }
-
-        loopbackDialog->repaint();
+        loopbackDialog->setSourcesAvailable (true);
         loopbackDialog->setLoopbackState (loopFromPlayback ? 1 : 0);
     }
 
@@ -109,10 +108,7 @@ void MainComponent::setFactoryDefaults()
     phantomButton->setToggleState (false, juce::dontSendNotification);
 
     if (loopbackDialog != nullptr)
-    {
-        loopbackDialog->virtualButton.setToggleState (true, juce::sendNotificationSync);
-        loopbackDialog->repaint();
-    }
+        loopbackDialog->setLoopbackState (1);
 
     phantomButton->setToggleState (false, juce::dontSendNotification);
 
@@ -131,5 +127,5 @@ void MainComponent::setFactoryDefaults()
 
     setLevelLabels();
     startPanelTimer (sendControlTimer, 100);
-    setSize ((int) defaultPanelWidth, (int) defaultPanelHeight + menuBarHeight);
+    setSize (defaultSize().getWidth(), defaultSize().getHeight());
 }

@@ -1,6 +1,6 @@
 #include "routing/LoopbackDialogWindow.h"
 
-#include "app/WindowMapping.h"
+#include "widgets/WindowMapping.h"
 
 std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopbackDialog& content,
                                                                 BorderBoundsConstrainer& constrainer)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BorderBoundsConstrainer.h"
+#include "widgets/BorderBoundsConstrainer.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

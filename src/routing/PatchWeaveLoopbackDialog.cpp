@@ -111,6 +111,17 @@ void PatchWeaveLoopbackDialog::setLoopbackState (int state)
     repaint();
 }
 
+void PatchWeaveLoopbackDialog::setSourcesAvailable (bool available)
+{
+    for (auto* source : { &hardwareButton, &virtualButton })
+    {
+        source->setEnabled (available);
+        source->setVisible (available);
+    }
+
+    repaint();
+}
+
 void PatchWeaveLoopbackDialog::initConnectionPaths()
 {
     if (pathsInitialised)

@@ -27,6 +27,10 @@ public:
         value selects nothing, silently. */
     void setLoopbackState (int state);
 
+    /** Whether the interface's playback pairs can be chosen: without the interface neither source
+        button is shown. */
+    void setSourcesAvailable (bool available);
+
     /** Creates the four connection records once; resized keeps them at the current size. */
     void initConnectionPaths();
 

@@ -1,6 +1,6 @@
 #include "widgets/AboutDialogWindow.h"
 
-#include "app/WindowMapping.h"
+#include "widgets/WindowMapping.h"
 
 std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& content,
                                                              BorderBoundsConstrainer& constrainer)

@@ -1,7 +1,7 @@
 #include "widgets/AboutWindow.h"
 
 #include "TelvBinaryData.h"
-#include "app/AppIdentity.h"
+#include "widgets/AppIdentity.h"
 
 namespace
 {

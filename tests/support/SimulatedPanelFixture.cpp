@@ -1,12 +1,13 @@
 #include "support/SimulatedPanelFixture.h"
 
+#include "support/Dispatch.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 double SimulatedPanelFixture::slack (double milliseconds)
 {
-    const char* factor = std::getenv ("OSTREL_TEST_TIME_SLACK");
-    return factor != nullptr ? milliseconds * std::max (1.0, std::atof (factor)) : milliseconds;
+    return withSlack (milliseconds);
 }
 
 SimulatedPanelFixture::SimulatedPanelFixture (bool plugged) : pluggedAtStart (plugged)

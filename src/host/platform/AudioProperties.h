@@ -112,6 +112,9 @@ public:
     virtual int getData (AudioObjectId, const PropertyAddress&, std::uint32_t& size, void* data) = 0;
     virtual int getText (AudioObjectId, const PropertyAddress&, std::string& text) = 0;
     virtual int setData (AudioObjectId, const PropertyAddress&, std::uint32_t size, const void* data) = 0;
+    /** Calls the listener on changes of the properties the address names (wildcards allowed) until
+        the object goes. One listener per object and address: a later call for the same object and
+        address replaces the earlier listener (a notification already under way may still reach it). */
     virtual int addListener (AudioObjectId, const PropertyAddress&, PropertyListener) = 0;
 };
 } // namespace platform

@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
-#include <string>
-
-#include "host/sim/SimulatedPlatform.h"
 
 namespace platform
 {
@@ -22,23 +19,6 @@ namespace
         static std::unique_ptr<Platform> platform;
         return platform;
     }
-
-    std::unique_ptr<Platform> createFromEnvironment()
-    {
-        const char* chosen = std::getenv ("OSTREL_PLATFORM");
-        const std::string name = chosen != nullptr ? chosen : "";
-
-        if (name == "simulated")
-            return std::make_unique<sim::SimulatedPlatform> (sim::SimulatedPlatformOptions::fromEnvironment());
-
-        if (! name.empty() && name != "linux")
-            std::cerr << "Ostrel: unknown OSTREL_PLATFORM \"" << name << "\" (linux or simulated); using linux" << std::endl;
-
-        std::cerr << "Ostrel: the Linux hardware backend is not available in this build; using the simulated interface "
-                     "(OSTREL_PLATFORM=simulated)"
-                  << std::endl;
-        return std::make_unique<sim::SimulatedPlatform> (sim::SimulatedPlatformOptions::fromEnvironment());
-    }
 } // namespace
 
 Platform& Platform::get()
@@ -46,7 +26,12 @@ Platform& Platform::get()
     const std::lock_guard<std::mutex> guard (slotLock());
 
     if (slot() == nullptr)
-        slot() = createFromEnvironment();
+    {
+        // Using the system before start-up chose a backend is a fault in the program, not a state
+        // to carry on from.
+        std::cerr << "Ostrel: no platform backend was installed before its first use" << std::endl;
+        std::abort();
+    }
 
     return *slot();
 }

@@ -21,11 +21,11 @@ public:
     virtual Power& power() = 0;
     virtual AudioProperties& audio() = 0;
 
-    /** The backend in use. The first call picks it from OSTREL_PLATFORM ("linux", the default, or
-        "simulated") unless one was installed. */
+    /** The backend in use. The program installs one during start-up, on the message thread, before
+        anything uses the system; using it before then ends the program. */
     static Platform& get();
 
-    /** Makes the given backend the one in use (tests); returns the previous one. */
+    /** Makes the given backend the one in use; returns the previous one. */
     static std::unique_ptr<Platform> install (std::unique_ptr<Platform>);
 
     /** Ends the backend in use and its threads. The application calls it before JUCE shuts down:

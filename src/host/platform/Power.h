@@ -23,7 +23,8 @@ public:
     virtual ~Power() = default;
 
     /** Registers for power messages; returns a connection, 0 when the system offers none
-        (then no message ever arrives). */
+        (then no message ever arrives). One registration per power source: a later call replaces
+        the earlier one, whose callback is not called again once it returns. */
     virtual int registerForSystemPower (PowerCallback) = 0;
 
     /** Acknowledges a canSystemSleep or systemWillSleep message, with the message's argument. */

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "device/DeviceState.h"
+#include "identity/OstrelIdentity.h"
 
 namespace sim
 {
@@ -318,7 +318,14 @@ int SimulatedAudioService::addListener (AudioObjectId object, const PropertyAddr
         }
     }
 
-    registrations.push_back ({ object, address, std::move (listener) });
+    const auto same = std::find_if (registrations.begin(), registrations.end(),
+                                    [&] (const auto& r) { return r.object == object && r.address == address; });
+
+    if (same != registrations.end())
+        same->listener = std::move (listener);
+    else
+        registrations.push_back ({ object, address, std::move (listener) });
+
     return platform::audioSuccess;
 }
 

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "device/DeviceState.h"
+#include "identity/OstrelIdentity.h"
 
 namespace sim
 {
@@ -24,7 +24,7 @@ SimulatedInterface::~SimulatedInterface()
 
 HidIdentity SimulatedInterface::identity()
 {
-    return { ostrelVendorId, ostrelProductId, 0xFFC0, 0x0C00, ostrelProductName, ostrelManufacturer };
+    return { ostrelVendorId, ostrelProductId, ostrelUsagePage, ostrelUsage, ostrelProductName, ostrelManufacturer };
 }
 
 std::shared_ptr<SimulatedHidEndpoint> SimulatedInterface::connect()

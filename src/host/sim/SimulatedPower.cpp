@@ -13,9 +13,8 @@ SimulatedPower::~SimulatedPower()
 int SimulatedPower::registerForSystemPower (platform::PowerCallback callback)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    const int connection = (int) callbacks.size() + 1;
-    callbacks[connection] = std::move (callback);
-    return connection;
+    receiver = std::make_shared<platform::PowerCallback> (std::move (callback));
+    return ++lastConnection;
 }
 
 void SimulatedPower::allowPowerChange (int connection, std::intptr_t argument)
@@ -43,7 +42,7 @@ std::vector<std::pair<int, std::intptr_t>> SimulatedPower::acknowledgements() co
 void SimulatedPower::send (std::vector<platform::PowerMessage> messages)
 {
     std::vector<std::pair<platform::PowerMessage, std::intptr_t>> numbered;
-    std::map<int, platform::PowerCallback> receivers;
+    std::weak_ptr<platform::PowerCallback> registered;
     std::weak_ptr<bool> token;
 
     {
@@ -52,16 +51,15 @@ void SimulatedPower::send (std::vector<platform::PowerMessage> messages)
         for (auto message : messages)
             numbered.emplace_back (message, nextArgument++);
 
-        receivers = callbacks;
+        registered = receiver;
         token = alive;
     }
 
-    platform::RunLoop::main().perform ([numbered, receivers, token]
+    platform::RunLoop::main().perform ([numbered, registered, token]
                                        {
                                            for (const auto& [message, argument] : numbered)
-                                               for (const auto& [connection, callback] : receivers)
-                                                   if (! token.expired())
-                                                       callback (message, argument);
+                                               if (const auto callback = registered.lock(); callback != nullptr && ! token.expired())
+                                                   (*callback) (message, argument);
                                        });
 }
 } // namespace sim

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -31,7 +30,9 @@ private:
     void send (std::vector<platform::PowerMessage>);
 
     mutable std::mutex lock;
-    std::map<int, platform::PowerCallback> callbacks;
+    /** The registration in use; messages queued for an earlier one find it gone. */
+    std::shared_ptr<platform::PowerCallback> receiver;
+    int lastConnection = 0;
     std::vector<std::pair<int, std::intptr_t>> acknowledged;
     std::intptr_t nextArgument = 1;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/DeviceState.h"
+#include "identity/OstrelIdentity.h"
 #include "host/platform/RunLoop.h"
 
 namespace sim
@@ -47,7 +47,8 @@ void SimulatedUsbPresence::watch (platform::UsbDevicesCallback onArrived, platfo
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        watches.push_back (std::make_shared<Watch> (Watch { onArrived, onRemoved }));
+        // Deliveries already queued for the earlier watch find it gone.
+        currentWatch = std::make_shared<Watch> (Watch { onArrived, onRemoved });
         now = present;
     }
 
@@ -63,7 +64,7 @@ void SimulatedUsbPresence::deviceArrived (const platform::UsbDeviceProperties& d
         present.push_back (device);
     }
 
-    tellWatchers (device, true);
+    tellWatch (device, true);
 }
 
 void SimulatedUsbPresence::deviceRemoved (const platform::UsbDeviceProperties& device)
@@ -74,17 +75,17 @@ void SimulatedUsbPresence::deviceRemoved (const platform::UsbDeviceProperties& d
                        present.end());
     }
 
-    tellWatchers (device, false);
+    tellWatch (device, false);
 }
 
-void SimulatedUsbPresence::tellWatchers (const platform::UsbDeviceProperties& device, bool arrived)
+void SimulatedUsbPresence::tellWatch (const platform::UsbDeviceProperties& device, bool arrived)
 {
-    std::vector<std::shared_ptr<Watch>> toTell;
+    std::weak_ptr<Watch> toTell;
     std::weak_ptr<bool> token;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        toTell = watches;
+        toTell = currentWatch;
         token = alive;
     }
 
@@ -93,7 +94,7 @@ void SimulatedUsbPresence::tellWatchers (const platform::UsbDeviceProperties& de
                                            if (token.expired())
                                                return;
 
-                                           for (const auto& w : toTell)
+                                           if (const auto w = toTell.lock())
                                                (arrived ? w->onArrived : w->onRemoved) ({ device });
                                        });
 }

@@ -8,7 +8,7 @@
 
 namespace sim
 {
-/** The USB devices of the simulated system. Arrivals and removals reach the watchers on the main run
+/** The USB devices of the simulated system. Arrivals and removals reach the watch on the main run
     loop. Thread-safe. */
 class SimulatedUsbPresence : public platform::UsbPresence
 {
@@ -29,11 +29,11 @@ private:
         platform::UsbDevicesCallback onArrived, onRemoved;
     };
 
-    void tellWatchers (const platform::UsbDeviceProperties&, bool arrived);
+    void tellWatch (const platform::UsbDeviceProperties&, bool arrived);
 
     std::mutex lock;
     std::vector<platform::UsbDeviceProperties> present;
-    std::vector<std::shared_ptr<Watch>> watches;
+    std::shared_ptr<Watch> currentWatch;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
 } // namespace sim

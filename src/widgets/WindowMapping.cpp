@@ -1,4 +1,4 @@
-#include "app/WindowMapping.h"
+#include "widgets/WindowMapping.h"
 
 void keepUnmappedUntilShown (juce::Component& window)
 {

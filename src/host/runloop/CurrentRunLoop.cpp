@@ -1,7 +1,5 @@
 #include "host/platform/RunLoop.h"
 
-#include <memory>
-
 #include <juce_events/juce_events.h>
 
 #include "host/runloop/MessageRunLoop.h"

@@ -1,4 +1,4 @@
-#include "app/BorderBoundsConstrainer.h"
+#include "widgets/BorderBoundsConstrainer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/BorderBoundsConstrainer.h"
+#include "widgets/BorderBoundsConstrainer.h"
 
 void BorderBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,
                                            const juce::Rectangle<int>& previousBounds,

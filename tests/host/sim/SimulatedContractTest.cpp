@@ -1,0 +1,53 @@
+#include "host/platform/PlatformContract.h"
+#include "host/sim/SimulatedPlatform.h"
+
+namespace
+{
+class SimulatedDevices : public contract::DeviceBackend
+{
+public:
+    std::unique_ptr<platform::HidManager> createHidManager() override { return simulator.createHidManager(); }
+    platform::UsbPresence& usbPresence() override { return simulator.usbPresence(); }
+    platform::Power& power() override { return simulator.power(); }
+
+    void plug() override { simulator.plug(); }
+    void unplug() override { simulator.unplug(); }
+
+    bool sleep() override
+    {
+        simulator.sleep();
+        return true;
+    }
+
+    bool wake() override
+    {
+        simulator.wake();
+        return true;
+    }
+
+    bool addHidDevice (int vendorId, int productId, int usagePage, int usage) override
+    {
+        simulator.addHidDevice (vendorId, productId, usagePage, usage, "Other");
+        return true;
+    }
+
+    std::vector<std::vector<std::uint8_t>> receivedOutputReports() override { return simulator.receivedOutputReports(); }
+
+private:
+    sim::SimulatedPlatform simulator;
+};
+
+class SimulatedAudio : public contract::AudioBackend
+{
+public:
+    platform::AudioProperties& audio() override { return simulator.audio(); }
+    void plug() override { simulator.plug(); }
+    void unplug() override { simulator.unplug(); }
+
+private:
+    sim::SimulatedPlatform simulator;
+};
+} // namespace
+
+OSTREL_DEVICE_CONTRACT (Simulated, [] { return std::make_unique<SimulatedDevices>(); });
+OSTREL_AUDIO_CONTRACT (Simulated, [] { return std::make_unique<SimulatedAudio>(); });
