@@ -10,7 +10,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 TITLE = "Ostrel v1.1.0.0"
-# Builds that run slower (ThreadSanitizer's) widen every wait and every upper bound on a delay by this
+# Every build widens every wait and every upper bound on a delay by this
 # factor; lower bounds are what the panel promises and stay as they are.
 SLACK = max(1.0, float(os.environ.get("OSTREL_TEST_TIME_SLACK", "1")))
 
