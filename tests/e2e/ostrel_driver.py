@@ -10,8 +10,8 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 TITLE = "Ostrel v1.1.0.0"
-# Every build widens every wait and every upper bound on a delay by this
-# factor; lower bounds are what the panel promises and stay as they are.
+# Every wait and every upper bound on a delay is widened by this factor, which the build sets for a
+# loaded machine and more for the sanitizers; lower bounds are what the panel promises and stay as they are.
 SLACK = max(1.0, float(os.environ.get("OSTREL_TEST_TIME_SLACK", "1")))
 
 
