@@ -41,12 +41,13 @@ void OstrelApplication::initialise (const juce::String& commandLine)
         return;
     }
 
-    // Here, on the message thread, before the panel first asks the system for anything.
-    platform::Platform::install (createPlatformFromEnvironment());
-
     const bool useDefaults = word == CommandWord::defaults || word == CommandWord::init;
 
     auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion());
+
+    // Here, on the message thread, right before the panel, which is the first to ask the system for
+    // anything: an interface that is already plugged in arrives as the panel registers.
+    platform::Platform::install (createPlatformFromEnvironment());
     window->setContentOwned (new MainComponent(), true);
     window->setUpGeometry();
 

@@ -30,7 +30,9 @@ class Run:
 
     def __init__(self, binary):
         self.binary = binary
-        self.session = Session(binary, plugged=True)
+        # The first start plugs the interface in once the window shows, so that the arrival can be timed
+        # from the plug; later starts find it plugged in.
+        self.session = Session(binary, plugged=False)
         self.app = None
         self.window = None
         self.screen = Screen()
@@ -95,6 +97,7 @@ def test_start_requests_status_shows_the_rate_and_restores_after_the_arrival(bin
     assert not shows_text(run.disconnected["sample_rate"]), "the SAMPLE RATE box shows text while disconnected"
 
     run.start()
+    run.session.command("plug")
     _, request = run.wait_for(lambda e: is_report(e, STATUS_REQUEST), 0, what="the first status request")
     events = run.events()
     assert events[0][1] == "plug", events[:3]
@@ -171,11 +174,16 @@ def test_quit_and_start_again_restores_mic(binary):
     assert code == 0, f"exit code {code}"
     assert (run.session.settings() or {}).get("input_select") == "1", run.session.settings()
 
+    run.session.env["OSTREL_SIM_PLUGGED"] = "1"
     run.start()
+    # Plugged in from the start, the interface arrives when the panel has been built and registers,
+    # which the status request that follows the arrival by 100 ms marks.
     _, plug = run.wait_for(lambda e: e[1] == "plug", 0, what="the plug of the second start")
+    _, request = run.wait_for(lambda e: is_report(e, STATUS_REQUEST), 0, what="the status request of the second start")
     _, restore = run.wait_for(lambda e: is_report(e, CONTROL_REPORT), 0, timeout=8, what="the restore")
     assert restore[2] == control_report(1, 0, 1), restore
-    assert RESTORE_MS <= restore[0] - plug[0] <= RESTORE_MS + latest(700), f"restore {restore[0] - plug[0]} ms after the plug"
+    assert RESTORE_MS <= restore[0] - plug[0], f"restore {restore[0] - plug[0]} ms after the plug"
+    assert RESTORE_MS - latest(350) <= restore[0] - request[0] <= RESTORE_MS, f"restore {restore[0] - request[0]} ms after the request"
     run.wait_for_lit({"mic"})
     run.snapshot("restarted")
     close_window(run.window)
