@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "host/linux/PipeWireGraph.h"
+
+struct pw_thread_loop;
+struct pw_context;
+struct pw_core;
+struct pw_registry;
+struct spa_source;
+
+namespace pipewire
+{
+struct Events;
+struct Hooks;
+
+/** A connection to the user's PipeWire on a thread loop of its own. It keeps the audio nodes, the sound
+    cards and the settings metadata of the graph, and hands a copy of what it knows to the callback after
+    every change, on its loop thread with the loop lock held. The callback may send params and metadata
+    (the loop lock is recursive) but must not destroy the connection.
+    Without PipeWire it tries again every quarter second, so a PipeWire that starts or restarts is found. */
+class PipeWireConnection
+{
+public:
+    using GraphCallback = std::function<void (PipeWireConnection&, const Graph&)>;
+
+    explicit PipeWireConnection (GraphCallback);
+    ~PipeWireConnection();
+
+    PipeWireConnection (const PipeWireConnection&) = delete;
+    PipeWireConnection& operator= (const PipeWireConnection&) = delete;
+
+    /** Sends a param to a node or a device; false when the object is gone. PipeWire applies it later. */
+    bool setNodeParam (std::uint32_t globalId, std::uint32_t paramId, const std::vector<std::uint8_t>& pod);
+    bool setDeviceParam (std::uint32_t globalId, std::uint32_t paramId, const std::vector<std::uint8_t>& pod);
+
+    /** Writes clock.force-rate to the settings metadata (0 lets the graph choose again); false without it. */
+    bool setForceRate (double rate);
+
+    /** Waits, at most a second, until PipeWire has handled everything sent so far. */
+    void sync();
+
+    struct Bound;
+
+private:
+    friend struct Events;
+
+    void connect();
+    void disconnect();
+    void scheduleRetry (int milliseconds);
+    void publish();
+
+    GraphCallback callback;
+    pw_thread_loop* loop = nullptr;
+    pw_context* context = nullptr;
+    pw_core* core = nullptr;
+    pw_registry* registry = nullptr;
+    spa_source* retryTimer = nullptr;
+    std::unique_ptr<Hooks> hooks;
+    std::map<std::uint32_t, std::unique_ptr<Bound>> bound;
+    std::uint32_t settingsId = 0;
+    int syncSeq = -1;
+    bool synced = false;
+    Graph graph;
+};
+} // namespace pipewire

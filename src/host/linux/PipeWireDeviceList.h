@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/linux/PipeWireGraph.h"
+
+namespace pipewire
+{
+/** Where a device's output volume and mute are written: the card's route, or the node's Props. */
+struct VolumeTarget
+{
+    bool route = false;
+    std::uint32_t globalId = 0; ///< the card for a route, else the node
+    RouteParams routeParams;
+};
+
+/** One host audio device: the sink and source nodes of one sound card, or a node of no card. */
+struct AudioDevice
+{
+    std::string uid, name, manufacturer;
+    std::vector<std::uint32_t> inputChannels, outputChannels; ///< one entry per node
+    double rate = 0;
+    RateOffer offeredRates; ///< nothing known: every rate is taken
+    std::optional<VolumeParams> outputVolume;
+    std::optional<VolumeTarget> volumeTarget;
+};
+
+/** The graph's audio nodes grouped into devices, in the order of the first node's serial. */
+std::vector<AudioDevice> describeDevices (const Graph&);
+} // namespace pipewire
