@@ -123,7 +123,8 @@ void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
         if (pendingRate && graph.forceRateUpdates != forceRateUpdatesAtWrite)
             pendingRate.reset();
 
-        if (! graph.connected || (forcedRate > 0 && graph.forceRate != forcedRate))
+        // Another program forcing a rate after ours makes it theirs to undo.
+        if (! graph.connected || (forcedRate > 0 && graph.forceRateUpdates != forceRateUpdatesAtWrite && graph.forceRate != forcedRate))
         {
             forcedRate = 0;
             forcedFor.clear();
@@ -439,7 +440,7 @@ int PipeWireAudioService::setData (AudioObjectId object, const PropertyAddress& 
 
 int PipeWireAudioService::setRate (AudioObjectId object, double rate)
 {
-    std::set<std::string> present;
+    std::string uid;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -453,11 +454,15 @@ int PipeWireAudioService::setRate (AudioObjectId object, double rate)
         if (! std::isfinite (rate) || rate <= 0 || (offered.known() && ! offered.accepts (rate)))
             return platform::audioUnsupported;
 
-        if (found->second.rate == rate)
-            return platform::audioSuccess;
+        uid = found->second.uid;
 
-        for (const auto& entry : devices)
-            present.insert (entry.second.uid);
+        if (found->second.rate == rate)
+        {
+            if (forcedRate == rate)
+                forcedFor.insert (uid);
+
+            return platform::audioSuccess;
+        }
     }
 
     if (! connection->setForceRate (rate))
@@ -467,7 +472,7 @@ int PipeWireAudioService::setRate (AudioObjectId object, double rate)
     pendingRate = rate;
     forceRateUpdatesAtWrite = forceRateUpdates;
     forcedRate = rate;
-    forcedFor = present;
+    forcedFor = { uid };
 
     for (auto& [id, device] : devices)
     {

@@ -77,7 +77,7 @@ private:
     std::uint64_t forceRateUpdatesAtWrite = 0;
     std::uint64_t forceRateUpdates = 0;
     double forcedRate = 0;                 // the graph's rate as this service forced it, 0 when not
-    std::set<std::string> forcedFor;       // the devices present when it was forced
+    std::set<std::string> forcedFor;       // the devices it was forced for
     std::vector<Registration> registrations;
     platform::AudioObjectId nextId = 32;
 

@@ -115,13 +115,12 @@ struct Events
     static void nodeParam (void* data, int seq, std::uint32_t id, std::uint32_t, std::uint32_t, const spa_pod* param)
     {
         auto* bound = static_cast<PipeWireConnection::Bound*> (data);
-        auto& graph = bound->owner->graph;
-        const auto it = graph.nodes.find (bound->globalId);
-
-        if (it == graph.nodes.end() || param == nullptr)
+        if (param == nullptr)
             return;
 
-        auto& node = it->second;
+        auto& node = bound->owner->graph.nodes[bound->globalId];
+        node.globalId = bound->globalId;
+        node.serial = bound->serial;
         const bool fresh = bound->startsRound (id, seq);
 
         if (id == SPA_PARAM_Props)
@@ -161,17 +160,18 @@ struct Events
     static void deviceParam (void* data, int seq, std::uint32_t id, std::uint32_t, std::uint32_t, const spa_pod* param)
     {
         auto* bound = static_cast<PipeWireConnection::Bound*> (data);
-        auto& graph = bound->owner->graph;
-        const auto it = graph.devices.find (bound->globalId);
-
-        if (it == graph.devices.end() || param == nullptr || id != SPA_PARAM_Route)
+        if (param == nullptr || id != SPA_PARAM_Route)
             return;
 
+        auto& device = bound->owner->graph.devices[bound->globalId];
+        device.globalId = bound->globalId;
+        device.serial = bound->serial;
+
         if (bound->startsRound (id, seq))
-            it->second.routes.clear();
+            device.routes.clear();
 
         if (auto route = parseRouteParam (param, SPA_POD_SIZE (param)))
-            it->second.routes.push_back (*route);
+            device.routes.push_back (*route);
 
         bound->owner->publish();
     }

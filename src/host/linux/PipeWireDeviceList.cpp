@@ -92,8 +92,10 @@ std::vector<AudioDevice> describeDevices (const Graph& graph)
 {
     std::vector<const GraphNode*> nodes;
 
+    // A node is described once PipeWire has told its properties, which may come after its params.
     for (const auto& entry : graph.nodes)
-        nodes.push_back (&entry.second);
+        if (! entry.second.properties.empty())
+            nodes.push_back (&entry.second);
 
     std::sort (nodes.begin(), nodes.end(), [] (const auto* a, const auto* b) { return a->serial < b->serial; });
 

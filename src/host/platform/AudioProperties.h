@@ -97,6 +97,32 @@ enum AudioResult : int
     audioIllegalOperation = 5
 };
 
+/* How the PipeWire backend sets a device's nominal rate. Measured with Debian 12's PipeWire 0.3.65 and
+   wireplumber, whose settings metadata holds clock.rate 48000 and clock.allowed-rates [ 48000 ]:
+   - clock.allowed-rates = [ 96000 ]: a sink playing a 48000 stream stayed at 48000, and so it did for a
+     96000 stream; an idle (suspended) sink runs at nothing until a stream starts. It only widens what
+     the graph may switch to, and moves nothing by itself.
+   - node.force-rate: a property a node's owner gives it at creation. The interface's nodes belong to
+     the session manager, so no other client can set it.
+   - clock.force-rate = 96000: a sink playing at 48000 ran at 96000 within half a second; an idle sink
+     started at 96000 with the next stream (even a 44100 one), whatever clock.allowed-rates says.
+   So a rate write sets clock.force-rate, which moves the whole graph. A device reads as the forced rate
+   while one is set, else as the rate its running node negotiated, else as clock.rate. A rate the device
+   does not offer (its nodes' audio.allowed-rates, else the rates of their EnumFormat) is refused with
+   audioUnsupported and changes nothing.
+
+   PipeWire applies the write after setData returns. setData does not wait for it: from the write on the
+   device reads as the rate asked for, until PipeWire reports clock.force-rate again. Waiting, even
+   bounded, would be a round trip to PipeWire on the caller's thread, which is the message thread: a
+   busy or stalled daemon would freeze the panel for the bound on every rate change, while the rate
+   comes into effect in well under a second anyway and a change that lands elsewhere is notified.
+
+   clock.force-rate outlives the interface. Nobody else would ever undo it, and a user who unplugs the
+   interface or quits its panel expects the desktop's other audio to go back to what PipeWire chooses, not
+   to stay at 192 kHz. So the backend writes 0 back once none of the devices present at its write is
+   left, and when it ends (the panel quits); only while the value is still its own, so a rate that
+   another program forced later stays. */
+
 /** Called on a thread of the audio service with the addresses that changed on one object. */
 using PropertyListener = std::function<void (AudioObjectId object, const std::vector<PropertyAddress>& addresses)>;
 

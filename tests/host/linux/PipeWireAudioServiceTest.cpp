@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -97,8 +98,8 @@ const PropertyAddress rateAddress { audio::nominalSampleRate, audio::wildcard, 0
 PropertyAddress volumeAddress (std::uint32_t element) { return { audio::volumeDecibels, audio::scopeOutput, element }; }
 PropertyAddress muteAddress (std::uint32_t element) { return { audio::mute, audio::scopeOutput, element }; }
 
-/** The addresses a listener heard, and whether any call came on a thread it should not have. */
-struct Heard
+/** The addresses a listener heard. Shared with the listener, which the service may call until it ends. */
+struct Heard : std::enable_shared_from_this<Heard>
 {
     std::mutex lock;
     std::vector<PropertyAddress> addresses;
@@ -117,10 +118,10 @@ struct Heard
 
     PropertyListener listener()
     {
-        return [this] (AudioObjectId, const std::vector<PropertyAddress>& heard)
+        return [self = shared_from_this()] (AudioObjectId, const std::vector<PropertyAddress>& heard)
         {
-            const std::lock_guard<std::mutex> guard (lock);
-            addresses.insert (addresses.end(), heard.begin(), heard.end());
+            const std::lock_guard<std::mutex> guard (self->lock);
+            self->addresses.insert (self->addresses.end(), heard.begin(), heard.end());
         };
     }
 };
@@ -190,11 +191,11 @@ TEST_F (PipeWireAudioServiceTest, TheInterfacesNodesAreDevicesBesideTheDecoyAndK
     ASSERT_EQ (service->getData (output, { audio::streamConfiguration, audio::scopeInput, 0 }, size, streams), audioSuccess);
     EXPECT_EQ (streams[0], 0u) << "a sink has no input streams";
 
-    Heard heard;
-    ASSERT_EQ (service->addListener (systemAudioObject, { audio::devices, audio::scopeGlobal, 0 }, heard.listener()), audioSuccess);
+    const auto heard = std::make_shared<Heard>();
+    ASSERT_EQ (service->addListener (systemAudioObject, { audio::devices, audio::scopeGlobal, 0 }, heard->listener()), audioSuccess);
     desktop.unplugInterface();
     ASSERT_TRUE (eventually ([&] { return find (*service, audio::scopeOutput) == 0; }));
-    EXPECT_TRUE (eventually ([&] { return heard.has (audio::devices); }));
+    EXPECT_TRUE (eventually ([&] { return heard->has (audio::devices); }));
     EXPECT_EQ (read<double> (*service, output, rateAddress), std::nullopt) << "a removed device's reads fail";
 
     desktop.plugInterface();
@@ -217,10 +218,10 @@ TEST_F (PipeWireAudioServiceTest, VolumeIsTheNodesLinearChannelVolumeInDecibelsB
     EXPECT_NEAR (linear[1], 0.1f, 1e-5);
 
     // pactl's percentages are the desktop's cubic scale: 50 % is 0.125 linear.
-    Heard heard;
-    ASSERT_EQ (service->addListener (output, { audio::wildcard, audio::wildcard, audio::elementWildcard }, heard.listener()), audioSuccess);
+    const auto heard = std::make_shared<Heard>();
+    ASSERT_EQ (service->addListener (output, { audio::wildcard, audio::wildcard, audio::elementWildcard }, heard->listener()), audioSuccess);
     desktop.run ({ "pactl", "set-sink-volume", PipeWireDesktop::sinkName, "50%" });
-    ASSERT_TRUE (eventually ([&] { return heard.has (audio::volumeScalar); }));
+    ASSERT_TRUE (eventually ([&] { return heard->has (audio::volumeScalar); }));
     EXPECT_NEAR (*read<float> (*service, output, volumeAddress (1)), 20.0f * std::log10 (0.125f), 0.01f);
     EXPECT_NEAR (*read<float> (*service, output, volumeAddress (2)), 20.0f * std::log10 (0.125f), 0.01f);
     EXPECT_NEAR (*read<float> (*service, output, { audio::volumeScalar, audio::scopeOutput, 1 }), 0.125f, 1e-4);
@@ -244,10 +245,10 @@ TEST_F (PipeWireAudioServiceTest, MuteIsOnePerNodeThroughEveryElement)
     for (const std::uint32_t element : { 0u, 1u, 2u })
         EXPECT_EQ (read<std::uint32_t> (*service, output, muteAddress (element)), 1u) << element;
 
-    Heard heard;
-    ASSERT_EQ (service->addListener (output, { audio::mute, audio::scopeOutput, audio::elementWildcard }, heard.listener()), audioSuccess);
+    const auto heard = std::make_shared<Heard>();
+    ASSERT_EQ (service->addListener (output, { audio::mute, audio::scopeOutput, audio::elementWildcard }, heard->listener()), audioSuccess);
     desktop.run ({ "pactl", "set-sink-mute", PipeWireDesktop::sinkName, "0" });
-    ASSERT_TRUE (eventually ([&] { return heard.has (audio::mute); }));
+    ASSERT_TRUE (eventually ([&] { return heard->has (audio::mute); }));
     EXPECT_EQ (read<std::uint32_t> (*service, output, muteAddress (2)), 0u);
 }
 
@@ -277,10 +278,10 @@ TEST_F (PipeWireAudioServiceTest, RateIsForcedOnTheGraphReportedAsAskedAndRefuse
     EXPECT_EQ (write (*service, output, { audio::physicalFormat, audio::wildcard, 0 }, format), audioSuccess);
     EXPECT_EQ (read<double> (*service, output, rateAddress), 44100.0);
 
-    Heard heard;
-    ASSERT_EQ (service->addListener (input, { audio::nominalSampleRate, audio::wildcard, 0 }, heard.listener()), audioSuccess);
+    const auto heard = std::make_shared<Heard>();
+    ASSERT_EQ (service->addListener (input, { audio::nominalSampleRate, audio::wildcard, 0 }, heard->listener()), audioSuccess);
     desktop.run ({ "pw-metadata", "-n", "settings", "0", "clock.force-rate", "88200" });
-    ASSERT_TRUE (eventually ([&] { return heard.has (audio::nominalSampleRate); }));
+    ASSERT_TRUE (eventually ([&] { return heard->has (audio::nominalSampleRate); }));
     EXPECT_EQ (read<double> (*service, input, rateAddress), 88200.0);
 }
 
@@ -303,30 +304,45 @@ TEST_F (PipeWireAudioServiceTest, TheForcedRateIsReleasedWhenTheInterfaceGoesOrT
 
 TEST_F (PipeWireAudioServiceTest, ListenersMayReadAndWriteWhileTheServiceIsBusy)
 {
-    // As the panel does: a listener that waits for another thread, which itself reads and writes.
-    std::atomic<int> calls { 0 };
-    std::atomic<bool> offPipeWireThread { true };
+    // As the panel's listener does: it waits for another thread (the message thread), which reads and
+    // writes meanwhile. Under a lock of the service or of PipeWire's loop, that would never end.
+    struct Shared
+    {
+        std::atomic<int> calls { 0 };
+        std::atomic<bool> onOwnThread { true };
+    };
+    const auto shared = std::make_shared<Shared>();
+    auto& audio = *service;
+
     ASSERT_EQ (service->addListener (output, { audio::wildcard, audio::wildcard, audio::elementWildcard },
-                                     [&] (AudioObjectId id, const std::vector<PropertyAddress>&)
+                                     [shared, &audio] (AudioObjectId id, const std::vector<PropertyAddress>&)
                                      {
-                                         offPipeWireThread = offPipeWireThread && juce::Thread::getCurrentThreadName() != "ostrel-pipewire";
-                                         std::thread other ([&] { read<float> (*service, id, volumeAddress (1)); write (*service, id, muteAddress (0), std::uint32_t (calls % 2)); });
-                                         other.join();
-                                         ++calls;
+                                         char name[16] = {};
+                                         pthread_getname_np (pthread_self(), name, sizeof (name));
+                                         shared->onOwnThread = shared->onOwnThread && std::string (name) == "ostrel-audio";
+                                         const int call = shared->calls++;
+                                         std::thread messageThread ([&]
+                                                                    {
+                                                                        read<float> (audio, id, volumeAddress (1));
+                                                                        if (call < 6)
+                                                                            write (audio, id, muteAddress (0), std::uint32_t (call % 2 == 0));
+                                                                    });
+                                         messageThread.join();
                                      }),
                audioSuccess);
 
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 10; ++i)
         desktop.run ({ "pactl", "set-sink-volume", PipeWireDesktop::sinkName, std::to_string (30 + i) + "%" });
 
-    EXPECT_TRUE (eventually ([&] { return calls >= 20 && read<float> (*service, output, volumeAddress (1)).has_value(); }));
-    EXPECT_TRUE (offPipeWireThread);
+    EXPECT_TRUE (eventually ([&] { return shared->calls >= 10; }));
+    EXPECT_TRUE (eventually ([&] { return std::abs (*read<float> (*service, output, volumeAddress (1)) - 20.0f * std::log10 (std::pow (0.39f, 3.0f))) < 0.01f; }));
+    EXPECT_TRUE (shared->onOwnThread) << "called on the service's notification thread, not PipeWire's";
 }
 
 TEST_F (PipeWireAudioServiceTest, WithoutPipeWireReadsFailQuietlyAndARestartedOneIsFoundAgain)
 {
-    Heard heard;
-    ASSERT_EQ (service->addListener (output, { audio::wildcard, audio::wildcard, audio::elementWildcard }, heard.listener()), audioSuccess);
+    const auto heard = std::make_shared<Heard>();
+    ASSERT_EQ (service->addListener (output, { audio::wildcard, audio::wildcard, audio::elementWildcard }, heard->listener()), audioSuccess);
 
     desktop.stop();
     ASSERT_TRUE (eventually ([&] { return deviceList (*service).empty(); }));
@@ -336,12 +352,12 @@ TEST_F (PipeWireAudioServiceTest, WithoutPipeWireReadsFailQuietlyAndARestartedOn
     EXPECT_EQ (untouched, 1.5);
     EXPECT_NE (write (*service, output, rateAddress, 96000.0), audioSuccess);
 
-    heard.clear();
+    heard->clear();
     desktop.start();
     ASSERT_TRUE (desktop.ready()) << desktop.whyNotReady();
     ASSERT_TRUE (eventually ([&] { return find (*service, audio::scopeOutput) != 0; }, 10000));
     EXPECT_EQ (find (*service, audio::scopeOutput), output) << "the same device keeps its id";
-    EXPECT_TRUE (eventually ([&] { return heard.has (audio::nominalSampleRate) && heard.has (audio::volumeDecibels); }));
+    EXPECT_TRUE (eventually ([&] { return heard->has (audio::nominalSampleRate) && heard->has (audio::volumeDecibels); }));
     EXPECT_EQ (read<double> (*service, output, rateAddress), 48000.0);
 }
 

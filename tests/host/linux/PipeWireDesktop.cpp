@@ -1,28 +1,16 @@
 #include "PipeWireDesktop.h"
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <signal.h>
-#include <spawn.h>
 #include <sstream>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-const char* const environmentKeys[] { "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME",
-                                      "DBUS_SESSION_BUS_ADDRESS", "PIPEWIRE_REMOTE", "PULSE_SERVER", "PIPEWIRE_RUNTIME_DIR",
-                                      "PULSE_RUNTIME_PATH", "PIPEWIRE_LOG_SYSTEMD", "WIREPLUMBER_CONFIG_DIR" };
-
 std::string quote (const std::string& text)
 {
     std::string quoted = "'";
@@ -33,182 +21,118 @@ std::string quote (const std::string& text)
     return quoted + "'";
 }
 
-pid_t spawn (const std::vector<std::string>& command, const std::string& log)
+std::string trimmed (std::string line)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2 (&actions, 1, 2);
+    while (! line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
 
-    std::vector<char*> arguments;
-
-    for (const auto& argument : command)
-        arguments.push_back (const_cast<char*> (argument.c_str()));
-
-    arguments.push_back (nullptr);
-    pid_t pid = 0;
-    const auto result = posix_spawnp (&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-    return result == 0 ? pid : 0;
-}
-
-void end (pid_t& pid)
-{
-    if (pid <= 0)
-        return;
-
-    kill (pid, SIGTERM);
-    const auto start = Clock::now();
-
-    while (waitpid (pid, nullptr, WNOHANG) == 0)
-    {
-        if (Clock::now() - start > std::chrono::seconds (3))
-        {
-            kill (pid, SIGKILL);
-            waitpid (pid, nullptr, 0);
-            break;
-        }
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-
-    pid = 0;
+    return line;
 }
 } // namespace
 
 PipeWireDesktop::PipeWireDesktop()
 {
-    char pattern[] = "/tmp/ostrel-pipewire-XXXXXX";
-    root = mkdtemp (pattern);
+    int input[2], output[2];
 
-    for (const auto* key : environmentKeys)
+    if (pipe2 (input, O_CLOEXEC) != 0 || pipe2 (output, O_CLOEXEC) != 0)
     {
-        if (const char* value = std::getenv (key))
-            savedEnvironment.emplace_back (key, value);
-
-        unsetenv (key);
+        failure = "no pipes";
+        return;
     }
 
-    for (const auto* folder : { "run", "config", "state", "data" })
-        std::filesystem::create_directories (root + "/" + folder);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2 (&actions, output[1], 1);
+    posix_spawn_file_actions_addclose (&actions, input[1]);
+    posix_spawn_file_actions_addclose (&actions, output[0]);
+    const std::string script = OSTREL_TEST_SOURCE_DIR "/e2e/pipewire_desktop.py";
+    char* arguments[] = { const_cast<char*> ("/usr/bin/python3"), const_cast<char*> (script.c_str()), const_cast<char*> ("serve"), nullptr };
+    const auto spawned = posix_spawn (&server, arguments[0], &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy (&actions);
+    close (input[0]);
+    close (output[1]);
+    toServer = fdopen (input[1], "w");
+    fromServer = fdopen (output[0], "r");
 
-    std::filesystem::permissions (root + "/run", std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-    setenv ("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
-    setenv ("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv ("XDG_STATE_HOME", (root + "/state").c_str(), 1);
-    setenv ("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    // wireplumber leaves PipeWire when it cannot reach a session bus; under X it would start a shared one.
-    setenv ("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/run/bus").c_str(), 1);
-
-    if (! launch ("dbus", { "dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + root + "/run/bus" }, bus)
-        || ! waitFor ("the session bus", { "test", "-S", root + "/run/bus" }))
+    if (spawned != 0)
+    {
+        server = 0;
+        failure = "cannot start " + script;
         return;
+    }
 
-    start();
+    for (std::string line = answer(); line != "ready"; line = answer())
+    {
+        const auto equals = line.find ('=');
+
+        if (line.rfind ("failed", 0) == 0 || equals == std::string::npos)
+        {
+            failure = line.empty() ? "the PipeWire desktop ended" : line;
+            return;
+        }
+
+        const auto key = line.substr (0, equals);
+
+        if (const char* previous = std::getenv (key.c_str()))
+            savedEnvironment.emplace_back (key, previous);
+
+        setKeys.push_back (key);
+        setenv (key.c_str(), line.substr (equals + 1).c_str(), 1);
+    }
+
+    for (const auto* foreign : { "PIPEWIRE_REMOTE", "PIPEWIRE_RUNTIME_DIR", "PULSE_SERVER", "PULSE_RUNTIME_PATH" })
+    {
+        if (const char* previous = std::getenv (foreign))
+        {
+            savedEnvironment.emplace_back (foreign, previous);
+            unsetenv (foreign);
+        }
+    }
 }
 
 PipeWireDesktop::~PipeWireDesktop()
 {
-    stop();
-    end (bus);
+    // The end of its input ends the daemons and removes the folder.
+    if (toServer != nullptr)
+        fclose (toServer);
 
-    for (const auto* key : environmentKeys)
-        unsetenv (key);
+    if (server > 0)
+        waitpid (server, nullptr, 0);
+
+    if (fromServer != nullptr)
+        fclose (fromServer);
+
+    for (const auto& key : setKeys)
+        unsetenv (key.c_str());
 
     for (const auto& [key, value] : savedEnvironment)
         setenv (key.c_str(), value.c_str(), 1);
-
-    std::error_code ignored;
-    std::filesystem::remove_all (root, ignored);
 }
 
-bool PipeWireDesktop::launch (const std::string& name, const std::vector<std::string>& command, pid_t& pid)
+std::string PipeWireDesktop::answer()
 {
-    pid = spawn (command, root + "/" + name + ".log");
-
-    if (pid == 0)
-        failure = "cannot start " + command[0];
-
-    return pid != 0;
+    char line[4096];
+    return fromServer != nullptr && std::fgets (line, sizeof (line), fromServer) != nullptr ? trimmed (line) : std::string();
 }
 
-bool PipeWireDesktop::waitFor (const std::string& what, const std::vector<std::string>& probe)
+void PipeWireDesktop::command (const std::string& line)
 {
-    std::string line;
-
-    for (const auto& word : probe)
-        line += quote (word) + " ";
-
-    const auto start = Clock::now();
-
-    while (Clock::now() - start < std::chrono::seconds (20))
-    {
-        if (std::system ((line + ">/dev/null 2>&1").c_str()) == 0)
-            return true;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    }
-
-    failure = what + " did not come up (logs in " + root + ")";
-    return false;
-}
-
-void PipeWireDesktop::start()
-{
-    if (! launch ("pipewire", { "pipewire" }, daemon) || ! waitFor ("pipewire", { "pw-cli", "info", "0" }))
+    if (server == 0 || toServer == nullptr)
         return;
 
-    // wireplumber is ready once it has made its default metadata; pipewire-pulse once pactl gets an answer.
-    if (! launch ("wireplumber", { "wireplumber" }, session)
-        || ! waitFor ("wireplumber", { "sh", "-c", "pw-cli ls Metadata | grep -q 'metadata.name = \"default\"'" }))
-        return;
+    std::fprintf (toServer, "%s\n", line.c_str());
+    std::fflush (toServer);
+    const auto reply = answer();
 
-    if (! launch ("pipewire-pulse", { "pipewire-pulse" }, pulse) || ! waitFor ("pipewire-pulse", { "pactl", "info" }))
-        return;
-
-    loadNullSink ("ostrel_other", "Audio/Sink", "Another Maker");
-    plugInterface();
+    if (reply != "ok")
+        failure = line + ": " + (reply.empty() ? "the PipeWire desktop ended" : reply);
 }
 
-void PipeWireDesktop::stop()
+std::string PipeWireDesktop::folder() const
 {
-    end (pulse);
-    end (session);
-    end (daemon);
-    interfaceModules.clear();
-}
-
-std::string PipeWireDesktop::loadNullSink (const std::string& name, const std::string& mediaClass, const std::string& maker)
-{
-    const auto properties = "sink_properties=media.class=" + mediaClass + " device.description=Ostrel node.nick=Ostrel "
-                          + "device.vendor.name=\"" + maker + "\" audio.allowed-rates=\"[ 44100 48000 88200 96000 176400 192000 ]\"";
-    auto module = run ({ "pactl", "load-module", "module-null-sink", "sink_name=" + name, properties });
-
-    while (! module.empty() && (module.back() == '\n' || module.back() == ' '))
-        module.pop_back();
-
-    if (module.empty())
-        failure = "pactl could not load the null sink " + name;
-
-    return module;
-}
-
-void PipeWireDesktop::plugInterface()
-{
-    if (! interfaceModules.empty())
-        return;
-
-    interfaceModules.push_back (loadNullSink (sinkName, "Audio/Sink", "Telv Audio GmbH"));
-    interfaceModules.push_back (loadNullSink (sourceName, "Audio/Source/Virtual", "Telv Audio GmbH"));
-}
-
-void PipeWireDesktop::unplugInterface()
-{
-    for (const auto& module : interfaceModules)
-        run ({ "pactl", "unload-module", module });
-
-    interfaceModules.clear();
+    const char* runtime = std::getenv ("XDG_RUNTIME_DIR");
+    return runtime != nullptr ? runtime : "/tmp";
 }
 
 std::string PipeWireDesktop::run (const std::vector<std::string>& command) const
@@ -244,8 +168,8 @@ std::string PipeWireDesktop::sinkField (const std::string& field) const
             inSink = false;
         else if (line.find (std::string ("Name: ") + sinkName) != std::string::npos)
             inSink = true;
-        else if (inSink && line.find ("\t" + field + ":") == 0)
-            return line.substr (field.size() + 2);
+        else if (inSink && line.find ("\t" + field + ": ") == 0)
+            return line.substr (field.size() + 3);
     }
 
     return {};

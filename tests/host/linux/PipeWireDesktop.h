@@ -1,13 +1,14 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
-/** A PipeWire as a desktop runs it (pipewire, wireplumber on a session bus of its own, pipewire-pulse),
-    in a runtime folder and configuration of its own, holding the interface's sink and source ("Ostrel"
-    by "Telv Audio GmbH", 44100 to 192000 Hz) and a decoy "Ostrel" sink of another maker. This process
-    talks to it from construction to destruction (its environment points there meanwhile). */
+/** A PipeWire as a desktop runs it, with the interface's sink and source and a decoy: the one that
+    tests/e2e/pipewire_desktop.py starts, driven through its serve mode. While it exists, this process's
+    environment points at it, so PipeWire clients made meanwhile (and the commands run()) talk to it. */
 class PipeWireDesktop
 {
 public:
@@ -21,31 +22,32 @@ public:
     bool ready() const { return failure.empty(); }
     const std::string& whyNotReady() const { return failure; }
 
-    void plugInterface();
-    void unplugInterface();
-
-    /** Kills the three daemons; start() brings them back with the interface plugged. */
-    void stop();
-    void start();
+    void plugInterface() { command ("plug"); }
+    void unplugInterface() { command ("unplug"); }
+    /** Ends the daemons; start() brings them back with the interface plugged. */
+    void stop() { command ("stop"); }
+    void start() { command ("start"); }
 
     /** Runs a command-line client (pactl, pw-metadata, ...) against this PipeWire; its output. */
     std::string run (const std::vector<std::string>& command) const;
 
-    /** The properties pactl lists for the interface's sink, e.g. "Volume" or "Mute". */
+    /** A field that pactl lists for the interface's sink, e.g. "Mute". */
     std::string sinkField (const std::string& field) const;
 
-    const std::string& folder() const { return root; }
+    /** The folder of its runtime files, for the tests' own scratch files. */
+    std::string folder() const;
 
     static constexpr const char* sinkName = "ostrel_playback";
     static constexpr const char* sourceName = "ostrel_capture";
 
 private:
-    bool launch (const std::string& name, const std::vector<std::string>& command, pid_t& pid);
-    bool waitFor (const std::string& what, const std::vector<std::string>& probe);
-    std::string loadNullSink (const std::string& name, const std::string& mediaClass, const std::string& maker);
+    void command (const std::string& line);
+    std::string answer();
 
-    std::string root, failure;
+    pid_t server = 0;
+    FILE* toServer = nullptr;
+    FILE* fromServer = nullptr;
+    std::string failure;
     std::vector<std::pair<std::string, std::string>> savedEnvironment;
-    pid_t bus = 0, daemon = 0, session = 0, pulse = 0;
-    std::vector<std::string> interfaceModules;
+    std::vector<std::string> setKeys;
 };

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Side by side on one PipeWire desktop (tests/e2e/pipewire_desktop.py): the panel on the Linux backend
+with the interface connected, and the desktop's own volume control on its output devices tab
+(`pavucontrol --tab=3`). For each: process start to window shown, resident memory once shown and
+settled, and processor use over 60 s idle. Prints figures and never fails. Run under a display:
+    scripts/with-xvfb.sh python3 bench/pipewire_panel_bench.py build/release/ostrel [SECONDS] [-- WRAPPER...]
+WRAPPER (e.g. umockdev-run with the interface's device description) is put before the panel's command."""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from ostrel_driver import TITLE, find_window, hold_window_manager_atoms, stop_process  # noqa: E402
+from pipewire_desktop import PipeWireDesktop  # noqa: E402
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
+
+
+def resident_mib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def measure(name, command, title, env, seconds, ready=None):
+    hold_window_manager_atoms()
+    begin = time.monotonic()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        find_window(title, timeout=30, settle=0.0, process=process)
+        shown = (time.monotonic() - begin) * 1000
+        if ready is not None:
+            ready()
+        time.sleep(3.0)
+        resident = resident_mib(process.pid)
+        cpu_before, idle_begin = cpu_seconds(process.pid), time.monotonic()
+        time.sleep(seconds)
+        used, elapsed = cpu_seconds(process.pid) - cpu_before, time.monotonic() - idle_begin
+        print(f"{name:28} start to window {shown:6.0f} ms   resident {resident:6.1f} MiB   "
+              f"idle CPU {used * 1000:6.0f} ms over {elapsed:.0f} s = {100 * used / elapsed:.2f} % of one core", flush=True)
+    except Exception as error:  # a benchmark reports, it does not fail the build
+        print(f"{name}: incomplete: {error}", flush=True)
+    finally:
+        process.terminate()
+        stop_process(process)
+
+
+def main(binary, seconds=60.0, wrapper=()):
+    with PipeWireDesktop() as desktop:
+        panel_env = {key: value for key, value in desktop.env.items() if key != "OSTREL_PLATFORM"}
+        panel_env["HOME"] = desktop.root
+        measure("panel (Linux backend)", [*wrapper, binary], TITLE, panel_env, seconds)
+        measure("pavucontrol --tab=3", ["pavucontrol", "--tab=3"], "Volume Control", desktop.env, seconds)
+
+
+if __name__ == "__main__":
+    arguments = sys.argv[1:]
+    wrapper = ()
+    if "--" in arguments:
+        wrapper = tuple(arguments[arguments.index("--") + 1:])
+        arguments = arguments[:arguments.index("--")]
+    main(arguments[0], *[float(a) for a in arguments[1:2]], wrapper=wrapper)

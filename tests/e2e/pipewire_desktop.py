@@ -1,0 +1,156 @@
+"""A PipeWire as a desktop runs it, in a folder of its own: a session bus, pipewire, wireplumber and
+pipewire-pulse, holding the interface's null sink and source ("Ostrel" by "Telv Audio GmbH") and a decoy
+"Ostrel" sink of another maker.
+
+Used directly from Python, or by other test programs through `pipewire_desktop.py serve`: that prints
+the environment to use as KEY=VALUE lines, then "ready" (or "failed <why>"), and then answers each
+command read from its input (plug, unplug, stop, start) with "ok" or "failed <why>"; at the end of its
+input it ends everything and removes its folder."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SINK = "ostrel_playback"
+SOURCE = "ostrel_capture"
+DECOY = "ostrel_other"
+MAKER = "Telv Audio GmbH"
+RATES = "[ 44100 48000 88200 96000 176400 192000 ]"
+SLACK = max(1.0, float(os.environ.get("OSTREL_TEST_TIME_SLACK", "1")))
+
+# Variables that would point the daemons and their clients elsewhere.
+_FOREIGN = ("PIPEWIRE_REMOTE", "PIPEWIRE_RUNTIME_DIR", "PULSE_SERVER", "PULSE_RUNTIME_PATH", "WIREPLUMBER_CONFIG_DIR",
+            "PIPEWIRE_CONFIG_DIR")
+
+
+class NotReady(RuntimeError):
+    pass
+
+
+class PipeWireDesktop:
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="ostrel-pipewire-")
+        folders = {name: os.path.join(self.root, name) for name in ("run", "config", "state", "data")}
+        for folder in folders.values():
+            os.makedirs(folder, mode=0o700)
+        self.env = {key: value for key, value in os.environ.items() if key not in _FOREIGN}
+        self.env.update(XDG_RUNTIME_DIR=folders["run"], XDG_CONFIG_HOME=folders["config"],
+                        XDG_STATE_HOME=folders["state"], XDG_DATA_HOME=folders["data"],
+                        # wireplumber leaves PipeWire when it has no session bus; under X it would
+                        # start a shared one of its own.
+                        DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(folders["run"], "bus"))
+        self.processes = {}
+        self.modules = []
+        self._launch("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                              "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"]])
+        self._wait("the session bus", lambda: os.path.exists(os.path.join(folders["run"], "bus")))
+        self.start()
+
+    def _launch(self, name, command):
+        log = open(os.path.join(self.root, name + ".log"), "ab")
+        self.processes[name] = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+                                                stderr=subprocess.STDOUT)
+        log.close()
+
+    def _wait(self, what, condition, timeout=20.0):
+        deadline = time.monotonic() + timeout * SLACK
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            time.sleep(0.02)
+        raise NotReady(f"{what} did not come up (logs in {self.root})")
+
+    def _succeeds(self, *command):
+        return subprocess.run(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+    def run(self, *command):
+        """A client (pactl, pw-metadata, ...) run against this PipeWire; its output."""
+        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
+
+    def start(self):
+        """pipewire, then wireplumber once pipewire answers, then pipewire-pulse; the interface plugged."""
+        self._launch("pipewire", ["pipewire"])
+        self._wait("pipewire", lambda: self._succeeds("pw-cli", "info", "0"))
+        self._launch("wireplumber", ["wireplumber"])
+        # wireplumber is ready once it has made its default metadata.
+        self._wait("wireplumber", lambda: 'metadata.name = "default"' in self.run("pw-cli", "ls", "Metadata"))
+        self._launch("pipewire-pulse", ["pipewire-pulse"])
+        self._wait("pipewire-pulse", lambda: self._succeeds("pactl", "info"))
+        self._null_sink(DECOY, "Audio/Sink", "Another Maker")
+        self.plug()
+
+    def stop(self):
+        """Ends the three daemons, as a crash or `systemctl --user stop` would."""
+        for name in ("pipewire-pulse", "wireplumber", "pipewire"):
+            self._end(name)
+        self.modules = []
+
+    def _end(self, name):
+        process = self.processes.pop(name, None)
+        if process is None:
+            return
+        process.terminate()
+        try:
+            process.wait(3)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+    def _null_sink(self, name, media_class, maker):
+        properties = (f"sink_properties=media.class={media_class} device.description=Ostrel node.nick=Ostrel "
+                      f"device.vendor.name=\"{maker}\" audio.allowed-rates=\"{RATES}\"")
+        module = self.run("pactl", "load-module", "module-null-sink", "sink_name=" + name, properties).strip()
+        if not module:
+            raise NotReady(f"pactl could not load the null sink {name}")
+        return module
+
+    def plug(self):
+        if not self.modules:
+            self.modules = [self._null_sink(SINK, "Audio/Sink", MAKER), self._null_sink(SOURCE, "Audio/Source/Virtual", MAKER)]
+
+    def unplug(self):
+        for module in self.modules:
+            self.run("pactl", "unload-module", module)
+        self.modules = []
+
+    def close(self):
+        self.stop()
+        self._end("dbus")
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+def serve():
+    try:
+        desktop = PipeWireDesktop()
+    except (NotReady, OSError) as error:
+        print("failed", error, flush=True)
+        return
+    try:
+        for key in ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS"):
+            print(f"{key}={desktop.env[key]}")
+        print("ready", flush=True)
+        commands = {"plug": desktop.plug, "unplug": desktop.unplug, "stop": desktop.stop, "start": desktop.start}
+        for line in sys.stdin:
+            command = commands.get(line.strip())
+            try:
+                if command is None:
+                    raise NotReady(f"unknown command {line.strip()!r}")
+                command()
+                print("ok", flush=True)
+            except NotReady as error:
+                print("failed", error, flush=True)
+    finally:
+        desktop.close()
+
+
+if __name__ == "__main__" and sys.argv[1:] == ["serve"]:
+    serve()
