@@ -11,6 +11,9 @@ packages=(
   fonts-dejavu-core fontconfig-config
   # a virtual display, clicks and screenshots for running without a desktop and for the tests
   xvfb xdotool x11-utils imagemagick python3
+  # a PipeWire desktop for the audio tests: the daemons, a session bus for wireplumber, the clients
+  # the tests drive it with, and the desktop's volume control the benchmark compares with
+  pipewire pipewire-bin wireplumber pipewire-pulse dbus-daemon pulseaudio-utils pavucontrol
 )
 
 missing=()
