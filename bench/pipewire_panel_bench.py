@@ -12,24 +12,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+sys.path.insert(0, os.path.dirname(__file__))
+from idle_cpu_bench import cpu_seconds  # noqa: E402
 from ostrel_driver import TITLE, find_window, hold_window_manager_atoms, stop_process  # noqa: E402
 from pipewire_desktop import PipeWireDesktop  # noqa: E402
-
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
-
-
-def resident_mib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
+from startup_bench import resident_kib  # noqa: E402
 
 
 def measure(name, command, title, env, seconds, ready=None):
@@ -42,7 +29,7 @@ def measure(name, command, title, env, seconds, ready=None):
         if ready is not None:
             ready()
         time.sleep(3.0)
-        resident = resident_mib(process.pid)
+        resident = resident_kib(process.pid) / 1024
         cpu_before, idle_begin = cpu_seconds(process.pid), time.monotonic()
         time.sleep(seconds)
         used, elapsed = cpu_seconds(process.pid) - cpu_before, time.monotonic() - idle_begin

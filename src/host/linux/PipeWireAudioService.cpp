@@ -486,33 +486,39 @@ int PipeWireAudioService::setRate (AudioObjectId object, double rate)
     return platform::audioSuccess;
 }
 
+int PipeWireAudioService::shownVolume (AudioObjectId object, const PropertyAddress& address,
+                                       bool (*isElement) (const AudioDevice&, const PropertyAddress&), VolumeParams& shown) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto found = devices.find (object);
+
+    if (found == devices.end())
+        return platform::audioUnknownObject;
+
+    if (! isElement (found->second, address))
+        return platform::audioUnknownProperty;
+
+    shown = *found->second.outputVolume;
+    return platform::audioSuccess;
+}
+
 int PipeWireAudioService::setVolume (AudioObjectId object, const PropertyAddress& address, float value)
 {
     VolumeParams shown;
 
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        const auto found = devices.find (object);
+    if (const auto result = shownVolume (object, address, isVolumeElement, shown); result != platform::audioSuccess)
+        return result;
 
-        if (found == devices.end())
-            return platform::audioUnknownObject;
+    if (std::isnan (value))
+        return platform::audioUnsupported;
 
-        if (! isVolumeElement (found->second, address))
-            return platform::audioUnknownProperty;
+    auto& channel = shown.channelVolumes[address.element - 1];
+    const auto linear = address.selector == audio::volumeDecibels ? std::pow (10.0f, value / 20.0f) : std::max (value, 0.0f);
 
-        if (std::isnan (value))
-            return platform::audioUnsupported;
+    if (channel == linear)
+        return platform::audioSuccess;
 
-        shown = *found->second.outputVolume;
-        auto& channel = shown.channelVolumes[address.element - 1];
-        const auto linear = address.selector == audio::volumeDecibels ? std::pow (10.0f, value / 20.0f) : std::max (value, 0.0f);
-
-        if (channel == linear)
-            return platform::audioSuccess;
-
-        channel = linear;
-    }
-
+    channel = linear;
     return writeVolume (object, { shown.channelVolumes, std::nullopt }, shown);
 }
 
@@ -520,24 +526,13 @@ int PipeWireAudioService::setMute (AudioObjectId object, const PropertyAddress& 
 {
     VolumeParams shown;
 
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        const auto found = devices.find (object);
+    if (const auto result = shownVolume (object, address, isMuteElement, shown); result != platform::audioSuccess)
+        return result;
 
-        if (found == devices.end())
-            return platform::audioUnknownObject;
+    if (shown.mute.value_or (false) == muted)
+        return platform::audioSuccess;
 
-        if (! isMuteElement (found->second, address))
-            return platform::audioUnknownProperty;
-
-        shown = *found->second.outputVolume;
-
-        if (shown.mute.value_or (false) == muted)
-            return platform::audioSuccess;
-
-        shown.mute = muted;
-    }
-
+    shown.mute = muted;
     return writeVolume (object, { {}, muted }, shown);
 }
 

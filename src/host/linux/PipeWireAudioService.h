@@ -63,6 +63,9 @@ private:
     int setRate (platform::AudioObjectId, double rate);
     int setVolume (platform::AudioObjectId, const platform::PropertyAddress&, float value);
     int setMute (platform::AudioObjectId, const platform::PropertyAddress&, bool muted);
+    /** The volume and mute a write of an element starts from, or why there is none. */
+    int shownVolume (platform::AudioObjectId, const platform::PropertyAddress&,
+                     bool (*isElement) (const AudioDevice&, const platform::PropertyAddress&), VolumeParams& shown) const;
     int writeVolume (platform::AudioObjectId, const VolumeParams& change, const VolumeParams& shown);
     platform::AudioObjectId idFor (const std::string& uid, std::set<platform::AudioObjectId>& taken);
     void notify (platform::AudioObjectId, std::vector<platform::PropertyAddress>);

@@ -64,7 +64,7 @@ struct Hooks
 
 struct PipeWireConnection::Bound
 {
-    enum class Kind { node, device, metadata };
+    using Kind = PipeWireConnection::Kind;
 
     PipeWireConnection* owner = nullptr;
     Kind kind = Kind::node;
@@ -204,7 +204,7 @@ struct Events
         if (props == nullptr)
             return;
 
-        using Kind = PipeWireConnection::Bound::Kind;
+        using Kind = PipeWireConnection::Kind;
         Kind kind;
         const char* mediaClass = spa_dict_lookup (props, PW_KEY_MEDIA_CLASS);
         std::uint32_t version = 0;
@@ -405,25 +405,25 @@ void PipeWireConnection::publish()
 
 bool PipeWireConnection::setNodeParam (std::uint32_t globalId, std::uint32_t paramId, const std::vector<std::uint8_t>& pod)
 {
-    pw_thread_loop_lock (loop);
-    const auto it = bound.find (globalId);
-    const bool found = it != bound.end() && it->second->kind == Bound::Kind::node && ! pod.empty();
-
-    if (found)
-        pw_node_set_param (reinterpret_cast<pw_node*> (it->second->proxy), paramId, 0, reinterpret_cast<const spa_pod*> (pod.data()));
-
-    pw_thread_loop_unlock (loop);
-    return found;
+    return setParam (globalId, Kind::node, paramId, pod);
 }
 
 bool PipeWireConnection::setDeviceParam (std::uint32_t globalId, std::uint32_t paramId, const std::vector<std::uint8_t>& pod)
 {
+    return setParam (globalId, Kind::device, paramId, pod);
+}
+
+bool PipeWireConnection::setParam (std::uint32_t globalId, Kind kind, std::uint32_t paramId, const std::vector<std::uint8_t>& pod)
+{
     pw_thread_loop_lock (loop);
     const auto it = bound.find (globalId);
-    const bool found = it != bound.end() && it->second->kind == Bound::Kind::device && ! pod.empty();
+    const bool found = it != bound.end() && it->second->kind == kind && ! pod.empty();
+    const auto* param = reinterpret_cast<const spa_pod*> (pod.data());
 
-    if (found)
-        pw_device_set_param (reinterpret_cast<pw_device*> (it->second->proxy), paramId, 0, reinterpret_cast<const spa_pod*> (pod.data()));
+    if (found && kind == Kind::node)
+        pw_node_set_param (reinterpret_cast<pw_node*> (it->second->proxy), paramId, 0, param);
+    else if (found)
+        pw_device_set_param (reinterpret_cast<pw_device*> (it->second->proxy), paramId, 0, param);
 
     pw_thread_loop_unlock (loop);
     return found;

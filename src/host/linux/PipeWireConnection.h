@@ -45,6 +45,7 @@ public:
     /** Waits, at most a second, until PipeWire has handled everything sent so far. */
     void sync();
 
+    enum class Kind { node, device, metadata };
     struct Bound;
 
 private:
@@ -54,6 +55,7 @@ private:
     void disconnect();
     void scheduleRetry (int milliseconds);
     void publish();
+    bool setParam (std::uint32_t globalId, Kind, std::uint32_t paramId, const std::vector<std::uint8_t>& pod);
 
     GraphCallback callback;
     pw_thread_loop* loop = nullptr;
