@@ -6,7 +6,7 @@
 
 #include <spa/param/param.h>
 
-namespace pipewire
+namespace linuxhost
 {
 namespace
 {
@@ -593,4 +593,4 @@ int PipeWireAudioService::addListener (AudioObjectId object, const PropertyAddre
 
     return platform::audioSuccess;
 }
-} // namespace pipewire
+} // namespace linuxhost

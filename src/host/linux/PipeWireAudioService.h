@@ -13,7 +13,7 @@
 #include "host/platform/AudioProperties.h"
 #include "host/runloop/LoopThread.h"
 
-namespace pipewire
+namespace linuxhost
 {
 /** The host audio service on PipeWire: every sound card's (or lone node's) sink and source nodes as one
     device. Reads are served from the last state PipeWire reported, under a lock of this service, never
@@ -87,4 +87,4 @@ private:
     runloop::LoopThread notifier { "ostrel-audio" };
     std::unique_ptr<PipeWireConnection> connection; // ended first, in the destructor: it calls update()
 };
-} // namespace pipewire
+} // namespace linuxhost

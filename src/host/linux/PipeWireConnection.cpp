@@ -11,7 +11,7 @@
 #include <spa/pod/pod.h>
 #include <spa/utils/result.h>
 
-namespace pipewire
+namespace linuxhost
 {
 namespace
 {
@@ -442,4 +442,4 @@ bool PipeWireConnection::setForceRate (double rate)
     pw_thread_loop_unlock (loop);
     return found;
 }
-} // namespace pipewire
+} // namespace linuxhost

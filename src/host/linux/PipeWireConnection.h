@@ -14,7 +14,7 @@ struct pw_core;
 struct pw_registry;
 struct spa_source;
 
-namespace pipewire
+namespace linuxhost
 {
 struct Events;
 struct Hooks;
@@ -70,4 +70,4 @@ private:
     bool synced = false;
     Graph graph;
 };
-} // namespace pipewire
+} // namespace linuxhost

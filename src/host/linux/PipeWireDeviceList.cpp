@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <map>
 
-namespace pipewire
+namespace linuxhost
 {
 namespace
 {
@@ -147,4 +147,4 @@ std::vector<AudioDevice> describeDevices (const Graph& graph)
 
     return devices;
 }
-} // namespace pipewire
+} // namespace linuxhost

@@ -7,7 +7,7 @@
 
 #include "host/linux/PipeWireGraph.h"
 
-namespace pipewire
+namespace linuxhost
 {
 /** Where a device's output volume and mute are written: the card's route, or the node's Props. */
 struct VolumeTarget
@@ -30,4 +30,4 @@ struct AudioDevice
 
 /** The graph's audio nodes grouped into devices, in the order of the first node's serial. */
 std::vector<AudioDevice> describeDevices (const Graph&);
-} // namespace pipewire
+} // namespace linuxhost

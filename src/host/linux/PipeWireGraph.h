@@ -8,7 +8,7 @@
 
 #include "host/linux/PipeWireParams.h"
 
-namespace pipewire
+namespace linuxhost
 {
 using Properties = std::map<std::string, std::string>;
 
@@ -51,4 +51,4 @@ inline std::string property (const Properties& properties, const std::string& ke
     const auto it = properties.find (key);
     return it != properties.end() ? it->second : std::string();
 }
-} // namespace pipewire
+} // namespace linuxhost

@@ -11,7 +11,7 @@
 #include <spa/pod/builder.h>
 #include <spa/pod/iter.h>
 
-namespace pipewire
+namespace linuxhost
 {
 namespace
 {
@@ -310,4 +310,4 @@ std::vector<std::uint8_t> buildRouteParam (const RouteParams& route, const Volum
     spa_pod_builder_bool (&builder, true);
     return bytesOf (static_cast<const spa_pod*> (spa_pod_builder_pop (&builder, &routeFrame)));
 }
-} // namespace pipewire
+} // namespace linuxhost

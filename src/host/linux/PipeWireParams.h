@@ -9,7 +9,7 @@
 
 struct spa_pod;
 
-namespace pipewire
+namespace linuxhost
 {
 /** Volume and mute as a Props object carries them: linear channel volumes and one mute. */
 struct VolumeParams
@@ -62,4 +62,4 @@ std::vector<std::uint8_t> buildPropsParam (const VolumeParams&);
 
 /** The pod bytes of a Route param that sets the route's volume and mute and asks for them to be kept. */
 std::vector<std::uint8_t> buildRouteParam (const RouteParams& route, const VolumeParams&);
-} // namespace pipewire
+} // namespace linuxhost

@@ -161,14 +161,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (desktop.ready()) << desktop.whyNotReady();
-        service = std::make_unique<pipewire::PipeWireAudioService>();
+        service = std::make_unique<linuxhost::PipeWireAudioService>();
         ASSERT_TRUE (eventually ([&] { return find (*service, audio::scopeOutput) != 0 && find (*service, audio::scopeInput) != 0; }));
         output = find (*service, audio::scopeOutput);
         input = find (*service, audio::scopeInput);
     }
 
     PipeWireDesktop desktop;
-    std::unique_ptr<pipewire::PipeWireAudioService> service;
+    std::unique_ptr<linuxhost::PipeWireAudioService> service;
     AudioObjectId output = 0, input = 0;
 };
 
@@ -363,13 +363,13 @@ TEST_F (PipeWireAudioServiceTest, WithoutPipeWireReadsFailQuietlyAndARestartedOn
 
 TEST (PipeWireAudioServiceStartTest, APipeWireStartedAfterTheServiceIsFound)
 {
-    std::unique_ptr<pipewire::PipeWireAudioService> service;
+    std::unique_ptr<linuxhost::PipeWireAudioService> service;
     {
         // The service sees this desktop's empty runtime folder before anything runs there.
         PipeWireDesktop desktop;
         ASSERT_TRUE (desktop.ready()) << desktop.whyNotReady();
         desktop.stop();
-        service = std::make_unique<pipewire::PipeWireAudioService>();
+        service = std::make_unique<linuxhost::PipeWireAudioService>();
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
         EXPECT_TRUE (deviceList (*service).empty());
 

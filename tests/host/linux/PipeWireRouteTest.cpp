@@ -16,7 +16,7 @@
 
 namespace
 {
-using namespace pipewire;
+using namespace linuxhost;
 
 std::vector<std::uint8_t> bytesOf (const spa_pod* pod)
 {
