@@ -36,7 +36,11 @@ class PipeWireDesktop:
         folders = {name: os.path.join(self.root, name) for name in ("run", "config", "state", "data")}
         for folder in folders.values():
             os.makedirs(folder, mode=0o700)
-        self.env = {key: value for key, value in os.environ.items() if key not in _FOREIGN}
+        # What a client of this PipeWire needs, whatever runtime folder it has for itself.
+        self.client_env = {"PIPEWIRE_RUNTIME_DIR": folders["run"], "PULSE_RUNTIME_PATH": os.path.join(folders["run"], "pulse")}
+        # The daemons' and the command-line clients' environment; a test's faked udev is not theirs.
+        self.env = {key: value for key, value in os.environ.items()
+                    if key not in _FOREIGN and not (key == "LD_PRELOAD" and "umockdev" in value)}
         self.env.update(XDG_RUNTIME_DIR=folders["run"], XDG_CONFIG_HOME=folders["config"],
                         XDG_STATE_HOME=folders["state"], XDG_DATA_HOME=folders["data"],
                         # wireplumber leaves PipeWire when it has no session bus; under X it would

@@ -1,0 +1,219 @@
+"""The panel end to end on its Linux backend with PipeWire: the interface's USB and HID devices faked
+with umockdev (fake_ostrel.py), its audio the null sink and source of a PipeWire desktop of the test's
+own (pipewire_desktop.py). The panel is driven only from outside: clicks, and PipeWire's own clients.
+One panel runs through the steps in order; each step says what it saw."""
+
+import json
+import math
+import os
+import subprocess
+import sys
+import time
+
+# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's.
+if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
+    os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
+
+from e2e_runner import run_tests  # noqa: E402
+from fake_ostrel import FakeOstrel  # noqa: E402
+from ostrel_driver import (PLACES, Screen, Session, centre, difference, find_window, hold_window_manager_atoms,  # noqa: E402
+                           is_lit, screenshot, stop_process, wait_until)
+from pipewire_desktop import SINK, PipeWireDesktop  # noqa: E402
+
+MENU_CONFIG = (58, 12)
+# The left fader's thumb at -12 dB and the travel of one 3 dB step, in window coordinates.
+LEFT_FADER_X, FADER_AT_MINUS_12 = 164, 178
+FADER = (150, 112, 60, 240)
+LEVEL_LABELS = (150, 318, 120, 26)
+
+
+def rate_readouts(binary):
+    """The SAMPLE RATE box as the panel draws 44100, 48000 and 96000, from a panel on the simulated interface."""
+    session = Session(binary, plugged=True)
+    app = session.start()
+    try:
+        window = find_window(process=app)
+        readouts = {}
+        with Screen() as screen:
+            for rate in (48000, 96000, 44100):
+                session.command(f"rate {rate}")
+                time.sleep(0.5)
+                readouts[rate] = screen.place(window, "sample_rate")
+        return readouts
+    finally:
+        app.kill()
+        stop_process(app)
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *map(str, arguments)], check=True)
+
+
+class Run:
+    def __init__(self, binary):
+        self.fake = FakeOstrel()  # before the session, whose environment carries the testbed to the panel
+        self.desktop = PipeWireDesktop()
+        self.session = Session(binary, plugged=False)
+        self.session.env.update(self.fake.environment)
+        self.session.env.update(self.desktop.client_env)
+        self.session.env.pop("OSTREL_PLATFORM")  # unset is the Linux backend
+        self.session.env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.session.root, "no-bus")
+        self.app = None
+        self.window = None
+        self.screen = Screen()
+        self.readouts = None
+        self.disconnected = None
+
+    def start(self):
+        hold_window_manager_atoms()
+        self.app = subprocess.Popen([self.session.binary], env=self.session.env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, text=True)
+        self.window = find_window(process=self.app)
+
+    def regions(self):
+        return {name: self.screen.place(self.window, name) for name in PLACES}
+
+    def region(self, box):
+        return self.screen.region(self.window, *box)
+
+    def snapshot(self, name):
+        screenshot(os.path.join(self.session.root, name + ".png"), self.window)
+
+    def shows_rate(self, rate):
+        return difference(self.screen.place(self.window, "sample_rate"), self.readouts[rate]) < 3
+
+    def sink(self):
+        """Linear channel volumes, mute and running rate of the interface's sink as PipeWire holds them."""
+        for node in json.loads(self.desktop.run("pw-dump", SINK) or "[]"):
+            info = node.get("info") or {}
+            if (info.get("props") or {}).get("node.name") != SINK:
+                continue
+            props = (info.get("params") or {}).get("Props") or [{}]
+            formats = (info.get("params") or {}).get("Format") or [{}]
+            return props[0].get("channelVolumes"), props[0].get("mute"), formats[0].get("rate")
+        return None, None, None
+
+    def force_rate(self):
+        listing = self.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate")
+        return listing.split("value:'")[1].split("'")[0] if "value:'" in listing else None
+
+    def close(self):
+        if self.app is not None and self.app.poll() is None:
+            self.app.kill()
+        if self.app is not None:
+            stop_process(self.app)
+        self.screen.close()
+        self.desktop.close()
+
+
+run = None
+
+
+def test_plug_shows_the_rate_pipewire_runs_at(binary):
+    global run
+    readouts = rate_readouts(binary)
+    run = Run(binary)
+    run.readouts = readouts
+    run.start()
+    time.sleep(1.0)
+    run.disconnected = run.regions()
+
+    run.fake.plug()
+    wait_until(lambda: run.shows_rate(48000), 8, what="48 kHz read out, the rate PipeWire runs at")
+    run.snapshot("plugged")
+    wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 6, what="the restore")
+
+
+def test_a_fader_move_sets_the_nodes_linear_volume(binary):
+    before, _, _ = run.sink()
+    xdotool("mousemove", "--window", run.window, LEFT_FADER_X, FADER_AT_MINUS_12, "mousedown", 1)
+    for y in range(FADER_AT_MINUS_12 + 8, FADER_AT_MINUS_12 + 60, 8):
+        xdotool("mousemove", "--window", run.window, LEFT_FADER_X, y)
+        time.sleep(0.03)
+    xdotool("mouseup", 1)
+
+    def moved():
+        volumes, _, _ = run.sink()
+        return volumes if volumes and volumes[0] < 0.99 * (before or [1.0])[0] else None
+    volumes = wait_until(moved, 3, what="the sink's volume to follow the fader")
+    decibels = 20 * math.log10(volumes[0])
+    step = round(decibels / 3) * 3
+    assert -45 <= step <= 0 and abs(volumes[0] - 10 ** (step / 20)) < 1e-4, \
+        f"left channel {volumes[0]} is not 10^(dB/20) of a fader step ({decibels:.3f} dB)"
+
+
+def test_a_mute_click_mutes_the_node(binary):
+    run.screen.click(run.window, *centre("mute"))
+    wait_until(lambda: run.sink()[1] is True, 3, what="the sink muted")
+    wait_until(lambda: is_lit(run.screen.place(run.window, "mute")), 3, what="the mute button lit")
+
+
+def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
+    player = subprocess.Popen(["pw-cat", "-p", "--target", SINK, "--rate", "48000", "--channels", "2", "--format", "s16", "-"],
+                              env=run.desktop.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        player.stdin.write(bytes(4 * 4800))  # keeps the sink running while the pipe is open
+        player.stdin.flush()
+        run.screen.click(run.window, *MENU_CONFIG)
+        time.sleep(0.3)
+        for key in ("Down", "Down", "Right", "Down", "Down", "Down", "Return"):
+            xdotool("key", key)
+            time.sleep(0.15)
+        wait_until(lambda: run.force_rate() == "96000", 3, what="clock.force-rate 96000")
+        wait_until(lambda: run.sink()[2] == 96000, 3, what="the sink running at 96000")
+        wait_until(lambda: run.shows_rate(96000), 3, what="96 kHz read out")
+    finally:
+        player.kill()
+        player.wait()
+
+
+def test_changes_by_other_clients_reach_the_panel(binary):
+    fader, labels = run.region(FADER), run.region(LEVEL_LABELS)
+    run.desktop.run("pactl", "set-sink-volume", SINK, "50%")
+    wait_until(lambda: difference(run.region(FADER), fader) > 1, 3, what="the faders to move")
+    wait_until(lambda: difference(run.region(LEVEL_LABELS), labels) > 1, 3, what="the dB read-outs to change")
+
+    run.desktop.run("pactl", "set-sink-mute", SINK, "0")
+    wait_until(lambda: not is_lit(run.screen.place(run.window, "mute")), 3, what="the mute button unlit")
+
+    run.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate", "44100")
+    wait_until(lambda: run.shows_rate(44100), 3, what="44.1 kHz read out")
+    run.snapshot("other-clients")
+
+
+def test_a_restarted_pipewire_is_found_again(binary):
+    run.desktop.stop()
+    time.sleep(1.0)
+    run.desktop.start()
+    # A fresh PipeWire runs at its default rate, with no rate forced.
+    wait_until(lambda: run.shows_rate(48000), 10, what="48 kHz read out after the restart")
+    before, _, _ = run.sink()
+    run.desktop.run("pactl", "set-sink-volume", SINK, "20%")
+    wait_until(lambda: run.sink()[0] != before, 3, what="the new volume in PipeWire")
+    fader = run.region(FADER)
+    run.desktop.run("pactl", "set-sink-volume", SINK, "90%")
+    wait_until(lambda: difference(run.region(FADER), fader) > 1, 3, what="the faders to follow the restarted PipeWire")
+    run.snapshot("restarted")
+
+
+def test_unplug_gives_the_disconnected_look(binary):
+    run.desktop.unplug()
+    run.fake.unplug()
+
+    def disconnected():
+        regions = run.regions()
+        return all(difference(regions[name], run.disconnected[name]) < 3 for name in PLACES)
+    wait_until(disconnected, 3, what="the disconnected look")
+    run.snapshot("unplugged")
+    run.app.terminate()
+    _, errors = run.app.communicate(timeout=10)
+    assert run.app.returncode == 0, f"exit code {run.app.returncode}"
+    assert "OSTREL_PLATFORM" not in errors and "simulated" not in errors, f"a backend line on standard error: {errors}"
+
+
+if __name__ == "__main__":
+    try:
+        run_tests(globals(), sys.argv[1])
+    finally:
+        if run is not None:
+            run.close()
