@@ -1,6 +1,6 @@
 """A PipeWire as a desktop runs it, in a folder of its own: a session bus, pipewire, wireplumber and
-pipewire-pulse, holding the interface's null sink and source ("Ostrel" by "Telv Audio GmbH") and a decoy
-"Ostrel" sink of another maker.
+pipewire-pulse, holding the interface's null sink and source ("Ostrel" by "Telv Audio GmbH", in one
+node.group as a card's nodes are one device) and a decoy "Ostrel" sink of another maker.
 
 Used directly from Python, or by other test programs through `pipewire_desktop.py serve`: that prints
 the environment to use as KEY=VALUE lines, then "ready" (or "failed <why>"), and then answers each
@@ -17,6 +17,7 @@ import time
 SINK = "ostrel_playback"
 SOURCE = "ostrel_capture"
 DECOY = "ostrel_other"
+GROUP = "ostrel"
 MAKER = "Telv Audio GmbH"
 RATES = "[ 44100 48000 88200 96000 176400 192000 ]"
 SLACK = max(1.0, float(os.environ.get("OSTREL_TEST_TIME_SLACK", "1")))
@@ -103,9 +104,11 @@ class PipeWireDesktop:
             process.kill()
             process.wait()
 
-    def _null_sink(self, name, media_class, maker):
+    def _null_sink(self, name, media_class, maker, group=None):
         properties = (f"sink_properties=media.class={media_class} device.description=Ostrel node.nick=Ostrel "
                       f"device.vendor.name=\"{maker}\" audio.allowed-rates=\"{RATES}\"")
+        if group is not None:
+            properties += f" node.group={group}"
         module = self.run("pactl", "load-module", "module-null-sink", "sink_name=" + name, properties).strip()
         if not module:
             raise NotReady(f"pactl could not load the null sink {name}")
@@ -113,7 +116,9 @@ class PipeWireDesktop:
 
     def plug(self):
         if not self.modules:
-            self.modules = [self._null_sink(SINK, "Audio/Sink", MAKER), self._null_sink(SOURCE, "Audio/Source/Virtual", MAKER)]
+            # One group, as the nodes of one card would be: one device of both directions.
+            self.modules = [self._null_sink(SINK, "Audio/Sink", MAKER, GROUP),
+                            self._null_sink(SOURCE, "Audio/Source/Virtual", MAKER, GROUP)]
 
     def unplug(self):
         for module in self.modules:

@@ -513,10 +513,14 @@ int PipeWireAudioService::setVolume (AudioObjectId object, const PropertyAddress
         return platform::audioUnsupported;
 
     auto& channel = shown.channelVolumes[address.element - 1];
-    const auto linear = address.selector == audio::volumeDecibels ? std::pow (10.0f, value / 20.0f) : std::max (value, 0.0f);
+    const bool decibels = address.selector == audio::volumeDecibels;
 
-    if (channel == linear)
+    // Compared as given: the dB read back, written again, is no change even where it does not map
+    // back onto the very same linear value.
+    if (decibels ? decibelsOf (channel) == value : channel == value)
         return platform::audioSuccess;
+
+    const auto linear = decibels ? std::pow (10.0f, value / 20.0f) : std::max (value, 0.0f);
 
     channel = linear;
     return writeVolume (object, { shown.channelVolumes, std::nullopt }, shown);

@@ -15,8 +15,8 @@
 
 namespace linuxhost
 {
-/** The host audio service on PipeWire: every sound card's (or lone node's) sink and source nodes as one
-    device. Reads are served from the last state PipeWire reported, under a lock of this service, never
+/** The host audio service on PipeWire: the sink and source nodes of each sound card (or node.group,
+    or a lone node) as one device. Reads are served from the last state PipeWire reported, under a lock of this service, never
     by asking PipeWire on the caller's thread; writes are sent at once and shown as written until
     PipeWire reports the object again. Listeners are called on the service's own notification thread,
     never on PipeWire's. Object ids are kept per device uid for the life of the service, so a device that

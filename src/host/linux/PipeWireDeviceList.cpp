@@ -19,6 +19,17 @@ namespace
         return it != graph.devices.end() ? &it->second : nullptr;
     }
 
+    /** The nodes of one card are one device; so are nodes of no card that PipeWire schedules as one
+        group (node.group). Any other node is a device of its own: no group. */
+    std::string groupOf (const GraphNode& node, const GraphDevice* card)
+    {
+        if (card != nullptr)
+            return "card:" + std::to_string (card->globalId);
+
+        const auto group = property (node.properties, "node.group");
+        return group.empty() ? std::string() : "group:" + group;
+    }
+
     std::string firstOf (std::initializer_list<std::string> candidates)
     {
         for (const auto& candidate : candidates)
@@ -100,16 +111,17 @@ std::vector<AudioDevice> describeDevices (const Graph& graph)
     std::sort (nodes.begin(), nodes.end(), [] (const auto* a, const auto* b) { return a->serial < b->serial; });
 
     std::vector<AudioDevice> devices;
-    std::map<std::uint32_t, std::size_t> byCard;
+    std::map<std::string, std::size_t> byGroup;
 
     for (const auto* node : nodes)
     {
         const auto* card = cardOf (graph, *node);
         const auto& cardProperties = card != nullptr ? card->properties : Properties();
-        const auto existing = card != nullptr ? byCard.find (card->globalId) : byCard.end();
+        const auto group = groupOf (*node, card);
+        const auto existing = group.empty() ? byGroup.end() : byGroup.find (group);
         AudioDevice* device;
 
-        if (existing != byCard.end())
+        if (existing != byGroup.end())
         {
             device = &devices[existing->second];
         }
@@ -118,10 +130,11 @@ std::vector<AudioDevice> describeDevices (const Graph& graph)
             devices.emplace_back();
             device = &devices.back();
 
-            if (card != nullptr)
-                byCard[card->globalId] = devices.size() - 1;
+            if (! group.empty())
+                byGroup[group] = devices.size() - 1;
 
-            device->uid = firstOf ({ property (cardProperties, "device.name"), property (node->properties, "node.name") });
+            device->uid = firstOf ({ property (cardProperties, "device.name"), property (node->properties, "node.group"),
+                                     property (node->properties, "node.name") });
             device->name = firstOf ({ property (node->properties, "device.product.name"), property (cardProperties, "device.product.name"),
                                       property (node->properties, "node.nick"), property (node->properties, "node.description") });
             device->manufacturer = firstOf ({ property (node->properties, "device.vendor.name"), property (cardProperties, "device.vendor.name") });

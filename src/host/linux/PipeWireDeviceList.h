@@ -17,7 +17,8 @@ struct VolumeTarget
     RouteParams routeParams;
 };
 
-/** One host audio device: the sink and source nodes of one sound card, or a node of no card. */
+/** One host audio device: the sink and source nodes of one sound card or of one node.group, or a
+    node of neither. */
 struct AudioDevice
 {
     std::string uid, name, manufacturer;

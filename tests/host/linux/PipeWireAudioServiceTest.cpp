@@ -174,22 +174,28 @@ protected:
 
 TEST_F (PipeWireAudioServiceTest, TheInterfacesNodesAreDevicesBesideTheDecoyAndKeepTheirIdsWhenTheyReturn)
 {
-    EXPECT_NE (find (*service, audio::scopeOutput, "Another Maker"), 0u) << "the decoy is listed under its own maker";
-    EXPECT_NE (output, input) << "null nodes of no card are devices of their own";
+    const auto decoy = find (*service, audio::scopeOutput, "Another Maker");
+    EXPECT_NE (decoy, 0u) << "the decoy is listed under its own maker";
+    EXPECT_EQ (output, input) << "the sink and source of one node.group are one device";
 
     std::string uid;
     EXPECT_EQ (service->getText (output, { audio::deviceUid, audio::scopeOutput, 0 }, uid), audioSuccess);
-    EXPECT_EQ (uid, PipeWireDesktop::sinkName);
+    EXPECT_EQ (uid, "ostrel") << "the group's name";
+
+    for (const auto scope : { audio::scopeOutput, audio::scopeInput })
+    {
+        std::uint32_t streams[3] = {};
+        std::uint32_t size = sizeof (streams);
+        ASSERT_EQ (service->getData (output, { audio::streamConfiguration, scope, 0 }, size, streams), audioSuccess);
+        EXPECT_EQ (size, 8u);
+        EXPECT_EQ (streams[0], 1u);
+        EXPECT_EQ (streams[1], 2u);
+    }
 
     std::uint32_t streams[3] = {};
     std::uint32_t size = sizeof (streams);
-    ASSERT_EQ (service->getData (output, { audio::streamConfiguration, audio::scopeOutput, 0 }, size, streams), audioSuccess);
-    EXPECT_EQ (size, 8u);
-    EXPECT_EQ (streams[0], 1u);
-    EXPECT_EQ (streams[1], 2u);
-    size = sizeof (streams);
-    ASSERT_EQ (service->getData (output, { audio::streamConfiguration, audio::scopeInput, 0 }, size, streams), audioSuccess);
-    EXPECT_EQ (streams[0], 0u) << "a sink has no input streams";
+    ASSERT_EQ (service->getData (decoy, { audio::streamConfiguration, audio::scopeInput, 0 }, size, streams), audioSuccess);
+    EXPECT_EQ (streams[0], 0u) << "a lone sink has no input streams";
 
     const auto heard = std::make_shared<Heard>();
     ASSERT_EQ (service->addListener (systemAudioObject, { audio::devices, audio::scopeGlobal, 0 }, heard->listener()), audioSuccess);
@@ -263,7 +269,8 @@ TEST_F (PipeWireAudioServiceTest, RateIsForcedOnTheGraphReportedAsAskedAndRefuse
 
     ASSERT_EQ (write (*service, output, rateAddress, 96000.0), audioSuccess);
     EXPECT_EQ (read<double> (*service, output, rateAddress), 96000.0) << "reports what it asked for at once";
-    EXPECT_EQ (read<double> (*service, input, rateAddress), 96000.0) << "the rate is the whole graph's";
+    EXPECT_EQ (read<double> (*service, find (*service, audio::scopeOutput, "Another Maker"), rateAddress), 96000.0)
+        << "the rate is the whole graph's";
     EXPECT_TRUE (eventually ([&] { return forceRate (desktop) == "96000"; }));
     EXPECT_TRUE (eventually ([&] { return desktop.run ({ "pw-dump", PipeWireDesktop::sinkName }).find ("\"rate\": 96000") != std::string::npos; }));
     std::system (("kill $(cat " + player + ")").c_str());

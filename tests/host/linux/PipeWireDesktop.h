@@ -38,7 +38,6 @@ public:
     std::string folder() const;
 
     static constexpr const char* sinkName = "ostrel_playback";
-    static constexpr const char* sourceName = "ostrel_capture";
 
 private:
     void command (const std::string& line);
