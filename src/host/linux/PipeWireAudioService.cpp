@@ -6,52 +6,17 @@
 
 #include <spa/param/param.h>
 
+#include "host/platform/AudioPropertyBytes.h"
+
 namespace linuxhost
 {
 namespace
 {
     using platform::AudioObjectId;
+    using platform::bytesOf;
     using platform::PropertyAddress;
+    using platform::valueOf;
     namespace audio = platform::audio;
-
-    template <typename Value>
-    std::vector<std::uint8_t> bytesOf (const Value& value)
-    {
-        std::vector<std::uint8_t> bytes (sizeof (Value));
-        std::memcpy (bytes.data(), &value, sizeof (Value));
-        return bytes;
-    }
-
-    std::vector<std::uint8_t> bytesOf (const std::vector<std::uint32_t>& values)
-    {
-        std::vector<std::uint8_t> bytes (values.size() * sizeof (std::uint32_t));
-        std::memcpy (bytes.data(), values.data(), bytes.size());
-        return bytes;
-    }
-
-    template <typename Value>
-    Value valueOf (const void* data)
-    {
-        Value value;
-        std::memcpy (&value, data, sizeof (Value));
-        return value;
-    }
-
-    bool isVariableSize (std::uint32_t selector)
-    {
-        return selector == audio::devices || selector == audio::streamConfiguration;
-    }
-
-    bool fits (std::uint32_t wanted, std::uint32_t actual, std::uint32_t wildcard)
-    {
-        return wanted == wildcard || actual == wildcard || wanted == actual;
-    }
-
-    bool matches (const PropertyAddress& registered, const PropertyAddress& changed)
-    {
-        return fits (registered.selector, changed.selector, audio::wildcard) && fits (registered.scope, changed.scope, audio::wildcard)
-            && fits (registered.element, changed.element, audio::elementWildcard);
-    }
 
     std::size_t channelCount (const AudioDevice& device)
     {
@@ -242,20 +207,7 @@ void PipeWireAudioService::notifyDifferences (AudioObjectId id, const AudioDevic
 void PipeWireAudioService::notify (AudioObjectId id, std::vector<PropertyAddress> changed)
 {
     // Called with the lock held: posting in that order keeps notifications in the order of the changes.
-    for (const auto& registration : registrations)
-    {
-        if (registration.object != id)
-            continue;
-
-        std::vector<PropertyAddress> seen;
-
-        for (const auto& address : changed)
-            if (matches (registration.address, address))
-                seen.push_back (address);
-
-        if (! seen.empty())
-            notifier.perform ([listener = registration.listener, id, seen] { listener (id, seen); });
-    }
+    listeners.changed (id, changed);
 }
 
 int PipeWireAudioService::read (AudioObjectId object, const PropertyAddress& address, std::vector<std::uint8_t>& bytes) const
@@ -365,19 +317,7 @@ int PipeWireAudioService::getData (AudioObjectId object, const PropertyAddress& 
     if (result != platform::audioSuccess)
         return result;
 
-    if (data == nullptr)
-        return platform::audioBadSize;
-
-    std::size_t count = bytes.size();
-
-    if (isVariableSize (address.selector))
-        count = std::min<std::size_t> (count, size / sizeof (std::uint32_t) * sizeof (std::uint32_t));
-    else if (size < count)
-        return platform::audioBadSize;
-
-    std::memcpy (data, bytes.data(), count);
-    size = (std::uint32_t) count;
-    return platform::audioSuccess;
+    return platform::copyPropertyData (address.selector, bytes, size, data);
 }
 
 int PipeWireAudioService::getText (AudioObjectId object, const PropertyAddress& address, std::string& text)
@@ -587,14 +527,7 @@ int PipeWireAudioService::addListener (AudioObjectId object, const PropertyAddre
     if (object != platform::systemAudioObject && devices.count (object) == 0)
         return platform::audioUnknownObject;
 
-    const auto same = std::find_if (registrations.begin(), registrations.end(),
-                                    [&] (const Registration& r) { return r.object == object && r.address == address; });
-
-    if (same != registrations.end())
-        same->listener = std::move (listener);
-    else
-        registrations.push_back ({ object, address, std::move (listener) });
-
+    listeners.add (object, address, std::move (listener));
     return platform::audioSuccess;
 }
 } // namespace linuxhost

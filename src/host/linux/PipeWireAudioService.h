@@ -12,6 +12,7 @@
 #include "host/linux/PipeWireDeviceList.h"
 #include "host/platform/AudioProperties.h"
 #include "host/runloop/LoopThread.h"
+#include "host/runloop/PropertyListeners.h"
 
 namespace linuxhost
 {
@@ -43,13 +44,6 @@ public:
     static constexpr float silenceDecibels = -150.0f;
 
 private:
-    struct Registration
-    {
-        platform::AudioObjectId object;
-        platform::PropertyAddress address;
-        platform::PropertyListener listener;
-    };
-
     /** A volume or mute written and not yet reported back: shown while PipeWire still reports what it
         reported before the write. */
     struct PendingVolume
@@ -81,10 +75,10 @@ private:
     std::uint64_t forceRateUpdates = 0;
     double forcedRate = 0;                 // the graph's rate as this service forced it, 0 when not
     std::set<std::string> forcedFor;       // the devices it was forced for
-    std::vector<Registration> registrations;
     platform::AudioObjectId nextId = 32;
 
     runloop::LoopThread notifier { "ostrel-audio" };
+    runloop::PropertyListeners listeners { notifier };
     std::unique_ptr<PipeWireConnection> connection; // ended first, in the destructor: it calls update()
 };
 } // namespace linuxhost

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/platform/AudioPropertyBytes.h"
 #include "identity/OstrelIdentity.h"
 
 namespace sim
@@ -10,50 +11,12 @@ namespace sim
 namespace
 {
     using platform::AudioObjectId;
+    using platform::bytesOf;
     using platform::PropertyAddress;
+    using platform::valueOf;
     namespace audio = platform::audio;
 
     const std::vector<double> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
-
-    template <typename Value>
-    std::vector<std::uint8_t> bytesOf (const Value& value)
-    {
-        std::vector<std::uint8_t> bytes (sizeof (Value));
-        std::memcpy (bytes.data(), &value, sizeof (Value));
-        return bytes;
-    }
-
-    std::vector<std::uint8_t> bytesOf (const std::vector<std::uint32_t>& values)
-    {
-        std::vector<std::uint8_t> bytes (values.size() * sizeof (std::uint32_t));
-        std::memcpy (bytes.data(), values.data(), bytes.size());
-        return bytes;
-    }
-
-    template <typename Value>
-    Value valueOf (const void* data)
-    {
-        Value value;
-        std::memcpy (&value, data, sizeof (Value));
-        return value;
-    }
-
-    /** Properties whose size follows the data (arrays): a shorter buffer gets the whole elements that fit. */
-    bool isVariableSize (std::uint32_t selector)
-    {
-        return selector == audio::devices || selector == audio::streamConfiguration;
-    }
-
-    bool fits (std::uint32_t wanted, std::uint32_t actual, std::uint32_t wildcard)
-    {
-        return wanted == wildcard || actual == wildcard || wanted == actual;
-    }
-
-    bool matches (const PropertyAddress& registered, const PropertyAddress& changed)
-    {
-        return fits (registered.selector, changed.selector, audio::wildcard) && fits (registered.scope, changed.scope, audio::wildcard)
-            && fits (registered.element, changed.element, audio::elementWildcard);
-    }
 
     bool isVolumeElement (const PropertyAddress& address)
     {
@@ -195,19 +158,7 @@ int SimulatedAudioService::getData (AudioObjectId object, const PropertyAddress&
     if (result != platform::audioSuccess)
         return result;
 
-    if (data == nullptr)
-        return platform::audioBadSize;
-
-    std::size_t count = bytes.size();
-
-    if (isVariableSize (address.selector))
-        count = std::min<std::size_t> (count, size / sizeof (std::uint32_t) * sizeof (std::uint32_t));
-    else if (size < count)
-        return platform::audioBadSize;
-
-    std::memcpy (data, bytes.data(), count);
-    size = (std::uint32_t) count;
-    return platform::audioSuccess;
+    return platform::copyPropertyData (address.selector, bytes, size, data);
 }
 
 int SimulatedAudioService::getText (AudioObjectId object, const PropertyAddress& address, std::string& text)
@@ -318,14 +269,7 @@ int SimulatedAudioService::addListener (AudioObjectId object, const PropertyAddr
         }
     }
 
-    const auto same = std::find_if (registrations.begin(), registrations.end(),
-                                    [&] (const auto& r) { return r.object == object && r.address == address; });
-
-    if (same != registrations.end())
-        same->listener = std::move (listener);
-    else
-        registrations.push_back ({ object, address, std::move (listener) });
-
+    listeners.add (object, address, std::move (listener));
     return platform::audioSuccess;
 }
 
@@ -362,8 +306,7 @@ void SimulatedAudioService::erase (AudioObjectId id)
     if (devices.erase (id) == 0)
         return;
 
-    registrations.erase (std::remove_if (registrations.begin(), registrations.end(), [id] (const auto& r) { return r.object == id; }),
-                         registrations.end());
+    listeners.removeObject (id);
     notify (platform::systemAudioObject, { { audio::devices, audio::scopeGlobal, audio::elementMain } });
 }
 
@@ -503,19 +446,6 @@ void SimulatedAudioService::setMute (AudioObjectId id, Device& device, int eleme
 void SimulatedAudioService::notify (AudioObjectId id, std::vector<PropertyAddress> changed)
 {
     // Called with the lock held: posting in that order keeps notifications in the order of the changes.
-    for (const auto& registration : registrations)
-    {
-        if (registration.object != id)
-            continue;
-
-        std::vector<PropertyAddress> seen;
-
-        for (const auto& address : changed)
-            if (matches (registration.address, address))
-                seen.push_back (address);
-
-        if (! seen.empty())
-            notifier.perform ([listener = registration.listener, id, seen] { listener (id, seen); });
-    }
+    listeners.changed (id, changed);
 }
 } // namespace sim

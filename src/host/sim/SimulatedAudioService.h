@@ -8,6 +8,7 @@
 
 #include "host/platform/AudioProperties.h"
 #include "host/runloop/LoopThread.h"
+#include "host/runloop/PropertyListeners.h"
 #include "host/sim/SimulatorLog.h"
 
 namespace sim
@@ -67,13 +68,6 @@ private:
         bool failNextListener = false;
     };
 
-    struct Registration
-    {
-        platform::AudioObjectId object;
-        platform::PropertyAddress address;
-        platform::PropertyListener listener;
-    };
-
     Device* find (platform::AudioObjectId);
     const Device* find (platform::AudioObjectId) const;
     int read (platform::AudioObjectId, const platform::PropertyAddress&, std::vector<std::uint8_t>& bytes) const;
@@ -89,12 +83,12 @@ private:
 
     mutable std::mutex lock;
     std::map<platform::AudioObjectId, Device> devices;
-    std::vector<Registration> registrations;
     platform::AudioObjectId nextId = 32;
     platform::AudioObjectId ostrelId = 0;
     Device ostrelKept;
     int plugGeneration = 0;
 
-    runloop::LoopThread notifier { "ostrel-audio" }; // last: it ends before the state it reads goes
+    runloop::LoopThread notifier { "ostrel-audio" }; // ends before the state it reads goes
+    runloop::PropertyListeners listeners { notifier };
 };
 } // namespace sim

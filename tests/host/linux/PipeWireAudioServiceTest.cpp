@@ -1,7 +1,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -12,8 +11,9 @@
 #include <juce_core/juce_core.h>
 
 #include "PipeWireDesktop.h"
-#include "device/DeviceState.h"
+#include "identity/OstrelIdentity.h"
 #include "host/linux/PipeWireAudioService.h"
+#include "support/Dispatch.h"
 
 // The PipeWire audio service against a real PipeWire desktop started for each test.
 
@@ -22,16 +22,10 @@ namespace
 using namespace platform;
 using Clock = std::chrono::steady_clock;
 
-double timeSlack()
-{
-    const char* slack = std::getenv ("OSTREL_TEST_TIME_SLACK");
-    return slack != nullptr ? std::max (1.0, std::atof (slack)) : 1.0;
-}
-
 template <typename Condition>
 bool eventually (Condition condition, int milliseconds = 5000)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds (int (milliseconds * timeSlack()));
+    const auto deadline = Clock::now() + std::chrono::milliseconds ((int) withSlack (milliseconds));
 
     while (! condition())
     {
@@ -205,7 +199,7 @@ TEST_F (PipeWireAudioServiceTest, TheInterfacesNodesAreDevicesBesideTheDecoyAndK
     EXPECT_EQ (read<double> (*service, output, rateAddress), std::nullopt) << "a removed device's reads fail";
 
     desktop.plugInterface();
-    ASSERT_TRUE (eventually ([&] { return find (*service, audio::scopeOutput) != 0; }));
+    ASSERT_TRUE (eventually ([&] { return find (*service, audio::scopeOutput) != 0 && find (*service, audio::scopeInput) != 0; }));
     EXPECT_EQ (find (*service, audio::scopeOutput), output);
     EXPECT_EQ (find (*service, audio::scopeInput), input);
 }
