@@ -1,7 +1,10 @@
 """The panel end to end on its Linux backend with PipeWire: the interface's USB and HID devices faked
 with umockdev (fake_ostrel.py), its audio the null sink and source of a PipeWire desktop of the test's
 own (pipewire_desktop.py). The panel is driven only from outside: clicks, and PipeWire's own clients.
-One panel runs through the steps in order; each step says what it saw."""
+One panel runs through the steps in order; each step says what it saw.
+
+Not yet run by ctest: it needs fake_ostrel.py and the Linux HID backend beside the PipeWire service;
+renamed to linux_audio_test.py it joins the end-to-end tests."""
 
 import json
 import math
