@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs a Linux backend test on a private X display, with udev faked by umockdev. Run as root, it drops
+# the right to open any file whatever its permissions, so that a node the user may not open behaves as
+# it does for a user without the udev rule.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+withoutOverride=()
+if [ "$(id -u)" = 0 ]; then
+  withoutOverride=(setpriv --bounding-set -dac_override,-dac_read_search)
+fi
+exec "$here/../../../scripts/with-xvfb.sh" "${withoutOverride[@]}" umockdev-wrapper "$@"
