@@ -38,11 +38,14 @@ class FakeOstrel:
 
     def plug(self, access=True):
         """Adds the USB device, its interface, HID device and hidraw node; umockdev sends their add events."""
-        usb = self.testbed.add_device("usb", "usb1/1-1", None,
+        # A port of its own each time: umockdev keeps a removed device's bus link, which a second device of
+        # that name would collide with.
+        port = f"1-{self.number + 1}"
+        usb = self.testbed.add_device("usb", "usb1/" + port, None,
                                       ["idVendor", f"{VENDOR_ID:04x}", "idProduct", f"{PRODUCT_ID:04x}",
                                        "manufacturer", "Telv Audio GmbH", "product", "Ostrel"],
                                       ["DEVTYPE", "usb_device"])
-        interface = self.testbed.add_device("usb", "1-1:1.0", usb, [], ["DEVTYPE", "usb_interface"])
+        interface = self.testbed.add_device("usb", port + ":1.0", usb, [], ["DEVTYPE", "usb_interface"])
         self.node = f"/dev/hidraw{self.number}"
         path = self.root + self.node
         if access:

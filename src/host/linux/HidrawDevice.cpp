@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "host/runloop/LiveRunLoops.h"

@@ -7,6 +7,7 @@
 #include <systemd/sd-bus.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 
 #include "host/platform/RunLoop.h"
 
@@ -89,6 +90,8 @@ public:
     int inhibitor = -1;
     /** Counts sleeps; it is the argument of a sleep's messages, and its acknowledgement names it. */
     std::intptr_t sleepCycle = 0;
+    /** From PrepareForSleep(true) until the wake: the only time an acknowledgement releases the lock. */
+    bool sleeping = false;
 
 private:
     static int onPrepareForSleep (sd_bus_message* message, void* context, sd_bus_error*)
@@ -102,16 +105,32 @@ private:
         if (starting != 0)
         {
             ++self.sleepCycle;
+            self.sleeping = true;
             self.owner.post (platform::PowerMessage::systemWillSleep, self.sleepCycle);
         }
         else
         {
-            self.takeInhibitor();
-            self.owner.post (platform::PowerMessage::systemWillPowerOn, self.sleepCycle);
-            self.owner.post (platform::PowerMessage::systemHasPoweredOn, self.sleepCycle);
+            // A method call is not made from inside a signal's handler: the serving loop wakes up.
+            self.waking = true;
         }
         return 0;
     }
+
+public:
+    /** After a wake: a new delay lock first, so that the next sleep finds one held, then the messages. */
+    void finishWaking()
+    {
+        if (! std::exchange (waking, false))
+            return;
+
+        sleeping = false;
+        takeInhibitor();
+        owner.post (platform::PowerMessage::systemWillPowerOn, sleepCycle);
+        owner.post (platform::PowerMessage::systemHasPoweredOn, sleepCycle);
+    }
+
+private:
+    bool waking = false;
 
     LogindPower& owner;
 };
@@ -147,7 +166,7 @@ void LogindPower::allowPowerChange (int connection, std::intptr_t argument)
     submit ([argument] (Bus& bus)
             {
                 // A late acknowledgement of an earlier sleep must not drop the lock taken after it.
-                if (argument == bus.sleepCycle)
+                if (bus.sleeping && argument == bus.sleepCycle)
                     bus.releaseInhibitor();
             });
 }
@@ -202,6 +221,7 @@ void LogindPower::serve()
         }
         for (auto& command : pending)
             command (bus);
+        bus.finishWaking();
 
         const auto processed = sd_bus_process (bus.bus, nullptr);
         if (processed < 0)

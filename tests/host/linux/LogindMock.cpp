@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -22,8 +23,16 @@ pid_t spawn (std::vector<std::string> arguments)
         argv.push_back (argument.data());
     argv.push_back (nullptr);
 
+    // Their chatter (each call the mock serves, the daemon's limits) would bury the test's own output.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init (&quiet);
+    posix_spawn_file_actions_addopen (&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&quiet, 2, "/dev/null", O_WRONLY, 0);
+
     pid_t pid = -1;
-    if (posix_spawn (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const auto spawned = posix_spawn (&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&quiet);
+    if (spawned != 0)
         throw std::runtime_error ("cannot start " + arguments[0]);
     return pid;
 }
@@ -98,14 +107,16 @@ LogindMock::LogindMock (Start start)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
     const auto ready = [&]
     {
-        if (start == Start::busOnly)
-        {
-            sd_bus* bus = nullptr;
-            const bool connected = sd_bus_open_system (&bus) >= 0 && sd_bus_is_bus_client (bus) >= 0 && sd_bus_get_unique_name (bus, nullptr) >= 0;
-            sd_bus_flush_close_unref (bus);
-            return connected;
-        }
-        return sleepDelayInhibitors() >= 0;
+        if (start == Start::busAndLogind)
+            return sleepDelayInhibitors() >= 0;
+
+        sd_bus* bus = nullptr;
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        const bool answered = sd_bus_open_system (&bus) >= 0
+                           && sd_bus_call_method (bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", &error, nullptr, nullptr) >= 0;
+        sd_bus_error_free (&error);
+        sd_bus_flush_close_unref (bus);
+        return answered;
     };
 
     while (! ready())

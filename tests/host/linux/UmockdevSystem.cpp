@@ -219,11 +219,14 @@ std::string UmockdevSystem::addHidraw (const std::string& parent, int vendorId, 
 
 void UmockdevSystem::plugOstrel (Access access)
 {
-    const auto usb = testbed->add ("usb", "usb1/1-1", "",
+    // A port of its own each time: umockdev keeps a removed device's bus link, which a second device of
+    // that name would collide with.
+    const auto port = "1-" + std::to_string (++plugs);
+    const auto usb = testbed->add ("usb", "usb1/" + port, "",
                                    { "idVendor", hex4 (ostrelVendorId), "idProduct", hex4 (ostrelProductId), "manufacturer", ostrelManufacturer,
                                      "product", ostrelProductName },
                                    { "DEVTYPE", "usb_device" });
-    const auto interface = testbed->add ("usb", "1-1:1.0", usb, {}, { "DEVTYPE", "usb_interface" });
+    const auto interface = testbed->add ("usb", port + ":1.0", usb, {}, { "DEVTYPE", "usb_interface" });
 
     // The node is in place before the backend hears of it: events are read on its main loop, later.
     ostrelNodeName = "hidraw" + std::to_string (nextHidraw);
@@ -234,6 +237,11 @@ void UmockdevSystem::plugOstrel (Access access)
                                    std::string (ostrelManufacturer) + " " + ostrelProductName);
     const auto hid = hidraw.substr (0, hidraw.rfind ("/hidraw/"));
     ostrelPaths = { hidraw, hid, interface, usb };
+}
+
+void UmockdevSystem::unplugOstrel()
+{
+    unplugOstrel (Unplug {});
 }
 
 void UmockdevSystem::unplugOstrel (Unplug how)

@@ -34,7 +34,9 @@ public:
         bool udevEvents = true;
         bool nodeHangsUp = true;
     };
-    void unplugOstrel (Unplug = {});
+    /** Both: the node hangs up and udev tells. */
+    void unplugOstrel();
+    void unplugOstrel (Unplug);
     bool isPlugged() const;
 
     /** Another HID device, with no USB parent; always present. */
@@ -60,4 +62,5 @@ private:
     std::string ostrelNodeName;
     int nextHidraw = 0;
     int nextHid = 1;
+    int plugs = 0;
 };
