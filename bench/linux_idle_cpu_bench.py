@@ -40,7 +40,7 @@ def report(label, elapsed, used, wakeups):
 def linux_backend(binary, seconds):
     fake = FakeOstrel()
     session = Session(binary, plugged=False)
-    session.env.update(OSTREL_PLATFORM="linux", DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(session.root, "no-bus"))
+    session.env.update(**fake.environment, OSTREL_PLATFORM="linux", DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(session.root, "no-bus"))
     hold_window_manager_atoms()
     app = subprocess.Popen([binary], env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:

@@ -26,6 +26,8 @@ class FakeOstrel:
     def __init__(self):
         self.testbed = UMockdev.Testbed.new()
         self.root = self.testbed.get_root_dir()
+        # The testbed names itself to this process's C environment only; a child needs it passed on.
+        self.environment = {"UMOCKDEV_DIR": self.root}
         os.makedirs(os.path.join(self.root, "dev"), exist_ok=True)
         self.lock = threading.Lock()
         self.reports = []  # (time.monotonic(), bytes without the report id)

@@ -19,8 +19,8 @@ from ostrel_driver import (PLACES, Screen, Session, centre, difference, find_win
 
 INPUT_BUTTONS = ("line", "mic", "hiz", "michiz")
 RESTORE_MS = 2800
-# The access note: along the bottom of the panel (268 × 435 with its menu strip).
-NOTE = (20, 372, 228, 50)
+# The access note with its border: along the bottom of the panel (268 × 435 with its menu strip).
+NOTE = (4, 360, 260, 72)
 
 
 def is_orange(pixel):
@@ -32,6 +32,7 @@ class Run:
     def __init__(self, binary):
         self.fake = FakeOstrel()  # before the session, whose environment carries the testbed to the panel
         self.session = Session(binary, plugged=False)
+        self.session.env.update(self.fake.environment)
         self.session.env.update(OSTREL_PLATFORM="linux",
                                 # No power messages: the private system bus is nowhere.
                                 DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(self.session.root, "no-bus"))
@@ -98,6 +99,9 @@ def test_a_plugged_interface_arrives_answers_the_status_request_and_shows_what_i
     restore_at, report = wait_until(lambda: next(iter(run.reports_since(0, [0x11, 0x50])), None), 6, what="the restore")
     assert RESTORE_MS / 1000 <= restore_at - plugged, f"restore {restore_at - plugged:.3f} s after the plug"
     assert report == bytes([0x11, 0x50, 0x00, 0x00, 0x01]) + bytes(11), report.hex(" ")
+    # The restore's status request is answered with what the restore sent; wait for it to be shown.
+    wait_until(lambda: len(run.reports_since(0, [0x00, 0x51])) >= 2, 3, what="the restore's status request")
+    time.sleep(latest(300) / 1000)
     run.wait_for_lit({"line"})
 
     # What the device reports is what the buttons show: HI-Z with +48V.
