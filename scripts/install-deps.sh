@@ -11,6 +11,8 @@ packages=(
   fonts-dejavu-core fontconfig-config
   # a virtual display, clicks and screenshots for running without a desktop and for the tests
   xvfb xdotool x11-utils imagemagick python3
+  # the Linux backend's tests: udev faked by umockdev, logind mocked on a private bus
+  umockdev libumockdev-dev gir1.2-umockdev-1.0 python3-gi python3-dbusmock dbus-daemon
 )
 
 missing=()
