@@ -16,10 +16,7 @@ LinuxPlatform::LinuxPlatform (std::unique_ptr<platform::AudioProperties> service
                                     });
 }
 
-LinuxPlatform::~LinuxPlatform()
-{
-    monitor.unsubscribe (departures);
-}
+LinuxPlatform::~LinuxPlatform() = default;
 
 std::unique_ptr<platform::HidManager> LinuxPlatform::createHidManager()
 {

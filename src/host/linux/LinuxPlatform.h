@@ -27,7 +27,7 @@ public:
 private:
     UdevMonitor monitor;
     const std::shared_ptr<HidAccessWarning> accessWarning = std::make_shared<HidAccessWarning>();
-    UdevMonitor::ListenerId departures = 0;
+    UdevMonitor::Subscription departures;
     UdevUsbPresence usb { monitor };
     LogindPower logind;
     std::unique_ptr<platform::AudioProperties> audioService;

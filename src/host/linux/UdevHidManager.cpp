@@ -108,9 +108,6 @@ UdevHidManager::UdevHidManager (UdevMonitor& udevMonitor, std::shared_ptr<HidAcc
 
 UdevHidManager::~UdevHidManager()
 {
-    if (subscription != 0)
-        monitor.unsubscribe (subscription);
-
     const std::lock_guard<std::mutex> guard (state->lock);
     state->matchingCallback = nullptr;
     state->removalCallback = nullptr;
@@ -152,7 +149,7 @@ void UdevHidManager::unschedule (platform::RunLoop& loop)
 
 int UdevHidManager::open()
 {
-    if (subscription != 0)
+    if (subscription.isActive())
         return platform::hidSuccess;
 
     // Subscribed before looking at what is present, so that nothing falls between the two; a device

@@ -29,6 +29,6 @@ private:
 
     UdevMonitor& monitor;
     const std::shared_ptr<State> state;
-    UdevMonitor::ListenerId subscription = 0;
+    UdevMonitor::Subscription subscription;
 };
 } // namespace linuxhost

@@ -1,12 +1,64 @@
 #include "host/linux/UdevMonitor.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace linuxhost
 {
+struct UdevMonitor::Subscription::Registry
+{
+    struct Entry
+    {
+        std::string subsystem;
+        std::shared_ptr<Listener> listener;
+    };
+
+    std::mutex lock;
+    std::map<std::uint64_t, Entry> entries;
+    std::uint64_t nextId = 1;
+};
+
+UdevMonitor::Subscription::Subscription (std::weak_ptr<Registry> owner, std::uint64_t number)
+    : registry (std::move (owner)),
+      id (number)
+{
+}
+
+UdevMonitor::Subscription::Subscription (Subscription&& other) noexcept
+    : registry (std::move (other.registry)),
+      id (std::exchange (other.id, 0))
+{
+}
+
+UdevMonitor::Subscription& UdevMonitor::Subscription::operator= (Subscription&& other) noexcept
+{
+    end();
+    registry = std::move (other.registry);
+    id = std::exchange (other.id, 0);
+    return *this;
+}
+
+UdevMonitor::Subscription::~Subscription()
+{
+    end();
+}
+
+void UdevMonitor::Subscription::end()
+{
+    if (auto owner = registry.lock())
+    {
+        const std::lock_guard<std::mutex> guard (owner->lock);
+        owner->entries.erase (id);
+    }
+    registry.reset();
+}
+
 UdevMonitor::UdevMonitor()
-    : context (udev_new())
+    : context (udev_new()),
+      registry (std::make_shared<Subscription::Registry>())
 {
     if (context == nullptr)
         return;
@@ -33,18 +85,12 @@ UdevMonitor::~UdevMonitor()
         platform::RunLoop::main().removeSource (source);
 }
 
-UdevMonitor::ListenerId UdevMonitor::subscribe (std::string subsystem, Listener listener)
+UdevMonitor::Subscription UdevMonitor::subscribe (std::string subsystem, Listener listener)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    const auto id = nextId++;
-    subscriptions[id] = { std::move (subsystem), std::make_shared<Listener> (std::move (listener)) };
-    return id;
-}
-
-void UdevMonitor::unsubscribe (ListenerId id)
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    subscriptions.erase (id);
+    const std::lock_guard<std::mutex> guard (registry->lock);
+    const auto id = registry->nextId++;
+    registry->entries[id] = { std::move (subsystem), std::make_shared<Listener> (std::move (listener)) };
+    return Subscription (registry, id);
 }
 
 void UdevMonitor::receive()
@@ -68,10 +114,10 @@ void UdevMonitor::receive()
 
         std::vector<std::shared_ptr<Listener>> listeners;
         {
-            const std::lock_guard<std::mutex> guard (lock);
-            for (const auto& [id, subscription] : subscriptions)
-                if (subscription.subsystem == subsystem)
-                    listeners.push_back (subscription.listener);
+            const std::lock_guard<std::mutex> guard (registry->lock);
+            for (const auto& [id, entry] : registry->entries)
+                if (entry.subsystem == subsystem)
+                    listeners.push_back (entry.listener);
         }
 
         for (const auto& listener : listeners)

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "host/linux/Udev.h"
@@ -25,7 +23,28 @@ public:
 
     /** Called on the main loop with no lock held; the device lives only for the call. */
     using Listener = std::function<void (Action, udev_device*)>;
-    using ListenerId = std::uint64_t;
+
+    /** Listening lasts as long as this. It may outlive the monitor, which then calls nothing more. */
+    class Subscription
+    {
+    public:
+        Subscription() = default;
+        Subscription (Subscription&&) noexcept;
+        Subscription& operator= (Subscription&&) noexcept;
+        ~Subscription();
+
+        bool isActive() const { return id != 0; }
+
+    private:
+        friend class UdevMonitor;
+        struct Registry;
+
+        Subscription (std::weak_ptr<Registry>, std::uint64_t id);
+        void end();
+
+        std::weak_ptr<Registry> registry;
+        std::uint64_t id = 0;
+    };
 
     UdevMonitor();
     ~UdevMonitor();
@@ -33,25 +52,15 @@ public:
     UdevMonitor (const UdevMonitor&) = delete;
     UdevMonitor& operator= (const UdevMonitor&) = delete;
 
-    /** Events of one subsystem ("hidraw" or "usb"). */
-    ListenerId subscribe (std::string subsystem, Listener);
-    void unsubscribe (ListenerId);
+    /** Events of one subsystem ("hidraw" or "usb"). Any thread. */
+    [[nodiscard]] Subscription subscribe (std::string subsystem, Listener);
 
 private:
-    struct Subscription
-    {
-        std::string subsystem;
-        std::shared_ptr<Listener> listener;
-    };
-
     void receive();
 
     UdevContext context;
     UdevMonitorHandle monitor;
     platform::RunLoop::SourceId source = 0;
-
-    std::mutex lock;
-    std::map<ListenerId, Subscription> subscriptions;
-    ListenerId nextId = 1;
+    const std::shared_ptr<Subscription::Registry> registry;
 };
 } // namespace linuxhost

@@ -38,11 +38,7 @@ UdevUsbPresence::UdevUsbPresence (UdevMonitor& udevMonitor)
 {
 }
 
-UdevUsbPresence::~UdevUsbPresence()
-{
-    if (subscription != 0)
-        monitor.unsubscribe (subscription);
-}
+UdevUsbPresence::~UdevUsbPresence() = default;
 
 platform::UsbDeviceProperties UdevUsbPresence::propertiesOf (udev_device* device)
 {
@@ -60,7 +56,7 @@ platform::UsbDeviceProperties UdevUsbPresence::propertiesOf (udev_device* device
 
 void UdevUsbPresence::watch (platform::UsbDevicesCallback arrived, platform::UsbDevicesCallback removed)
 {
-    if (subscription == 0)
+    if (! subscription.isActive())
         subscription = monitor.subscribe ("usb", [this] (UdevMonitor::Action action, udev_device* device) { handle (action, device); });
 
     std::map<std::string, platform::UsbDeviceProperties> present;

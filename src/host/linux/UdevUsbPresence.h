@@ -27,7 +27,7 @@ private:
     void handle (UdevMonitor::Action, udev_device*);
 
     UdevMonitor& monitor;
-    UdevMonitor::ListenerId subscription = 0;
+    UdevMonitor::Subscription subscription;
 
     std::mutex lock;
     std::map<std::string, platform::UsbDeviceProperties> known;
