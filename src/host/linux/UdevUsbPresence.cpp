@@ -65,12 +65,16 @@ void UdevUsbPresence::watch (platform::UsbDevicesCallback arrived, platform::Usb
     {
         const UdevEnumerate enumerate (udev_enumerate_new (context.get()));
         if (enumerate != nullptr && udev_enumerate_add_match_subsystem (enumerate.get(), "usb") >= 0
-            && udev_enumerate_add_match_property (enumerate.get(), "DEVTYPE", "usb_device") >= 0
             && udev_enumerate_scan_devices (enumerate.get()) >= 0)
         {
             for (auto* entry = udev_enumerate_get_list_entry (enumerate.get()); entry != nullptr; entry = udev_list_entry_get_next (entry))
-                if (const UdevDevice device (udev_device_new_from_syspath (context.get(), udev_list_entry_get_name (entry))); device != nullptr)
+            {
+                // The property match is not applied everywhere (not under umockdev): interfaces are
+                // "usb" devices too, and are left out here as the monitor leaves them out.
+                const UdevDevice device (udev_device_new_from_syspath (context.get(), udev_list_entry_get_name (entry)));
+                if (device != nullptr && isOf (device.get(), "usb", "usb_device"))
                     present[udev_list_entry_get_name (entry)] = propertiesOf (device.get());
+            }
         }
     }
 
@@ -106,6 +110,9 @@ void UdevUsbPresence::handle (UdevMonitor::Action action, udev_device* device)
 
         if (action == UdevMonitor::Action::added)
         {
+            // Already reported by the watch's look at what is present, whose event came after it.
+            if (known.count (syspath) != 0)
+                return;
             devices.push_back (known[syspath] = propertiesOf (device));
             callback = onArrived;
         }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/DeviceState.h"
+#include "identity/OstrelIdentity.h"
 #include "host/linux/HidAccessWarning.h"
 #include "host/linux/LinuxTestSystem.h"
 #include "host/linux/TestDescriptors.h"

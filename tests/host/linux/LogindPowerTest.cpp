@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include "host/linux/LinuxTestSystem.h"
 #include "host/linux/LogindPower.h"

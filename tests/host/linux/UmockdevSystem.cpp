@@ -15,7 +15,7 @@
 
 #include <umockdev.h>
 
-#include "device/DeviceState.h"
+#include "identity/OstrelIdentity.h"
 #include "host/linux/TestDescriptors.h"
 
 namespace
