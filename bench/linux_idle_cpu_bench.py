@@ -16,9 +16,9 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
 from fake_ostrel import FakeOstrel  # noqa: E402
+import idle_cpu_bench  # noqa: E402
 from idle_cpu_bench import cpu_seconds, threads  # noqa: E402
-from ostrel_driver import (CONTROL_REPORT, Session, find_window, hold_window_manager_atoms, is_report,  # noqa: E402
-                           stop_process, wait_for_event, wait_until)
+from ostrel_driver import Session, find_window, hold_window_manager_atoms, stop_process, wait_until  # noqa: E402
 
 
 def measure(app, seconds):
@@ -56,16 +56,8 @@ def linux_backend(binary, seconds):
 
 
 def simulated_backend(binary, seconds):
-    session = Session(binary, plugged=True)
-    app = session.start()
-    try:
-        find_window(timeout=30, process=app)
-        wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=10, what="the restore")
-        time.sleep(2.0)
-        report("simulated backend", *measure(app, seconds))
-    finally:
-        app.kill()
-        stop_process(app)
+    print("simulated backend:")
+    idle_cpu_bench.main(binary, seconds)
 
 
 if __name__ == "__main__":

@@ -15,9 +15,8 @@ if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
 from e2e_runner import run_tests  # noqa: E402
 from fake_ostrel import FakeOstrel  # noqa: E402
 from ostrel_driver import (PLACES, Screen, Session, centre, difference, find_window, hold_window_manager_atoms,  # noqa: E402
-                           is_lit, latest, screenshot, stop_process, wait_until)
+                           latest, screenshot, stop_process, wait_for_lit, wait_until)
 
-INPUT_BUTTONS = ("line", "mic", "hiz", "michiz")
 RESTORE_MS = 2800
 # The access note with its border: along the bottom of the panel (268 × 435 with its menu strip).
 NOTE = (4, 360, 260, 72)
@@ -62,10 +61,7 @@ class Run:
         return [(at, report) for at, report in self.fake.received()[start:] if report[:len(prefix)] == bytes(prefix)]
 
     def wait_for_lit(self, names, timeout=3.0):
-        def shown():
-            regions = self.regions()
-            return all(is_lit(regions[name]) == (name in names) for name in INPUT_BUTTONS + ("phantom",))
-        wait_until(shown, timeout, what=f"exactly {names or 'no button'} lit")
+        wait_for_lit(self.screen, self.window, names, timeout)
 
     def looks_disconnected(self):
         regions = self.regions()
