@@ -8,8 +8,10 @@ import subprocess
 import sys
 import time
 
-# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's.
+# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's. Its
+# library is preloaded ahead of a sanitizer build's runtime, which is fine for what it wraps.
 if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
+    os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
 
 from e2e_runner import run_tests  # noqa: E402

@@ -8,4 +8,6 @@ withoutOverride=()
 if [ "$(id -u)" = 0 ]; then
   withoutOverride=(setpriv --bounding-set -dac_override,-dac_read_search)
 fi
+# umockdev's library is preloaded ahead of the sanitizer's runtime, which is fine for what it wraps.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 exec "$here/../../../scripts/with-xvfb.sh" "${withoutOverride[@]}" umockdev-wrapper "$@"
