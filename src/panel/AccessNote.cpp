@@ -5,17 +5,14 @@ namespace
 /** Of the panel's width and height. */
 constexpr float marginFraction = 0.03f;
 constexpr float heightFraction = 0.14f;
+
+constexpr const char* note = "The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
+                             "(see the README), then plug the Ostrel in again.";
 } // namespace
 
 AccessNote::AccessNote()
 {
     setInterceptsMouseClicks (false, false);
-}
-
-juce::String AccessNote::text()
-{
-    return "The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
-           "(see the README), then plug the Ostrel in again.";
 }
 
 void AccessNote::paint (juce::Graphics& g)
@@ -28,7 +25,7 @@ void AccessNote::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::white);
     g.setFont (juce::Font (juce::jlimit (10.0f, 16.0f, area.getHeight() / 4.2f)));
-    g.drawFittedText (text(), getLocalBounds().reduced (10, 6), juce::Justification::centred, 3);
+    g.drawFittedText (note, getLocalBounds().reduced (10, 6), juce::Justification::centred, 3);
 }
 
 void AccessNote::parentSizeChanged()

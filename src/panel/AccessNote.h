@@ -10,8 +10,6 @@ class AccessNote : public juce::Component
 public:
     AccessNote();
 
-    static juce::String text();
-
     void paint (juce::Graphics&) override;
     void parentSizeChanged() override;
     void parentHierarchyChanged() override;

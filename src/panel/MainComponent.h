@@ -8,13 +8,13 @@
 
 #include "widgets/BorderBoundsConstrainer.h"
 #include "device/DeviceState.h"
+#include "panel/AccessNote.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelTimers.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
 #include "widgets/AboutWindow.h"
 #include "widgets/SliderStereoGroup2.h"
 #include "widgets/TELVdBLabelLookAndFeel.h"
-#include "panel/AccessNote.h"
 #include "widgets/TelvSliderLookAndFeel2.h"
 
 class MyHIDThread;
