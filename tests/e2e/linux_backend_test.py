@@ -16,8 +16,8 @@ if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
 
 from e2e_runner import run_tests  # noqa: E402
 from fake_ostrel import FakeOstrel  # noqa: E402
-from ostrel_driver import (PLACES, Screen, Session, centre, difference, find_window, hold_window_manager_atoms,  # noqa: E402
-                           latest, screenshot, stop_process, wait_for_lit, wait_until)
+from ostrel_driver import (PLACES, Screen, Session, centre, difference, end_panel, find_window,  # noqa: E402
+                           hold_window_manager_atoms, latest, screenshot, stop_process, wait_for_lit, wait_until)
 
 RESTORE_MS = 2800
 # The access note with its border: along the bottom of the panel (268 × 435 with its menu strip).
@@ -62,19 +62,12 @@ class Run:
     def reports_since(self, start, prefix):
         return [(at, report) for at, report in self.fake.received()[start:] if report[:len(prefix)] == bytes(prefix)]
 
-    def wait_for_lit(self, names, timeout=3.0):
-        wait_for_lit(self.screen, self.window, names, timeout)
-
     def looks_disconnected(self):
         regions = self.regions()
         return all(difference(regions[name], self.disconnected[name]) < 3 for name in PLACES)
 
     def close(self):
-        if self.app is not None and self.app.poll() is None:
-            self.app.kill()
-        if self.app is not None:
-            stop_process(self.app)
-        self.screen.close()
+        end_panel(self.app, self.screen)
 
 
 run = None
@@ -100,11 +93,11 @@ def test_a_plugged_interface_arrives_answers_the_status_request_and_shows_what_i
     # The restore's status request is answered with what the restore sent; wait for it to be shown.
     wait_until(lambda: len(run.reports_since(0, [0x00, 0x51])) >= 2, 3, what="the restore's status request")
     time.sleep(latest(300) / 1000)
-    run.wait_for_lit({"line"})
+    wait_for_lit(run.screen, run.window, {"line"})
 
     # What the device reports is what the buttons show: HI-Z with +48V.
     run.fake.send(bytes(8) + bytes([2, 1, 0]) + bytes(21))
-    run.wait_for_lit({"hiz", "phantom"})
+    wait_for_lit(run.screen, run.window, {"hiz", "phantom"})
     run.snapshot("reported")
     assert difference(run.note(), run.disconnected_note) < 3, "the access note is shown though the node opened"
 
@@ -116,7 +109,7 @@ def test_a_click_on_mic_sends_its_report_to_the_node(binary):
     at, report = wait_until(lambda: next(iter(run.reports_since(start, [0x11, 0x50])), None), 3, what="MIC's report")
     assert report == bytes([0x11, 0x50, 0x01, 0x01, 0x01]) + bytes(11), report.hex(" ")
     assert 0.09 <= at - clicked <= latest(400) / 1000, f"control report {at - clicked:.3f} s after the click"
-    run.wait_for_lit({"mic", "phantom"})
+    wait_for_lit(run.screen, run.window, {"mic", "phantom"})
 
 
 def test_removal_gives_the_disconnected_look(binary):

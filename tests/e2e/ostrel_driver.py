@@ -373,6 +373,15 @@ def wait_for_lit(screen, window, names, timeout=3.0):
     wait_until(shown, timeout, what=f"exactly {names or 'no button'} lit")
 
 
+def end_panel(app, screen):
+    """Kills the panel if it still runs, waits for it to end, and closes the screen's connection."""
+    if app is not None and app.poll() is None:
+        app.kill()
+    if app is not None:
+        stop_process(app)
+    screen.close()
+
+
 def stop_process(process, timeout=10):
     """Waits for the process to end; kills it if it does not. Returns its exit code."""
     try:

@@ -8,7 +8,7 @@ import time
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, INPUT_BUTTONS, PLACES, STATUS_REQUEST, Screen, Session, centre, close_window, difference,
-                           find_window, is_lit, is_report, latest, log_origin, screenshot, stop_process, wait_for_event,
+                           end_panel, find_window, is_lit, is_report, latest, log_origin, screenshot, stop_process, wait_for_event,
                            wait_for_lit, wait_until)
 
 BUTTONS = INPUT_BUTTONS + ("phantom", "mute")
@@ -60,11 +60,7 @@ class Run:
         wait_for_lit(self.screen, self.window, names, timeout)
 
     def close(self):
-        if self.app is not None and self.app.poll() is None:
-            self.app.kill()
-        if self.app is not None:
-            stop_process(self.app)
-        self.screen.close()
+        end_panel(self.app, self.screen)
 
 
 run = None
