@@ -14,6 +14,8 @@ packages=(
   # a PipeWire desktop for the audio tests: the daemons, a session bus for wireplumber, the clients
   # the tests drive it with, and the desktop's volume control the benchmark compares with
   pipewire pipewire-bin wireplumber pipewire-pulse dbus-daemon pulseaudio-utils pavucontrol
+  # the Linux backend's tests: udev faked by umockdev, logind mocked on a private bus
+  umockdev libumockdev-dev gir1.2-umockdev-1.0 python3-gi python3-dbusmock
 )
 
 missing=()

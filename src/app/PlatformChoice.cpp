@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include "host/linux/LinuxPlatform.h"
+#include "host/linux/PipeWireAudioService.h"
 #include "host/sim/SimulatedPlatform.h"
 
 std::unique_ptr<platform::Platform> createPlatformFromEnvironment()
@@ -17,8 +19,5 @@ std::unique_ptr<platform::Platform> createPlatformFromEnvironment()
     if (! name.empty() && name != "linux")
         std::cerr << "Ostrel: unknown OSTREL_PLATFORM \"" << name << "\" (linux or simulated); using linux" << std::endl;
 
-    std::cerr << "Ostrel: the Linux hardware backend is not available in this build; using the simulated interface "
-                 "(OSTREL_PLATFORM=simulated)"
-              << std::endl;
-    return std::make_unique<sim::SimulatedPlatform> (sim::SimulatedPlatformOptions::fromEnvironment());
+    return std::make_unique<linuxhost::LinuxPlatform> (std::make_unique<linuxhost::PipeWireAudioService>());
 }

@@ -142,6 +142,7 @@ MainComponent::MainComponent()
         label->setJustificationType (juce::Justification::centred);
     }
 
+    addChildComponent (accessNote);
     enabledButtons (false);
     registerDeviceNotifications();
     resized();

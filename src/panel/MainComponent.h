@@ -8,6 +8,7 @@
 
 #include "widgets/BorderBoundsConstrainer.h"
 #include "device/DeviceState.h"
+#include "panel/AccessNote.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelTimers.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
@@ -97,6 +98,7 @@ public:
     std::unique_ptr<AboutWindow> aboutComponent;
     std::unique_ptr<CHidApp> hidConnection;
     std::unique_ptr<MyHIDThread> statusReader;
+    AccessNote accessNote;
     MixerState myMixer;
     int menuBarHeight = 0;
     TelvSliderLookAndFeel2 sliderLook;
@@ -126,6 +128,8 @@ private:
     void handleDeviceArrived();
     void handleDeviceRemoved();
     void registerDeviceNotifications();
+    /** Opens ghidInterface; the access note shows while the interface is there but may not be opened. */
+    bool openHidInterface();
     bool firedEarly (int timerId);
 
     juce::CriticalSection timerDeadlineLock;

@@ -82,6 +82,7 @@ void MainComponent::handleDeviceRemoved()
     stopTimer (restoreSettingsTimer);
     enabledButtons (false);
     statusReader.reset();
+    accessNote.setVisible (false);
 
     if (hidConnection != nullptr)
     {
@@ -106,7 +107,7 @@ void MainComponent::handleDeviceArrived()
 
     if (ghidInterface != nullptr)
     {
-        hidConnection->isConnected = ghidInterface->open() == platform::hidSuccess;
+        hidConnection->isConnected = openHidInterface();
 
         if (hidConnection->isConnected)
         {
@@ -149,7 +150,7 @@ void MainComponent::sendHIDChange()
         return;
 
     // Opening again before every report is how a vanished device is noticed on this path.
-    hidConnection->isConnected = ghidInterface->open() == platform::hidSuccess;
+    hidConnection->isConnected = openHidInterface();
     if (! hidConnection->isConnected)
         return;
 
@@ -157,6 +158,13 @@ void MainComponent::sendHIDChange()
     getInputSelect (inputSource);
     const int phantomPower = phantomButton->getToggleState() ? 1 : 0;
     sendReport (ControlReport::settings (inputSource, phantomPower, loopbackDialog->getLoopbackState()));
+}
+
+bool MainComponent::openHidInterface()
+{
+    const auto result = ghidInterface->open();
+    accessNote.setVisible (result == platform::hidNoAccess);
+    return result == platform::hidSuccess;
 }
 
 void MainComponent::sendStatusRequest()

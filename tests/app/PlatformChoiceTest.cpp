@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "app/PlatformChoice.h"
+#include "host/linux/LinuxPlatform.h"
 #include "host/sim/SimulatedPlatform.h"
 
 namespace
 {
-const std::string fallbackLine = "Ostrel: the Linux hardware backend is not available in this build; using the simulated interface "
-                                 "(OSTREL_PLATFORM=simulated)\n";
+const std::string simulatedAudioLine = "Ostrel: the PipeWire host audio service is not in this build yet; the interface's host audio is simulated\n";
 
 /** Sets OSTREL_PLATFORM (or unsets it) for its lifetime. */
 class PlatformVariable
@@ -40,19 +40,20 @@ private:
 };
 } // namespace
 
-TEST (PlatformChoice, TheEnvironmentNamesTheBackendAndAnythingButSimulatedIsLinuxWithOneLineEach)
+TEST (PlatformChoice, TheEnvironmentNamesTheBackendAndAnythingButSimulatedIsLinux)
 {
     struct Case
     {
         std::optional<std::string> value;
+        bool simulated;
         std::string errors;
     };
 
     const Case cases[] {
-        { std::string ("simulated"), "" },
-        { std::string ("linux"), fallbackLine },
-        { std::nullopt, fallbackLine },
-        { std::string ("mac"), "Ostrel: unknown OSTREL_PLATFORM \"mac\" (linux or simulated); using linux\n" + fallbackLine },
+        { std::string ("simulated"), true, "" },
+        { std::string ("linux"), false, simulatedAudioLine },
+        { std::nullopt, false, simulatedAudioLine },
+        { std::string ("mac"), false, "Ostrel: unknown OSTREL_PLATFORM \"mac\" (linux or simulated); using linux\n" + simulatedAudioLine },
     };
 
     for (const auto& c : cases)
@@ -64,7 +65,8 @@ TEST (PlatformChoice, TheEnvironmentNamesTheBackendAndAnythingButSimulatedIsLinu
         const auto created = createPlatformFromEnvironment();
         const auto errors = testing::internal::GetCapturedStderr();
 
-        EXPECT_NE (dynamic_cast<sim::SimulatedPlatform*> (created.get()), nullptr);
+        EXPECT_EQ (dynamic_cast<sim::SimulatedPlatform*> (created.get()) != nullptr, c.simulated);
+        EXPECT_EQ (dynamic_cast<linuxhost::LinuxPlatform*> (created.get()) != nullptr, ! c.simulated);
         EXPECT_EQ (errors, c.errors);
     }
 }

@@ -202,6 +202,8 @@ PLACES = {name: (x, y + MENU_STRIP, w, h) for name, (x, y, w, h) in {
     "sample_rate": (29, 306, 55, 25),
 }.items()}
 
+INPUT_BUTTONS = ("line", "mic", "hiz", "michiz")
+
 CONTROL_REPORT = ["11", "50"]
 STATUS_REQUEST = ["00", "51"]
 
@@ -362,6 +364,22 @@ def is_lit(rows):
     unlit buttons and the background are grey."""
     colour = mean_colour(rows)
     return max(colour) - min(colour) > 40
+
+
+def wait_for_lit(screen, window, names, timeout=3.0):
+    """Waits until exactly these of the input and +48V buttons show lit."""
+    def shown():
+        return all(is_lit(screen.place(window, name)) == (name in names) for name in INPUT_BUTTONS + ("phantom",))
+    wait_until(shown, timeout, what=f"exactly {names or 'no button'} lit")
+
+
+def end_panel(app, screen):
+    """Kills the panel if it still runs, waits for it to end, and closes the screen's connection."""
+    if app is not None and app.poll() is None:
+        app.kill()
+    if app is not None:
+        stop_process(app)
+    screen.close()
 
 
 def stop_process(process, timeout=10):

@@ -7,11 +7,10 @@ import sys
 import time
 
 from e2e_runner import run_tests
-from ostrel_driver import (CONTROL_REPORT, PLACES, STATUS_REQUEST, Screen, Session, centre, close_window, difference,
-                           find_window, is_lit, is_report, latest, log_origin, screenshot, stop_process, wait_for_event,
-                           wait_until)
+from ostrel_driver import (CONTROL_REPORT, INPUT_BUTTONS, PLACES, STATUS_REQUEST, Screen, Session, centre, close_window, difference,
+                           end_panel, find_window, is_lit, is_report, latest, log_origin, screenshot, stop_process, wait_for_event,
+                           wait_for_lit, wait_until)
 
-INPUT_BUTTONS = ("line", "mic", "hiz", "michiz")
 BUTTONS = INPUT_BUTTONS + ("phantom", "mute")
 RESTORE_MS = 2800
 
@@ -58,17 +57,10 @@ class Run:
         return index - self.first_line, event
 
     def wait_for_lit(self, names, timeout=3.0):
-        def shown():
-            regions = self.regions()
-            return all(is_lit(regions[name]) == (name in names) for name in INPUT_BUTTONS + ("phantom",))
-        wait_until(shown, timeout, what=f"exactly {names or 'no button'} lit")
+        wait_for_lit(self.screen, self.window, names, timeout)
 
     def close(self):
-        if self.app is not None and self.app.poll() is None:
-            self.app.kill()
-        if self.app is not None:
-            stop_process(self.app)
-        self.screen.close()
+        end_panel(self.app, self.screen)
 
 
 run = None

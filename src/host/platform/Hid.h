@@ -18,7 +18,9 @@ enum HidResult : int
     hidSuccess = 0,
     hidError = -1,
     hidNotOpen = -2,
-    hidNoDevice = -3
+    hidNoDevice = -3,
+    /** The device is there, but this user may not open it. */
+    hidNoAccess = -4
 };
 
 /** Property keys a HID device answers. */

@@ -254,17 +254,22 @@ TEST_P (DeviceContract, PowerMessagesArriveOnTheMainLoopAndCanBeAcknowledged)
 
     if (! backend->sleep())
         GTEST_SKIP() << "this backend cannot make the system sleep";
-    ASSERT_TRUE (dispatchUntil ([&] { return messages.size() == 2; }));
-    EXPECT_EQ (messages, (std::vector<PowerMessage> { PowerMessage::canSystemSleep, PowerMessage::systemWillSleep }));
-    backend->power().allowPowerChange (connection, arguments[0]);
-    backend->power().allowPowerChange (connection, arguments[1]);
+    ASSERT_TRUE (dispatchUntil ([&] { return ! messages.empty() && messages.back() == PowerMessage::systemWillSleep; }));
+    // A system that asks whether it may sleep asks before it tells; one that never asks (logind) only tells.
+    const std::vector<PowerMessage> askedThenTold { PowerMessage::canSystemSleep, PowerMessage::systemWillSleep };
+    const std::vector<PowerMessage> told { PowerMessage::systemWillSleep };
+    EXPECT_TRUE (messages == askedThenTold || messages == told) << messages.size() << " messages";
+    for (const auto argument : arguments)
+        backend->power().allowPowerChange (connection, argument);
 
+    const auto slept = messages.size();
     ASSERT_TRUE (backend->wake());
-    ASSERT_TRUE (dispatchUntil ([&] { return messages.size() == 4; }));
-    EXPECT_EQ (messages[2], PowerMessage::systemWillPowerOn);
-    EXPECT_EQ (messages[3], PowerMessage::systemHasPoweredOn);
+    ASSERT_TRUE (dispatchUntil ([&] { return messages.size() == slept + 2; }));
+    EXPECT_EQ (messages[slept], PowerMessage::systemWillPowerOn);
+    EXPECT_EQ (messages[slept + 1], PowerMessage::systemHasPoweredOn);
     EXPECT_TRUE (allOnMessageThread);
 }
+
 TEST_P (DeviceContract, ALaterWatchReplacesTheEarlierOne)
 {
     struct Seen
@@ -304,9 +309,9 @@ TEST_P (DeviceContract, ALaterPowerRegistrationReplacesTheEarlierOne)
     if (! backend->sleep())
         GTEST_SKIP() << "this backend cannot make the system sleep";
 
-    ASSERT_TRUE (dispatchUntil ([&] { return second.size() == 2; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return ! second.empty() && second.back() == PowerMessage::systemWillSleep; }));
     ASSERT_TRUE (backend->wake());
-    ASSERT_TRUE (dispatchUntil ([&] { return second.size() == 4; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return second.back() == PowerMessage::systemHasPoweredOn; }));
     dispatchFor (50);
 
     EXPECT_TRUE (first.empty());

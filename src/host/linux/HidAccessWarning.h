@@ -1,0 +1,25 @@
+#pragma once
+
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace linuxhost
+{
+/** The line on standard error that says why a present interface cannot be opened: once per arrival of
+    a node, however often the panel tries again. */
+class HidAccessWarning
+{
+public:
+    /** Writes the line unless it was written since the node last arrived. */
+    void warnOnce (const std::string& syspath, const std::string& devnode);
+    /** The node went: its next arrival may warn again. */
+    void forget (const std::string& syspath);
+
+    static std::string line (const std::string& devnode);
+
+private:
+    std::mutex lock;
+    std::set<std::string> warned;
+};
+} // namespace linuxhost

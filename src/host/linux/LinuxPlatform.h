@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "host/linux/HidAccessWarning.h"
+#include "host/linux/LogindPower.h"
+#include "host/linux/UdevMonitor.h"
+#include "host/linux/UdevUsbPresence.h"
+#include "host/platform/Platform.h"
+
+namespace linuxhost
+{
+/** The system itself behind the platform seam: HID over hidraw, USB presence from udev, power from
+    logind, and the host audio service it is given. Create and destroy it on the message thread; its
+    threads end in its destructor. */
+class LinuxPlatform : public platform::Platform
+{
+public:
+    explicit LinuxPlatform (std::unique_ptr<platform::AudioProperties> audioService);
+    ~LinuxPlatform() override;
+
+    std::unique_ptr<platform::HidManager> createHidManager() override;
+    platform::UsbPresence& usbPresence() override;
+    platform::Power& power() override;
+    platform::AudioProperties& audio() override;
+
+private:
+    UdevMonitor monitor;
+    const std::shared_ptr<HidAccessWarning> accessWarning = std::make_shared<HidAccessWarning>();
+    UdevMonitor::Subscription departures;
+    UdevUsbPresence usb { monitor };
+    LogindPower logind;
+    std::unique_ptr<platform::AudioProperties> audioService;
+};
+} // namespace linuxhost

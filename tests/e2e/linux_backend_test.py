@@ -1,0 +1,150 @@
+"""The panel end to end on its Linux backend: udev devices and events faked with umockdev, the
+interface's hidraw node played by a fake Ostrel (fake_ostrel.py). One panel runs through the steps in
+order: arrival by a udev event, status request and the reported input shown, a click, removal, and a
+node the user may not open."""
+
+import os
+import subprocess
+import sys
+import time
+
+# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's. Its
+# library is preloaded ahead of a sanitizer build's runtime, which is fine for what it wraps.
+if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
+    os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
+
+from e2e_runner import run_tests  # noqa: E402
+from fake_ostrel import FakeOstrel  # noqa: E402
+from ostrel_driver import (PLACES, Screen, Session, centre, difference, end_panel, find_window,  # noqa: E402
+                           hold_window_manager_atoms, latest, screenshot, stop_process, wait_for_lit, wait_until)
+
+RESTORE_MS = 2800
+# The access note with its border: along the bottom of the panel (268 × 435 with its menu strip).
+NOTE = (4, 360, 260, 72)
+
+
+def is_orange(pixel):
+    r, g, b = pixel
+    return r > 200 and 120 < g < 210 and b < 110
+
+
+class Run:
+    def __init__(self, binary):
+        self.fake = FakeOstrel()  # before the session, whose environment carries the testbed to the panel
+        self.session = Session(binary, plugged=False)
+        self.session.env.update(self.fake.environment)
+        self.session.env.update(OSTREL_PLATFORM="linux",
+                                # No power messages: the private system bus is nowhere.
+                                DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(self.session.root, "no-bus"))
+        # Run as root, the panel could open any node: without that right it is the user the rule is for.
+        self.prefix = ["setpriv", "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
+        self.app = None
+        self.window = None
+        self.screen = Screen()
+        self.disconnected = None
+
+    def start(self):
+        hold_window_manager_atoms()
+        self.app = subprocess.Popen(self.prefix + [self.session.binary], env=self.session.env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.window = find_window(process=self.app)
+
+    def regions(self):
+        return {name: self.screen.place(self.window, name) for name in PLACES}
+
+    def note(self):
+        return self.screen.region(self.window, *NOTE)
+
+    def snapshot(self, name):
+        screenshot(os.path.join(self.session.root, name + ".png"), self.window)
+
+    def reports_since(self, start, prefix):
+        return [(at, report) for at, report in self.fake.received()[start:] if report[:len(prefix)] == bytes(prefix)]
+
+    def looks_disconnected(self):
+        regions = self.regions()
+        return all(difference(regions[name], self.disconnected[name]) < 3 for name in PLACES)
+
+    def close(self):
+        end_panel(self.app, self.screen)
+
+
+run = None
+
+
+def test_a_plugged_interface_arrives_answers_the_status_request_and_shows_what_it_reports(binary):
+    global run
+    run = Run(binary)
+    run.start()
+    time.sleep(1.0)
+    run.disconnected = run.regions()
+    run.disconnected_note = run.note()
+    run.snapshot("disconnected")
+
+    plugged = time.monotonic()
+    run.fake.plug()
+    at, _ = wait_until(lambda: next(iter(run.reports_since(0, [0x00, 0x51])), None), 5, what="the status request")
+    assert 0.05 <= at - plugged <= latest(1500) / 1000, f"status request {at - plugged:.3f} s after the plug"
+
+    restore_at, report = wait_until(lambda: next(iter(run.reports_since(0, [0x11, 0x50])), None), 6, what="the restore")
+    assert RESTORE_MS / 1000 <= restore_at - plugged, f"restore {restore_at - plugged:.3f} s after the plug"
+    assert report == bytes([0x11, 0x50, 0x00, 0x00, 0x01]) + bytes(11), report.hex(" ")
+    # The restore's status request is answered with what the restore sent; wait for it to be shown.
+    wait_until(lambda: len(run.reports_since(0, [0x00, 0x51])) >= 2, 3, what="the restore's status request")
+    time.sleep(latest(300) / 1000)
+    wait_for_lit(run.screen, run.window, {"line"})
+
+    # What the device reports is what the buttons show: HI-Z with +48V.
+    run.fake.send(bytes(8) + bytes([2, 1, 0]) + bytes(21))
+    wait_for_lit(run.screen, run.window, {"hiz", "phantom"})
+    run.snapshot("reported")
+    assert difference(run.note(), run.disconnected_note) < 3, "the access note is shown though the node opened"
+
+
+def test_a_click_on_mic_sends_its_report_to_the_node(binary):
+    time.sleep(latest(500) / 1000)
+    start = len(run.fake.received())
+    clicked = run.screen.click(run.window, *centre("mic"))
+    at, report = wait_until(lambda: next(iter(run.reports_since(start, [0x11, 0x50])), None), 3, what="MIC's report")
+    assert report == bytes([0x11, 0x50, 0x01, 0x01, 0x01]) + bytes(11), report.hex(" ")
+    assert 0.09 <= at - clicked <= latest(400) / 1000, f"control report {at - clicked:.3f} s after the click"
+    wait_for_lit(run.screen, run.window, {"mic", "phantom"})
+
+
+def test_removal_gives_the_disconnected_look(binary):
+    run.fake.unplug()
+    wait_until(run.looks_disconnected, 3, what="the disconnected look")
+    run.snapshot("unplugged")
+
+
+def test_a_node_without_permission_is_told_on_standard_error_and_in_the_window(binary):
+    run.fake.plug(access=False)
+
+    def noted():
+        rows = run.note()
+        return sum(1 for row in rows for p in row if is_orange(p)) >= 50
+    wait_until(noted, 3, what="the access note")
+    run.snapshot("no-access")
+    assert difference(run.note(), run.disconnected_note) > 10
+
+    # The restore tries to open the node again: still one line for this arrival.
+    time.sleep((RESTORE_MS + latest(700)) / 1000)
+    run.fake.unplug()
+    wait_until(lambda: difference(run.note(), run.disconnected_note) < 3, 3, what="the note gone with the interface")
+    wait_until(run.looks_disconnected, 3, what="the disconnected look")
+
+    run.app.terminate()
+    written = run.app.stderr.read()
+    stop_process(run.app)
+    lines = [line for line in written.splitlines() if "no permission" in line]
+    assert len(lines) == 1, written
+    assert run.fake.node in lines[0] and "70-ostrel.rules" in lines[0], lines[0]
+
+
+if __name__ == "__main__":
+    try:
+        run_tests(globals(), sys.argv[1])
+    finally:
+        if run is not None:
+            run.close()

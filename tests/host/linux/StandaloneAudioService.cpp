@@ -1,0 +1,10 @@
+#include "host/linux/StandaloneAudioService.h"
+
+namespace sim
+{
+StandaloneAudioService::StandaloneAudioService()
+    : SimulatedAudioService (UnloggedEvents::log)
+{
+    plugOstrel (0);
+}
+} // namespace sim
