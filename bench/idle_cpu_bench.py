@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """The panel's processor use while idle with the simulated interface connected: user + system time
 over 60 s, its threads and their context switches. Prints figures and never fails. Run under a
-display, e.g.:
-    scripts/with-xvfb.sh python3 bench/idle_cpu_bench.py build/release/ostrel [SECONDS]"""
+display, on the bare server or with --window-manager under openbox, e.g.:
+    scripts/with-xvfb.sh python3 bench/idle_cpu_bench.py build/release/ostrel [SECONDS] [--window-manager]"""
 
+import contextlib
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from ostrel_driver import CONTROL_REPORT, Session, find_window, is_report, stop_process, wait_for_event  # noqa: E402
+from ostrel_driver import CONTROL_REPORT, Session, WindowManager, find_window, is_report, stop_process, wait_for_event  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -73,4 +74,7 @@ def main(binary, seconds=60.0):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], *[float(a) for a in sys.argv[2:3]])
+    options = [a for a in sys.argv[2:] if a.startswith("--")]
+    numbers = [float(a) for a in sys.argv[2:] if not a.startswith("--")]
+    with WindowManager() if "--window-manager" in options else contextlib.nullcontext():
+        main(sys.argv[1], *numbers)

@@ -4,13 +4,15 @@ set -euo pipefail
 
 packages=(
   # building
-  cmake g++ make pkg-config ccache juce-modules-source
+  cmake g++ make pkg-config ccache patch juce-modules-source
   libudev-dev libpipewire-0.3-dev libsystemd-dev
   libgtest-dev libgmock-dev
   # JUCE draws text only with these
   fonts-dejavu-core fontconfig-config
   # a virtual display, clicks and screenshots for running without a desktop and for the tests
   xvfb xdotool x11-utils imagemagick python3
+  # a real window manager for the end-to-end tests of decorations, size hints and window placement
+  openbox
 )
 
 missing=()

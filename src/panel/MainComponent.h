@@ -12,6 +12,7 @@
 #include "panel/PanelTimers.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
 #include "widgets/AboutWindow.h"
+#include "widgets/RescaledArtwork.h"
 #include "widgets/SliderStereoGroup2.h"
 #include "widgets/TELVdBLabelLookAndFeel.h"
 #include "widgets/TelvSliderLookAndFeel2.h"
@@ -127,6 +128,11 @@ private:
     void handleDeviceRemoved();
     void registerDeviceNotifications();
     bool firedEarly (int timerId);
+
+    RescaledArtwork smallArtworkOff;
+    RescaledArtwork smallArtworkOn;
+    RescaledArtwork largeArtworkOff;
+    RescaledArtwork largeArtworkOn;
 
     juce::CriticalSection timerDeadlineLock;
     std::map<int, double> timerDeadlines;
