@@ -13,27 +13,37 @@ NativeSizeHints NativeSizeHints::allowedBy (const BorderBoundsConstrainer& const
 {
     const auto strip = constrainer.topInset;
     const auto ratio = constrainer.getFixedAspectRatio();
+    NativeSizeHints hints { { constrainer.getMinimumWidth(), constrainer.getMinimumHeight() + strip },
+                            { constrainer.getMaximumWidth(), constrainer.getMaximumHeight() + strip },
+                            { 0, strip }, {}, {} };
 
-    return { { constrainer.getMinimumWidth(), constrainer.getMinimumHeight() + strip },
-             { constrainer.getMaximumWidth(), constrainer.getMaximumHeight() + strip },
-             { 0, strip },
-             ratio > 0.0 ? aspectFraction (ratio) : juce::Point<int>() };
+    if (ratio > 0.0)
+    {
+        hints.minimum.x = juce::jmax (hints.minimum.x, (int) std::ceil (constrainer.getMinimumHeight() * ratio - 1e-6));
+        hints.maximum.x = juce::jmin (hints.maximum.x, (int) std::floor (constrainer.getMaximumHeight() * ratio + 1e-6));
+        hints.minimumAspect = hints.maximumAspect = aspectFraction (ratio);
+    }
+
+    return hints;
 }
 
 NativeSizeHints NativeSizeHints::fixed (juce::Point<int> size)
 {
-    return { size, size, {}, {} };
+    return { size, size, {}, {}, {} };
 }
 
 void NativeSizeHints::applyTo (juce::Component& window) const
 {
     window.getProperties().set (hintsProperty, juce::Array<juce::var> { minimum.x, minimum.y, maximum.x, maximum.y,
-                                                                        base.x, base.y, aspect.x, aspect.y });
+                                                                        base.x, base.y,
+                                                                        minimumAspect.x, minimumAspect.y,
+                                                                        maximumAspect.x, maximumAspect.y });
 }
 
 bool NativeSizeHints::operator== (const NativeSizeHints& other) const
 {
-    return minimum == other.minimum && maximum == other.maximum && base == other.base && aspect == other.aspect;
+    return minimum == other.minimum && maximum == other.maximum && base == other.base
+        && minimumAspect == other.minimumAspect && maximumAspect == other.maximumAspect;
 }
 
 juce::Point<int> aspectFraction (double ratio, int maxDenominator)

@@ -1,5 +1,8 @@
 #include "widgets/WindowManagerResizeGuard.h"
 
+#include <cstdlib>
+#include <utility>
+
 WindowManagerResizeGuard::WindowManagerResizeGuard (juce::Component& windowToGuard, BorderBoundsConstrainer& constrainerToUse)
     : window (&windowToGuard), constrainer (constrainerToUse), previousBounds (windowToGuard.getBounds())
 {
@@ -28,6 +31,11 @@ void WindowManagerResizeGuard::componentMovedOrResized (juce::Component& moved, 
                              current.getBottom() != previous.getBottom(), current.getRight() != previous.getRight());
     corrected = constrainer.frameBorder.subtractedFrom (corrected);
 
-    if (corrected != current)
-        moved.setBounds (corrected);
+    const auto withinAPixel = std::abs (corrected.getWidth() - current.getWidth()) <= 1
+                           && std::abs (corrected.getHeight() - current.getHeight()) <= 1;
+
+    if (withinAPixel || current == std::exchange (correctedFrom, current))
+        return;
+
+    moved.setBounds (corrected);
 }

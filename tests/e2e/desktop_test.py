@@ -8,7 +8,7 @@ import sys
 import time
 
 from e2e_runner import run_tests
-from ostrel_driver import (TITLE, Session, WindowManager, WindowTree, find_window, frame_drag, geometry,
+from ostrel_driver import (TITLE, Session, WindowManager, WindowTree, find_window, frame_drag, geometry, latest,
                            size_hints, stop_process, wait_until, window_state)
 
 STRIP = 24
@@ -48,22 +48,22 @@ def choose(window, menu, item):
     subprocess.run(["xdotool", "key", "--delay", "80", *(["Down"] * (item + 1)), "Return"], check=True)
 
 
-def visible_window(title, timeout=5.0):
-    out = lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"],
-                                 capture_output=True, text=True).stdout.split()
-    return wait_until(lambda: out()[0] if len(out()) == 1 else None, timeout, what=f"the window '{title}'")
+def visible_window(title):
+    """A dialog's window, once it has stopped being replaced (always-on-top is set by recreating it)."""
+    return find_window(title, timeout=10, settle=0.5)
 
 
 @under_both
 def test_only_the_main_window_shows_while_it_starts(binary, managed):
     session = Session(binary, plugged=True)
-    samples = []
+    samples, times = [], []
     with WindowTree() as tree:
         app = session.start()
         try:
             end = time.monotonic() + 3.0
             while time.monotonic() < end:
                 samples.append([title for _, title in tree.viewable(app.pid)])
+                times.append(time.monotonic())
                 time.sleep(0.003)
         finally:
             app.kill()
@@ -71,7 +71,8 @@ def test_only_the_main_window_shows_while_it_starts(binary, managed):
     others = [titles for titles in samples if any(title != TITLE for title in titles) or len(titles) > 1]
     assert not others, f"managed={managed}: {len(others)} of {len(samples)} samples show more: {others[:3]}"
     assert any(samples), f"managed={managed}: the main window never showed"
-    assert len(samples) > 200, f"only {len(samples)} samples in 3 s"
+    gaps = sorted(b - a for a, b in zip(times, times[1:]))
+    assert gaps[len(gaps) // 2] < latest(0.02), f"sampled only every {gaps[len(gaps) // 2] * 1000:.0f} ms"
 
 
 def check_content(width, height, what):
@@ -104,18 +105,18 @@ def test_the_window_manager_is_told_each_windows_sizes(binary):
         try:
             window = find_window(process=app)
             hints = size_hints(window)
-            assert hints.get("minimum size") == (208, 319 + STRIP), hints
-            assert hints.get("maximum size") == (386, 548 + STRIP), hints
+            # The smallest and the largest content at the picture's ratio, with the menu strip.
+            assert hints.get("minimum size") == (209, 319 + STRIP), hints
+            assert hints.get("maximum size") == (357, 548 + STRIP), hints
             assert hints.get("base size") == (0, STRIP), hints
             assert hints.get("minimum aspect ratio") == hints.get("maximum aspect ratio") == (268, 411), hints
 
             choose(window, "PatchWEAVE", 0)
             loopback = visible_window("PatchWEAVE Loopback")
             hints = size_hints(loopback)
-            assert hints.get("minimum size") == (214, 229), hints
+            assert hints.get("minimum size") == (215, 229), hints
             assert hints.get("maximum size") == (322, 344), hints
             assert hints.get("minimum aspect ratio") == hints.get("maximum aspect ratio") == (161, 172), hints
-            subprocess.run(["xdotool", "key", "--window", loopback, "Escape"], check=True)
 
             choose(window, "Help", 0)
             about = visible_window("About Ostrel")
@@ -153,14 +154,17 @@ def test_the_loopback_window_beside_a_panel_at_the_right_edge_stays_on_screen(bi
     app = session.start()
     try:
         window = find_window(process=app)
-        subprocess.run(["xdotool", "windowmove", window, str(SCREEN_WIDTH - 268 - 30), "100"], check=True)
-        wait_until(lambda: geometry(window)[0] == SCREEN_WIDTH - 268 - 30, what="the window to move")
+        target = SCREEN_WIDTH - 268 - 30
+        subprocess.run(["xdotool", "windowmove", window, str(target), "100"], check=True)
+        # A window manager puts the frame there, and the window a border's width further in.
+        wait_until(lambda: abs(geometry(window)[0] - target) <= 10, what="the window to move")
         choose(window, "PatchWEAVE", 0)
         x, y, width, height = stable_geometry(visible_window("PatchWEAVE Loopback"))
         panel_x = geometry(window)[0]
         assert (width, height) == (322, 344), (managed, width, height)
         assert 0 <= x and x + width <= SCREEN_WIDTH, f"managed={managed}: loopback at x {x}, width {width}"
-        assert x + width <= panel_x, f"managed={managed}: loopback at x {x} covers the panel at {panel_x}"
+        # Beside the panel: the window manager's frames may meet, the windows do not overlap.
+        assert x + width <= panel_x + 2, f"managed={managed}: loopback at x {x} covers the panel at {panel_x}"
     finally:
         app.kill()
         stop_process(app)

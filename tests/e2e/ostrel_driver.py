@@ -433,7 +433,6 @@ class WindowTree:
                                            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
                                            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
                                            ctypes.POINTER(ctypes.c_void_p)]
-        x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
         x11.XFree.argtypes = [ctypes.c_void_p]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.display = x11.XOpenDisplay(None)
@@ -445,6 +444,8 @@ class WindowTree:
         x11.XSetErrorHandler.argtypes = [handler_type]
         x11.XSetErrorHandler(self._handler)
         self.pid_atom = x11.XInternAtom(self.display, b"_NET_WM_PID", 0)
+        self.name_atom = x11.XInternAtom(self.display, b"_NET_WM_NAME", 0)
+        self.legacy_name_atom = x11.XInternAtom(self.display, b"WM_NAME", 0)
         self.root = x11.XDefaultRootWindow(self.display)
 
     def close(self):
@@ -487,12 +488,21 @@ class WindowTree:
         return pid
 
     def _title(self, window):
-        name = ctypes.c_char_p()
-        if not self.x11.XFetchName(self.display, window, ctypes.byref(name)) or not name.value:
-            return ""
-        title = name.value.decode("utf-8", "replace")
-        self.x11.XFree(name)
-        return title
+        """_NET_WM_NAME, or WM_NAME where there is none."""
+        for atom in (self.name_atom, self.legacy_name_atom):
+            actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+            count, remaining, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            any_type = 0
+            if self.x11.XGetWindowProperty(self.display, window, atom, 0, 256, 0, any_type,
+                                           ctypes.byref(actual_type), ctypes.byref(actual_format),
+                                           ctypes.byref(count), ctypes.byref(remaining), ctypes.byref(data)) != 0:
+                continue
+            if data.value:
+                title = ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
+                self.x11.XFree(data)
+                if title:
+                    return title
+        return ""
 
     def viewable(self, pid):
         """[(window, title)] of the process's windows that can be seen now."""
@@ -509,7 +519,7 @@ class WindowTree:
 
 def size_hints(window):
     """WM_NORMAL_HINTS of a window as xprop reads them: {what: (a, b)}, e.g. 'minimum size': (208, 343)
-    and 'minimum aspect ratio': (268, 411)."""
+    and 'minimum aspect ratio': (268, 412)."""
     out = subprocess.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], capture_output=True, text=True).stdout
     hints = {}
     for line in out.splitlines():

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P (Ratios, AspectFraction,
                           [] (const testing::TestParamInfo<FractionCase>& info)
                           { return std::to_string (info.param.expected.x) + "to" + std::to_string (info.param.expected.y); });
 
-TEST (NativeSizeHints, AddTheStripToTheContentsLimitsAndLeaveItOutOfTheRatio)
+TEST (NativeSizeHints, AddTheStripToTheLimitsAtThePicturesRatioAndLeaveItOutOfTheRatio)
 {
     BorderBoundsConstrainer constrainer;
     constrainer.topInset = 24;
@@ -36,7 +36,8 @@ TEST (NativeSizeHints, AddTheStripToTheContentsLimitsAndLeaveItOutOfTheRatio)
     constrainer.setFixedAspectRatio (268.0 / 411.0);
     constrainer.setSizeLimits (208, 319, 386, 548);
 
-    const NativeSizeHints expected { { 208, 343 }, { 386, 572 }, { 0, 24 }, { 268, 411 } };
+    // 208 x 319 and 386 x 548 are not at the ratio: 209 x 319 and 357 x 548 are the nearest within.
+    const NativeSizeHints expected { { 209, 343 }, { 357, 572 }, { 0, 24 }, { 268, 411 }, { 268, 411 } };
     EXPECT_EQ (NativeSizeHints::allowedBy (constrainer), expected);
 }
 
@@ -45,8 +46,11 @@ TEST (NativeSizeHints, GiveNoRatioWithoutAFixedOneAndTheSameMinimumAndMaximumFor
     BorderBoundsConstrainer constrainer;
     constrainer.setSizeLimits (214, 229, 322, 344);
 
-    EXPECT_EQ (NativeSizeHints::allowedBy (constrainer).aspect, juce::Point<int>());
-    const NativeSizeHints fixed { { 531, 212 }, { 531, 212 }, {}, {} };
+    EXPECT_EQ (NativeSizeHints::allowedBy (constrainer).minimum, juce::Point<int> (214, 229));
+    EXPECT_EQ (NativeSizeHints::allowedBy (constrainer).maximum, juce::Point<int> (322, 344));
+    EXPECT_EQ (NativeSizeHints::allowedBy (constrainer).minimumAspect, juce::Point<int>());
+    EXPECT_EQ (NativeSizeHints::allowedBy (constrainer).maximumAspect, juce::Point<int>());
+    const NativeSizeHints fixed { { 531, 212 }, { 531, 212 }, {}, {}, {} };
     EXPECT_EQ (NativeSizeHints::fixed ({ 531, 212 }), fixed);
 }
 } // namespace
