@@ -30,8 +30,8 @@ void DesktopDialogWindow::visibilityChanged()
     juce::DialogWindow::visibilityChanged();
 }
 
-void DesktopDialogWindow::constrainWith (BorderBoundsConstrainer& constrainer)
+void DesktopDialogWindow::constrainWith (BorderBoundsConstrainer& windowConstrainer)
 {
-    constrainer.installOn (*this);
-    resizeGuard = std::make_unique<WindowManagerResizeGuard> (*this, constrainer);
+    windowConstrainer.installOn (*this);
+    resizeGuard = std::make_unique<WindowManagerResizeGuard> (*this, windowConstrainer);
 }

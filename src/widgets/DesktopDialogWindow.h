@@ -23,7 +23,7 @@ public:
 
     /** Installs the constrainer, which must outlive the window, and holds a window manager's resizes
         to it as well. */
-    void constrainWith (BorderBoundsConstrainer& constrainer);
+    void constrainWith (BorderBoundsConstrainer& windowConstrainer);
 
 private:
     std::unique_ptr<WindowManagerResizeGuard> resizeGuard;

@@ -3,6 +3,7 @@ well as on the bare X server. Only the main window shows while it starts; frame 
 picture's proportions and limits; the window manager is told them; the dialogs are exactly their
 content's size and stay on screen."""
 
+import contextlib
 import subprocess
 import sys
 import time
@@ -16,6 +17,17 @@ RATIO = 268 / 411
 SCREEN_WIDTH = 1280
 # Where the menu strip's names are, in window coordinates at the default size.
 MENUS = {"File": (16, 12), "PatchWEAVE": (135, 12), "Help": (214, 12)}
+
+
+@contextlib.contextmanager
+def panel(binary, plugged=True):
+    """The panel running, with its process and its window."""
+    app = Session(binary, plugged=plugged).start()
+    try:
+        yield app, find_window(process=app)
+    finally:
+        app.kill()
+        stop_process(app)
 
 
 def under_both(test):
@@ -82,78 +94,54 @@ def check_content(width, height, what):
 
 
 def test_a_frame_drag_keeps_the_pictures_proportions_and_limits(binary):
-    with WindowManager():
-        session = Session(binary, plugged=False)
-        app = session.start()
-        try:
-            window = find_window(process=app)
-            for name, dx, dy in (("grown past the largest", 250, 60), ("shrunk past the smallest", -300, -250),
-                                 ("grown mostly sideways", 90, 5), ("grown mostly downwards", 3, 70)):
-                x, y, width, height = stable_geometry(window)
-                frame_drag(window, (x + width - 6, y + height - 6), (x + width - 6 + dx, y + height - 6 + dy))
-                _, _, width, height = stable_geometry(window)
-                check_content(width, height, name)
-        finally:
-            app.kill()
-            stop_process(app)
+    with WindowManager(), panel(binary, plugged=False) as (_, window):
+        for name, dx, dy in (("grown past the largest", 250, 60), ("shrunk past the smallest", -300, -250),
+                             ("grown mostly sideways", 90, 5), ("grown mostly downwards", 3, 70)):
+            x, y, width, height = stable_geometry(window)
+            frame_drag(window, (x + width - 6, y + height - 6), (x + width - 6 + dx, y + height - 6 + dy))
+            _, _, width, height = stable_geometry(window)
+            check_content(width, height, name)
 
 
 def test_the_window_manager_is_told_each_windows_sizes(binary):
-    with WindowManager():
-        session = Session(binary, plugged=True)
-        app = session.start()
-        try:
-            window = find_window(process=app)
-            hints = size_hints(window)
-            # The smallest and the largest content at the picture's ratio, with the menu strip.
-            assert hints.get("minimum size") == (209, 319 + STRIP), hints
-            assert hints.get("maximum size") == (357, 548 + STRIP), hints
-            assert hints.get("base size") == (0, STRIP), hints
-            assert hints.get("minimum aspect ratio") == hints.get("maximum aspect ratio") == (268, 411), hints
+    with WindowManager(), panel(binary) as (_, window):
+        hints = size_hints(window)
+        # The smallest and the largest content at the picture's ratio, with the menu strip.
+        assert hints.get("minimum size") == (209, 319 + STRIP), hints
+        assert hints.get("maximum size") == (357, 548 + STRIP), hints
+        assert hints.get("base size") == (0, STRIP), hints
+        assert hints.get("minimum aspect ratio") == hints.get("maximum aspect ratio") == (268, 411), hints
 
-            choose(window, "PatchWEAVE", 0)
-            loopback = visible_window("PatchWEAVE Loopback")
-            hints = size_hints(loopback)
-            assert hints.get("minimum size") == (215, 229), hints
-            assert hints.get("maximum size") == (322, 344), hints
-            assert hints.get("minimum aspect ratio") == hints.get("maximum aspect ratio") == (161, 172), hints
+        choose(window, "PatchWEAVE", 0)
+        loopback = visible_window("PatchWEAVE Loopback")
+        hints = size_hints(loopback)
+        assert hints.get("minimum size") == (215, 229), hints
+        assert hints.get("maximum size") == (322, 344), hints
+        assert hints.get("minimum aspect ratio") == hints.get("maximum aspect ratio") == (161, 172), hints
 
-            choose(window, "Help", 0)
-            about = visible_window("About Ostrel")
-            hints = size_hints(about)
-            assert hints.get("minimum size") == hints.get("maximum size") == (531, 212), hints
-            actions = subprocess.run(["xprop", "-id", about, "_NET_WM_ALLOWED_ACTIONS"],
-                                     capture_output=True, text=True).stdout
-            assert "MAXIMIZE" not in actions and "RESIZE" not in actions, actions
-        finally:
-            app.kill()
-            stop_process(app)
+        choose(window, "Help", 0)
+        about = visible_window("About Ostrel")
+        hints = size_hints(about)
+        assert hints.get("minimum size") == hints.get("maximum size") == (531, 212), hints
+        actions = subprocess.run(["xprop", "-id", about, "_NET_WM_ALLOWED_ACTIONS"],
+                                 capture_output=True, text=True).stdout
+        assert "MAXIMIZE" not in actions and "RESIZE" not in actions, actions
 
 
 def test_always_on_top_asks_the_window_manager_to_keep_it_above(binary):
-    with WindowManager():
-        session = Session(binary, plugged=False)
-        app = session.start()
-        try:
-            window = find_window(process=app)
-            assert "_NET_WM_STATE_ABOVE" not in window_state(window)
-            choose(window, "File", 0)
-            wait_until(lambda: "_NET_WM_STATE_ABOVE" in window_state(find_window(process=app)),
-                       what="the window to be kept above")
-            choose(find_window(process=app), "File", 0)
-            wait_until(lambda: "_NET_WM_STATE_ABOVE" not in window_state(find_window(process=app)),
-                       what="the window to be no longer kept above")
-        finally:
-            app.kill()
-            stop_process(app)
+    with WindowManager(), panel(binary, plugged=False) as (app, window):
+        assert "_NET_WM_STATE_ABOVE" not in window_state(window)
+        choose(window, "File", 0)
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in window_state(find_window(process=app)),
+                   what="the window to be kept above")
+        choose(find_window(process=app), "File", 0)
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" not in window_state(find_window(process=app)),
+                   what="the window to be no longer kept above")
 
 
 @under_both
 def test_the_loopback_window_beside_a_panel_at_the_right_edge_stays_on_screen(binary, managed):
-    session = Session(binary, plugged=True)
-    app = session.start()
-    try:
-        window = find_window(process=app)
+    with panel(binary) as (_, window):
         target = SCREEN_WIDTH - 268 - 30
         subprocess.run(["xdotool", "windowmove", window, str(target), "100"], check=True)
         # A window manager puts the frame there, and the window a border's width further in.
@@ -165,23 +153,14 @@ def test_the_loopback_window_beside_a_panel_at_the_right_edge_stays_on_screen(bi
         assert 0 <= x and x + width <= SCREEN_WIDTH, f"managed={managed}: loopback at x {x}, width {width}"
         # Beside the panel: the window manager's frames may meet, the windows do not overlap.
         assert x + width <= panel_x + 2, f"managed={managed}: loopback at x {x} covers the panel at {panel_x}"
-    finally:
-        app.kill()
-        stop_process(app)
 
 
 @under_both
 def test_the_about_window_is_exactly_its_picture(binary, managed):
-    session = Session(binary, plugged=False)
-    app = session.start()
-    try:
-        window = find_window(process=app)
+    with panel(binary, plugged=False) as (_, window):
         choose(window, "Help", 0)
         about = visible_window("About Ostrel")
         assert stable_geometry(about)[2:] == (531, 212), f"managed={managed}: {geometry(about)}"
-    finally:
-        app.kill()
-        stop_process(app)
 
 
 if __name__ == "__main__":

@@ -246,7 +246,22 @@ def log_origin(session, samples=5):
     return best
 
 
-class Screen:
+class _XConnection:
+    """A connection of our own to the X server (self.x11, self.display), closed at the end of a with block."""
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+class Screen(_XConnection):
     """One connection to the X server that reads windows' pixels (fast enough to poll every few ms) and
     clicks through XTEST, as xdotool does, without a process start per click."""
 
@@ -285,17 +300,6 @@ class Screen:
         self._handler = handler_type(lambda display, event: self.errors.append(event) or 0)
         self.x11.XSetErrorHandler.argtypes = [handler_type]
         self.x11.XSetErrorHandler(self._handler)
-
-    def close(self):
-        if self.display:
-            self.x11.XCloseDisplay(self.display)
-            self.display = None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self.close()
 
     def click(self, window, x, y):
         """Clicks button 1 at (x, y) in the window; returns time.monotonic() once the server has the
@@ -399,7 +403,7 @@ class WindowManager:
         stop_process(self.process)
 
 
-class WindowTree:
+class WindowTree(_XConnection):
     """One connection to the X server that lists, fast enough to sample every few milliseconds, the
     windows of a process that can be seen: mapped, with every ancestor mapped."""
 
@@ -447,17 +451,6 @@ class WindowTree:
         self.name_atom = x11.XInternAtom(self.display, b"_NET_WM_NAME", 0)
         self.legacy_name_atom = x11.XInternAtom(self.display, b"WM_NAME", 0)
         self.root = x11.XDefaultRootWindow(self.display)
-
-    def close(self):
-        if self.display:
-            self.x11.XCloseDisplay(self.display)
-            self.display = None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self.close()
 
     def _children(self, window):
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
