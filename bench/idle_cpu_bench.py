@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
 """The panel's processor use while idle with the simulated interface connected: user + system time
 over 60 s, its threads and their context switches. Prints figures and never fails. Run under a
-display, e.g.:
-    scripts/with-xvfb.sh python3 bench/idle_cpu_bench.py build/release/ostrel [SECONDS]"""
+display, on the bare server or with --window-manager under openbox, e.g.:
+    scripts/with-xvfb.sh python3 bench/idle_cpu_bench.py build/release/ostrel [SECONDS] [--window-manager]"""
 
+import contextlib
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from ostrel_driver import CONTROL_REPORT, Session, find_window, is_report, stop_process, wait_for_event  # noqa: E402
+from ostrel_driver import CONTROL_REPORT, Session, WindowManager, find_window, is_report, stop_process, wait_for_event  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
+def cpu_seconds(pid, task=None):
+    path = f"/proc/{pid}/task/{task}/stat" if task else f"/proc/{pid}/stat"
+    with open(path) as stat:
         # The command name may hold spaces; the fields after it are fixed.
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
@@ -30,7 +32,7 @@ def status_field(path, key):
 
 
 def threads(pid):
-    """{thread id: (name, voluntary + involuntary context switches)}"""
+    """{thread id: (name, voluntary + involuntary context switches, processor seconds)}"""
     result = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
@@ -39,7 +41,7 @@ def threads(pid):
             path = f"/proc/{pid}/task/{tid}/status"
             switches = int(status_field(path, "voluntary_ctxt_switches")) + \
                 int(status_field(path, "nonvoluntary_ctxt_switches"))
-            result[tid] = (name, switches)
+            result[tid] = (name, switches, cpu_seconds(pid, tid))
         except (FileNotFoundError, ProcessLookupError):
             pass
     return result
@@ -61,9 +63,10 @@ def main(binary, seconds=60.0):
         used = cpu_after - cpu_before
         print(f"idle for {elapsed:.1f} s, connected: {used * 1000:.0f} ms of CPU = {100 * used / elapsed:.2f} % of one core")
         print(f"threads: {status_field(f'/proc/{app.pid}/status', 'Threads')}")
-        for tid, (name, switches) in sorted(threads_after.items(), key=lambda item: int(item[0])):
-            before = threads_before.get(tid, (name, 0))[1]
-            print(f"  {name:16} {(switches - before) / elapsed:7.1f} wake-ups/s")
+        for tid, (name, switches, cpu) in sorted(threads_after.items(), key=lambda item: int(item[0])):
+            _, switches_before, cpu_before_thread = threads_before.get(tid, (name, 0, 0.0))
+            print(f"  {name:16} {(switches - switches_before) / elapsed:7.1f} wake-ups/s "
+                  f"{(cpu - cpu_before_thread) * 1000:6.0f} ms of CPU")
         print(f"simulator log lines while idle: {len(session.log_events()) - lines_before}")
     except Exception as error:  # a benchmark reports, it does not fail the build
         print(f"benchmark incomplete: {error}")
@@ -73,4 +76,7 @@ def main(binary, seconds=60.0):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], *[float(a) for a in sys.argv[2:3]])
+    options = [a for a in sys.argv[2:] if a.startswith("--")]
+    numbers = [float(a) for a in sys.argv[2:] if not a.startswith("--")]
+    with WindowManager() if "--window-manager" in options else contextlib.nullcontext():
+        main(sys.argv[1], *numbers)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Process start to window mapped (median of 10 starts) and resident memory 2 s after start, for the
-real binary on the simulated interface. Run under a display, e.g.:
-    scripts/with-xvfb.sh python3 bench/startup_bench.py build/release/ostrel"""
+real binary on the simulated interface. Run under a display, on the bare server or with
+--window-manager under openbox, e.g.:
+    scripts/with-xvfb.sh python3 bench/startup_bench.py build/release/ostrel [--window-manager]"""
 
+import contextlib
 import os
 import statistics
 import subprocess
@@ -10,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from ostrel_driver import Session, find_window  # noqa: E402
+from ostrel_driver import Session, WindowManager, find_window  # noqa: E402
 
 
 def resident_kib(pid):
@@ -28,7 +30,7 @@ def main(binary, starts=10):
         session = Session(binary, plugged=True)
         begin = time.monotonic()
         app = session.start()
-        find_window(timeout=30)
+        find_window(timeout=30, settle=0)
         mapped.append((time.monotonic() - begin) * 1000)
         time.sleep(max(0.0, 2.0 - (time.monotonic() - begin)))
         resident.append(resident_kib(app.pid))
@@ -41,4 +43,5 @@ def main(binary, starts=10):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    with WindowManager() if "--window-manager" in sys.argv[2:] else contextlib.nullcontext():
+        main(sys.argv[1])

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # building
-  cmake g++ make pkg-config ccache juce-modules-source
+  cmake g++ make pkg-config ccache patch juce-modules-source
   libudev-dev libpipewire-0.3-dev libsystemd-dev
   libgtest-dev libgmock-dev
   # JUCE draws text only with these
@@ -16,6 +16,8 @@ packages=(
   pipewire pipewire-bin wireplumber pipewire-pulse dbus-daemon pulseaudio-utils pavucontrol
   # the Linux backend's tests: udev faked by umockdev, logind mocked on a private bus
   umockdev libumockdev-dev gir1.2-umockdev-1.0 python3-gi python3-dbusmock
+  # a real window manager for the end-to-end tests of decorations, size hints and window placement
+  openbox
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "app/OstrelApplication.h"
 
+#include "widgets/NativeSizeHints.h"
+
 #include "panel/MainComponent.h"
 #include "TelvBinaryData.h"
 
@@ -24,6 +26,7 @@ OstrelApplication::MainWindow::MainWindow (const juce::String& title)
 
 OstrelApplication::MainWindow::~MainWindow()
 {
+    resizeGuard.reset();
     setConstrainer (nullptr);
     windowConstrainer.reset();
 }
@@ -69,6 +72,9 @@ void OstrelApplication::MainWindow::setUpGeometry()
                                       smallHeight + artworkHeightMargin,
                                       (int) ((largeHeight + artworkHeightMargin) * ratio),
                                       (int) (largeHeight + 0.9));
+
+    NativeSizeHints::allowedBy (*windowConstrainer).applyTo (*this);
+    resizeGuard = std::make_unique<WindowManagerResizeGuard> (*this, *windowConstrainer);
 }
 
 void OstrelApplication::MainWindow::restorePlacement (const juce::String& windowState, bool useDefaults)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "widgets/BorderBoundsConstrainer.h"
+#include "widgets/WindowManagerResizeGuard.h"
 
 class InstanceServer;
 class MainComponent;
@@ -31,6 +32,8 @@ public:
     private:
         /** The panel's default size; empty without a panel. */
         juce::Rectangle<int> defaultSize() const;
+
+        std::unique_ptr<WindowManagerResizeGuard> resizeGuard;
     };
 
     OstrelApplication();

@@ -31,7 +31,11 @@ MainComponent::MainComponent()
       levelLabelLeft (std::make_unique<juce::Label>()),
       levelLabelRight (std::make_unique<juce::Label>()),
       sampleRateLabel (std::make_unique<juce::Label>()),
-      menuBar (std::make_unique<juce::MenuBarComponent> (this))
+      menuBar (std::make_unique<juce::MenuBarComponent> (this)),
+      smallArtworkOff (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size),
+      smallArtworkOn (TELVBIN::temp_binary_data_2, TELVBIN::temp_binary_data_2Size),
+      largeArtworkOff (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size),
+      largeArtworkOn (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size)
 {
     properties.setStorageParameters (panelSettingsOptions());
 
@@ -49,8 +53,8 @@ MainComponent::MainComponent()
     addAndMakeVisible (*menuBar);
     menuBarHeight = getLookAndFeel().getDefaultMenuBarHeight();
 
-    backgroundOff = decode (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size).createCopy();
-    backgroundOn = decode (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size).createCopy();
+    backgroundOff = largeArtworkOff.original().createCopy();
+    backgroundOn = largeArtworkOn.original().createCopy();
     buttonImageOrigin = { 0, menuBarHeight };
 
     loopbackDialog = std::make_unique<PatchWeaveLoopbackDialog>();

@@ -13,6 +13,7 @@
 #include "panel/PanelTimers.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
 #include "widgets/AboutWindow.h"
+#include "widgets/RescaledArtwork.h"
 #include "widgets/SliderStereoGroup2.h"
 #include "widgets/TELVdBLabelLookAndFeel.h"
 #include "widgets/TelvSliderLookAndFeel2.h"
@@ -131,6 +132,11 @@ private:
     /** Opens ghidInterface; the access note shows while the interface is there but may not be opened. */
     bool openHidInterface();
     bool firedEarly (int timerId);
+
+    RescaledArtwork smallArtworkOff;
+    RescaledArtwork smallArtworkOn;
+    RescaledArtwork largeArtworkOff;
+    RescaledArtwork largeArtworkOn;
 
     juce::CriticalSection timerDeadlineLock;
     std::map<int, double> timerDeadlines;

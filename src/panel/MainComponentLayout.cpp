@@ -1,17 +1,6 @@
 #include "panel/MainComponent.h"
 
 #include "panel/PanelGeometry.h"
-#include "TelvBinaryData.h"
-
-namespace
-{
-juce::Image rescaledCopy (const char* data, int size, int width, int height)
-{
-    return juce::ImageCache::getFromMemory (data, size)
-        .createCopy()
-        .rescaled (width, height, juce::Graphics::highResamplingQuality);
-}
-} // namespace
 
 juce::Rectangle<int> MainComponent::defaultSize() const
 {
@@ -37,10 +26,8 @@ void MainComponent::resized()
     if (width > 0 && contentHeight > 0)
     {
         const bool small = width <= panelGeometry::widestSmallArtwork;
-        backgroundOff = small ? rescaledCopy (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size, width, contentHeight)
-                              : rescaledCopy (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, width, contentHeight);
-        backgroundOn = small ? rescaledCopy (TELVBIN::temp_binary_data_2, TELVBIN::temp_binary_data_2Size, width, contentHeight)
-                             : rescaledCopy (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size, width, contentHeight);
+        backgroundOff = (small ? smallArtworkOff : largeArtworkOff).rescaledTo (width, contentHeight);
+        backgroundOn = (small ? smallArtworkOn : largeArtworkOn).rescaledTo (width, contentHeight);
     }
 
     placeControls (width, contentHeight);

@@ -10,18 +10,29 @@ int loopbackWindowX (int panelX, int panelWidth, int monitorWidth, int windowWid
     return roomOnLeft < roomOnRight ? panelX + panelWidth : panelX - windowWidth;
 }
 
+juce::Point<int> loopbackWindowPosition (juce::Rectangle<int> panel, juce::Rectangle<int> userArea,
+                                         juce::Point<int> windowSize)
+{
+    const auto ruled = userArea.getX() + loopbackWindowX (panel.getX() - userArea.getX(), panel.getWidth(),
+                                                          userArea.getWidth(), windowSize.x);
+    const auto otherSide = ruled == panel.getRight() ? panel.getX() - windowSize.x : panel.getRight();
+    const auto fits = [&] (int x) { return x >= userArea.getX() && x + windowSize.x <= userArea.getRight(); };
+
+    const auto x = fits (ruled) ? ruled : fits (otherSide) ? otherSide : ruled;
+    const juce::Rectangle<int> placed { x, panel.getY(), windowSize.x, windowSize.y };
+
+    return placed.constrainedWithin (userArea).getPosition();
+}
+
 void showPatchWEAVEDialog (juce::Component& panel, juce::DialogWindow& window, int)
 {
+    // Placed before it is shown, so that it does not appear somewhere else first.
+    window.setTopLeftPosition (loopbackWindowPosition (panel.getScreenBounds(), panel.getParentMonitorArea(),
+                                                       { window.getWidth(), window.getHeight() }));
     window.setVisible (true);
 
     // Always-on-top for a moment brings the window in front of the panel.
     const auto wasAlwaysOnTop = window.isAlwaysOnTop();
     window.setAlwaysOnTop (true);
-
-    const auto panelPosition = panel.getScreenPosition();
-    const auto monitorWidth = panel.getParentMonitorArea().getWidth();
-    const auto x = loopbackWindowX (panelPosition.x, panel.getWidth(), monitorWidth, window.getWidth());
-    window.setBounds (x, panelPosition.y, window.getWidth(), window.getHeight());
-
     window.setAlwaysOnTop (wasAlwaysOnTop);
 }

@@ -4,9 +4,14 @@
 
 /** Screen x for the loopback window beside the panel: on the side with more room, where a panel that
     reaches past the monitor's right edge counts the room on its right as one monitor width more.
-    Only the monitor's width is used, not its origin. */
+    Coordinates are relative to the monitor's left edge. */
 int loopbackWindowX (int panelX, int panelWidth, int monitorWidth, int windowWidth);
 
-/** Shows the loopback window in front, level with the panel's top and beside it (loopbackWindowX).
-    The int is not used. */
+/** Where the loopback window goes: level with the panel's top, beside it as loopbackWindowX has it
+    within the user area of the panel's display. Where that does not fit in the area, the other side of
+    the panel does if it fits, and otherwise the window is moved into the area. */
+juce::Point<int> loopbackWindowPosition (juce::Rectangle<int> panel, juce::Rectangle<int> userArea,
+                                         juce::Point<int> windowSize);
+
+/** Shows the loopback window in front, at loopbackWindowPosition. The int is not used. */
 void showPatchWEAVEDialog (juce::Component& panel, juce::DialogWindow& window, int ignored);

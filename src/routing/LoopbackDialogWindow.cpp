@@ -1,6 +1,7 @@
 #include "routing/LoopbackDialogWindow.h"
 
-#include "widgets/WindowMapping.h"
+#include "widgets/DesktopDialogWindow.h"
+#include "widgets/NativeSizeHints.h"
 
 std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopbackDialog& content,
                                                                 BorderBoundsConstrainer& constrainer)
@@ -13,9 +14,9 @@ std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopba
     options.resizable = true;
     options.useBottomRightCornerResizer = false;
 
-    std::unique_ptr<juce::DialogWindow> window (options.create());
+    auto window = std::make_unique<DesktopDialogWindow> (options);
     window->setResizable (true, false);
-    constrainer.installOn (*window);
+    window->constrainWith (constrainer);
 
     const auto small = content.getSmallArtwork();
     const auto large = content.getLargeArtwork();
@@ -25,6 +26,6 @@ std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopba
 
     window->setBounds (window->getX(), window->getY(), large.getWidth(), large.getHeight());
     constrainer.setSizeLimits (214, 229, 322, 344);
-    keepUnmappedUntilShown (*window);
+    NativeSizeHints::allowedBy (constrainer).applyTo (*window);
     return window;
 }

@@ -1,6 +1,7 @@
 #include "widgets/AboutDialogWindow.h"
 
-#include "widgets/WindowMapping.h"
+#include "widgets/DesktopDialogWindow.h"
+#include "widgets/NativeSizeHints.h"
 
 std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& content,
                                                              BorderBoundsConstrainer& constrainer)
@@ -12,9 +13,9 @@ std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& conten
     options.useNativeTitleBar = true;
     options.resizable = false;
 
-    std::unique_ptr<juce::DialogWindow> window (options.create());
+    auto window = std::make_unique<DesktopDialogWindow> (options);
     constrainer.installOn (*window);
-    keepUnmappedUntilShown (*window);
+    NativeSizeHints::fixed ({ content.getWidth(), content.getHeight() }).applyTo (*window);
     return window;
 }
 

@@ -248,7 +248,22 @@ def log_origin(session, samples=5):
     return best
 
 
-class Screen:
+class _XConnection:
+    """A connection of our own to the X server (self.x11, self.display), closed at the end of a with block."""
+
+    def close(self):
+        if self.display:
+            self.x11.XCloseDisplay(self.display)
+            self.display = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+class Screen(_XConnection):
     """One connection to the X server that reads windows' pixels (fast enough to poll every few ms) and
     clicks through XTEST, as xdotool does, without a process start per click."""
 
@@ -287,17 +302,6 @@ class Screen:
         self._handler = handler_type(lambda display, event: self.errors.append(event) or 0)
         self.x11.XSetErrorHandler.argtypes = [handler_type]
         self.x11.XSetErrorHandler(self._handler)
-
-    def close(self):
-        if self.display:
-            self.x11.XCloseDisplay(self.display)
-            self.display = None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self.close()
 
     def click(self, window, x, y):
         """Clicks button 1 at (x, y) in the window; returns time.monotonic() once the server has the
@@ -393,3 +397,159 @@ def stop_process(process, timeout=10):
         for stream in (process.stdout, process.stderr):
             if stream:
                 stream.close()
+
+
+def root_property(name):
+    """The text xprop shows for a property of the root window, empty if it is not set."""
+    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
+    return "" if "not found" in out or "no such atom" in out else out
+
+
+class WindowManager:
+    """openbox on the current display for the time of a with block: it decorates windows, honours
+    their size hints and lets a script resize them (Alt + right-button drag)."""
+
+    def __enter__(self):
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in root_property("_NET_SUPPORTING_WM_CHECK"),
+                   timeout=10, what="openbox to manage the screen")
+        return self
+
+    def __exit__(self, *_):
+        self.process.terminate()
+        stop_process(self.process)
+
+
+class WindowTree(_XConnection):
+    """One connection to the X server that lists, fast enough to sample every few milliseconds, the
+    windows of a process that can be seen: mapped, with every ancestor mapped."""
+
+    class _Attributes(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                    ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                    ("root", ctypes.c_ulong), ("class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                    ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                    ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                    ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                    ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                    ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                    ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+    IS_VIEWABLE = 2
+
+    def __init__(self):
+        x11 = self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                   ctypes.POINTER(ctypes.c_uint)]
+        x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowTree._Attributes)]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                           ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                           ctypes.POINTER(ctypes.c_void_p)]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the X display")
+        # Windows come and go while the tree is walked: an error for one that has gone is no failure.
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self._handler = handler_type(lambda display, event: 0)
+        x11.XSetErrorHandler.argtypes = [handler_type]
+        x11.XSetErrorHandler(self._handler)
+        self.pid_atom = x11.XInternAtom(self.display, b"_NET_WM_PID", 0)
+        self.name_atom = x11.XInternAtom(self.display, b"_NET_WM_NAME", 0)
+        self.legacy_name_atom = x11.XInternAtom(self.display, b"WM_NAME", 0)
+        self.root = x11.XDefaultRootWindow(self.display)
+
+    def _children(self, window):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x11.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)):
+            return []
+        result = [children[i] for i in range(count.value)]
+        if children:
+            self.x11.XFree(children)
+        return result
+
+    def _viewable(self, window):
+        attributes = WindowTree._Attributes()
+        return bool(self.x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes))) and \
+            attributes.map_state == WindowTree.IS_VIEWABLE
+
+    def _pid(self, window):
+        actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+        count, remaining, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        cardinal = 6
+        if self.x11.XGetWindowProperty(self.display, window, self.pid_atom, 0, 1, 0, cardinal,
+                                       ctypes.byref(actual_type), ctypes.byref(actual_format), ctypes.byref(count),
+                                       ctypes.byref(remaining), ctypes.byref(data)) != 0 or not data.value:
+            return None
+        pid = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))[0] if count.value else None
+        self.x11.XFree(data)
+        return pid
+
+    def _title(self, window):
+        """_NET_WM_NAME, or WM_NAME where there is none."""
+        for atom in (self.name_atom, self.legacy_name_atom):
+            actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
+            count, remaining, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            any_type = 0
+            if self.x11.XGetWindowProperty(self.display, window, atom, 0, 256, 0, any_type,
+                                           ctypes.byref(actual_type), ctypes.byref(actual_format),
+                                           ctypes.byref(count), ctypes.byref(remaining), ctypes.byref(data)) != 0:
+                continue
+            if data.value:
+                title = ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
+                self.x11.XFree(data)
+                if title:
+                    return title
+        return ""
+
+    def viewable(self, pid):
+        """[(window, title)] of the process's windows that can be seen now."""
+        found, pending = [], [self.root]
+        while pending:
+            for child in self._children(pending.pop()):
+                if not self._viewable(child):
+                    continue
+                if self._pid(child) == pid:
+                    found.append((child, self._title(child)))
+                pending.append(child)
+        return found
+
+
+def size_hints(window):
+    """WM_NORMAL_HINTS of a window as xprop reads them: {what: (a, b)}, e.g. 'minimum size': (208, 343)
+    and 'minimum aspect ratio': (268, 412)."""
+    out = subprocess.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], capture_output=True, text=True).stdout
+    hints = {}
+    for line in out.splitlines():
+        match = re.match(r"\s*(?:program|user) specified (.+?):\s*(-?\d+)\s*(?:by|/)\s*(-?\d+)", line)
+        if match:
+            hints[match.group(1)] = (int(match.group(2)), int(match.group(3)))
+    return hints
+
+
+def window_state(window):
+    """The atoms in a window's _NET_WM_STATE."""
+    out = subprocess.run(["xprop", "-id", str(window), "_NET_WM_STATE"], capture_output=True, text=True).stdout
+    return set(re.findall(r"_NET_WM_STATE_\w+", out))
+
+
+def frame_drag(window, start, end):
+    """Drags with Alt and the right mouse button from start to end (screen points), openbox's resize:
+    from near a corner it moves that corner."""
+    subprocess.run(["xdotool", "mousemove", str(start[0]), str(start[1]), "keydown", "alt", "mousedown", "3",
+                    "sleep", "0.1", "mousemove", str((start[0] + end[0]) // 2), str((start[1] + end[1]) // 2),
+                    "sleep", "0.1", "mousemove", str(end[0]), str(end[1]), "sleep", "0.2",
+                    "mouseup", "3", "keyup", "alt"], check=True)

@@ -117,3 +117,44 @@ TEST_F (PanelLayoutTest, AButtonShowsTheLitPictureOfItsOwnRectangleWhenOn)
     EXPECT_TRUE (samePixels (mic.getOverImage(), p.backgroundOff.getClippedImage (area)));
     EXPECT_TRUE (samePixels (mic.getDownImage(), p.backgroundOn.getClippedImage (area)));
 }
+
+TEST_F (PanelLayoutTest, ALayoutAtASizeSeenAMomentAgoReusesItsRescaledPictures)
+{
+    auto& p = panel();
+    p.setSize (300, 460 + p.menuBarHeight);
+    const auto* off = p.backgroundOff.getPixelData();
+    const auto* on = p.backgroundOn.getPixelData();
+
+    p.setSize (301, 462 + p.menuBarHeight);
+    EXPECT_NE (p.backgroundOff.getPixelData(), off);
+
+    p.setSize (300, 460 + p.menuBarHeight);
+    EXPECT_EQ (p.backgroundOff.getPixelData(), off);
+    EXPECT_EQ (p.backgroundOn.getPixelData(), on);
+    EXPECT_TRUE (samePixels (p.backgroundOff, rescaledSource (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, 300, 460)));
+}
+
+TEST_F (PanelLayoutTest, TheMenuStripIsDarkLikeThePanelWithLightNames)
+{
+    auto& p = panel();
+    const auto strip = p.createComponentSnapshot ({ 0, 0, p.getWidth(), p.menuBarHeight });
+
+    float darkest = 1.0f, brightest = 0.0f, total = 0.0f;
+
+    for (int y = 0; y < strip.getHeight(); ++y)
+        for (int x = 0; x < strip.getWidth(); ++x)
+        {
+            const auto brightness = strip.getPixelAt (x, y).getPerceivedBrightness();
+            darkest = juce::jmin (darkest, brightness);
+            brightest = juce::jmax (brightest, brightness);
+            total += brightness;
+        }
+
+    EXPECT_LT (total / (float) (strip.getWidth() * strip.getHeight()), 0.3f) << "the strip is not dark";
+    EXPECT_GT (brightest - darkest, 0.5f) << "the menu names do not stand out";
+
+    auto& look = p.menuBarLook;
+    EXPECT_GT (look.findColour (juce::PopupMenu::textColourId).getPerceivedBrightness()
+                   - look.findColour (juce::PopupMenu::backgroundColourId).getPerceivedBrightness(),
+               0.5f) << "the menus' entries do not stand out";
+}

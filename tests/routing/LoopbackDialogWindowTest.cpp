@@ -34,6 +34,44 @@ INSTANTIATE_TEST_SUITE_P (Cases, LoopbackWindowPlacement,
                           [] (const testing::TestParamInfo<PlacementCase>& info)
                           { return "PanelAt" + std::to_string (info.param.panelX); });
 
+struct PositionCase
+{
+    const char* name;
+    juce::Rectangle<int> panel, userArea;
+    juce::Point<int> expected;
+};
+
+void PrintTo (const PositionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LoopbackWindowPosition : public testing::TestWithParam<PositionCase>
+{
+};
+
+TEST_P (LoopbackWindowPosition, KeepsTheRuleWhereItFitsAndStaysInTheUserArea)
+{
+    const auto& c = GetParam();
+    const juce::Point<int> window { 322, 344 };
+    const auto position = loopbackWindowPosition (c.panel, c.userArea, window);
+
+    EXPECT_EQ (position, c.expected);
+    EXPECT_TRUE (c.userArea.contains (juce::Rectangle<int> (position.x, position.y, window.x, window.y)));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, LoopbackWindowPosition,
+    testing::Values (PositionCase { "RoomOnTheRight", { 100, 80, 358, 548 }, { 0, 0, 1440, 900 }, { 458, 80 } },
+                     PositionCase { "RoomOnTheLeft", { 1000, 80, 358, 548 }, { 0, 0, 1440, 900 }, { 678, 80 } },
+                     // The rule's right side would be off screen at 1458; the left side fits.
+                     PositionCase { "PanelPastTheRightEdge", { 1100, 80, 358, 548 }, { 0, 0, 1440, 900 }, { 778, 80 } },
+                     PositionCase { "SecondMonitor", { 1540, 80, 358, 548 }, { 1440, 0, 1920, 1080 }, { 1898, 80 } },
+                     PositionCase { "MonitorBelowTheMain", { 1500, 1500, 268, 435 }, { 1000, 1080, 1920, 1040 }, { 1768, 1500 } },
+                     PositionCase { "NearTheBottom", { 100, 700, 358, 548 }, { 0, 0, 1440, 900 }, { 458, 556 } },
+                     PositionCase { "NoRoomEitherSide", { 100, 80, 358, 548 }, { 0, 24, 640, 1000 }, { 318, 80 } }),
+    [] (const testing::TestParamInfo<PositionCase>& info) { return std::string (info.param.name); });
+
 struct LoopbackWindow : testing::Test
 {
     void SetUp() override
@@ -59,6 +97,7 @@ TEST_F (LoopbackWindow, IsAHiddenResizableWindowKeepingTheArtworksProportions)
 {
     EXPECT_EQ (window->getName(), "PatchWEAVE Loopback");
     EXPECT_FALSE (window->isVisible());
+    EXPECT_FALSE (window->isOnDesktop());
     EXPECT_TRUE (window->isResizable());
     EXPECT_TRUE (window->isUsingNativeTitleBar());
     EXPECT_EQ (window->getContentComponent(), &dialog);
@@ -89,5 +128,28 @@ TEST_F (LoopbackWindow, ShowsBesideThePanelAtItsHeight)
     EXPECT_EQ (window->getPosition(), juce::Point<int> (loopbackWindowX (100, 358, monitorWidth, 322), 80));
     EXPECT_EQ (window->getWidth(), 322);
     EXPECT_EQ (window->getHeight(), 344);
+}
+TEST_F (LoopbackWindow, BesideAPanelOnASecondMonitorStaysOnThatMonitor)
+{
+    // A second monitor to the right of the virtual display's, as JUCE would list it.
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    const auto listed = displays.displays;
+    auto second = listed.getFirst();
+    second.isMain = false;
+    second.totalArea = second.userArea = { second.totalArea.getRight(), 0, 1024, 768 };
+    displays.displays.add (second);
+
+    juce::Component panel;
+    panel.setBounds (second.userArea.getRight() - 300, 40, 268, 435);
+    panel.addToDesktop (0);
+    panel.setVisible (true);
+
+    showPatchWEAVEDialog (panel, *window, 0);
+    const auto placed = window->getBounds();
+    displays.displays = listed;
+
+    EXPECT_TRUE (second.userArea.contains (placed)) << placed.toString();
+    EXPECT_EQ (placed.getRight(), panel.getX());
+    EXPECT_EQ (placed.getY(), 40);
 }
 } // namespace

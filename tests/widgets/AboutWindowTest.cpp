@@ -101,6 +101,9 @@ TEST_F (AboutDialog, IsAHiddenFixedSizeWindowAroundTheContent)
     EXPECT_TRUE (window->isUsingNativeTitleBar());
     EXPECT_EQ (window->getContentComponent(), &about);
     EXPECT_EQ (window->getConstrainer(), &constrainer);
+    EXPECT_FALSE (window->isOnDesktop());
+    EXPECT_EQ (window->getWidth(), 531);
+    EXPECT_EQ (window->getHeight(), 212);
 }
 
 TEST_F (AboutDialog, CloseButtonEndsTheModalState)

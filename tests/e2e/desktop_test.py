@@ -1,0 +1,167 @@
+"""The panel on a desktop: the real binary under openbox, a real window manager started by the test, as
+well as on the bare X server. Only the main window shows while it starts; frame drags keep the
+picture's proportions and limits; the window manager is told them; the dialogs are exactly their
+content's size and stay on screen."""
+
+import contextlib
+import subprocess
+import sys
+import time
+
+from e2e_runner import run_tests
+from ostrel_driver import (TITLE, Session, WindowManager, WindowTree, find_window, frame_drag, geometry, latest,
+                           size_hints, stop_process, wait_until, window_state)
+
+STRIP = 24
+RATIO = 268 / 411
+SCREEN_WIDTH = 1280
+# Where the menu strip's names are, in window coordinates at the default size.
+MENUS = {"File": (16, 12), "PatchWEAVE": (135, 12), "Help": (214, 12)}
+
+
+@contextlib.contextmanager
+def panel(binary, plugged=True):
+    """The panel running, with its process and its window."""
+    app = Session(binary, plugged=plugged).start()
+    try:
+        yield app, find_window(process=app)
+    finally:
+        app.kill()
+        stop_process(app)
+
+
+def under_both(test):
+    """Runs the test on the bare server and then under openbox, saying which failed."""
+    def both(binary):
+        test(binary, managed=False)
+        with WindowManager():
+            test(binary, managed=True)
+    both.__name__ = test.__name__
+    return both
+
+
+def stable_geometry(window):
+    """The window's geometry once it has stopped changing (a window manager settles a resize in steps)."""
+    last = {}
+
+    def settled():
+        now = geometry(window)
+        same = last.get("g") == now
+        last["g"] = now
+        return now if same else None
+    return wait_until(settled, timeout=5, interval=0.15, what="the window to settle")
+
+
+def choose(window, menu, item):
+    """Opens a menu of the strip and picks its item-th entry (from 0, separators not counted)."""
+    x, y = MENUS[menu]
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
+    time.sleep(0.4)
+    subprocess.run(["xdotool", "key", "--delay", "80", *(["Down"] * (item + 1)), "Return"], check=True)
+
+
+def visible_window(title):
+    """A dialog's window, once it has stopped being replaced (always-on-top is set by recreating it)."""
+    return find_window(title, timeout=10, settle=0.5)
+
+
+@under_both
+def test_only_the_main_window_shows_while_it_starts(binary, managed):
+    session = Session(binary, plugged=True)
+    samples, times = [], []
+    with WindowTree() as tree:
+        app = session.start()
+        try:
+            end = time.monotonic() + 3.0
+            while time.monotonic() < end:
+                samples.append([title for _, title in tree.viewable(app.pid)])
+                times.append(time.monotonic())
+                time.sleep(0.003)
+        finally:
+            app.kill()
+            stop_process(app)
+    others = [titles for titles in samples if any(title != TITLE for title in titles) or len(titles) > 1]
+    assert not others, f"managed={managed}: {len(others)} of {len(samples)} samples show more: {others[:3]}"
+    assert any(samples), f"managed={managed}: the main window never showed"
+    gaps = sorted(b - a for a, b in zip(times, times[1:]))
+    assert gaps[len(gaps) // 2] < latest(0.02), f"sampled only every {gaps[len(gaps) // 2] * 1000:.0f} ms"
+
+
+def check_content(width, height, what):
+    content = height - STRIP
+    assert 208 <= width <= 358 and 319 <= content <= 548, f"{what}: content {width} x {content} outside the limits"
+    assert abs(width - content * RATIO) <= 1.0, f"{what}: content {width} x {content} is not 268 : 411"
+
+
+def test_a_frame_drag_keeps_the_pictures_proportions_and_limits(binary):
+    with WindowManager(), panel(binary, plugged=False) as (_, window):
+        for name, dx, dy in (("grown past the largest", 250, 60), ("shrunk past the smallest", -300, -250),
+                             ("grown mostly sideways", 90, 5), ("grown mostly downwards", 3, 70)):
+            x, y, width, height = stable_geometry(window)
+            frame_drag(window, (x + width - 6, y + height - 6), (x + width - 6 + dx, y + height - 6 + dy))
+            _, _, width, height = stable_geometry(window)
+            check_content(width, height, name)
+
+
+def test_the_window_manager_is_told_each_windows_sizes(binary):
+    with WindowManager(), panel(binary) as (_, window):
+        hints = size_hints(window)
+        # The smallest and the largest content at the picture's ratio, with the menu strip.
+        assert hints.get("minimum size") == (209, 319 + STRIP), hints
+        assert hints.get("maximum size") == (357, 548 + STRIP), hints
+        assert hints.get("base size") == (0, STRIP), hints
+        assert hints.get("minimum aspect ratio") == hints.get("maximum aspect ratio") == (268, 411), hints
+
+        choose(window, "PatchWEAVE", 0)
+        loopback = visible_window("PatchWEAVE Loopback")
+        hints = size_hints(loopback)
+        assert hints.get("minimum size") == (215, 229), hints
+        assert hints.get("maximum size") == (322, 344), hints
+        assert hints.get("minimum aspect ratio") == hints.get("maximum aspect ratio") == (161, 172), hints
+
+        choose(window, "Help", 0)
+        about = visible_window("About Ostrel")
+        hints = size_hints(about)
+        assert hints.get("minimum size") == hints.get("maximum size") == (531, 212), hints
+        actions = subprocess.run(["xprop", "-id", about, "_NET_WM_ALLOWED_ACTIONS"],
+                                 capture_output=True, text=True).stdout
+        assert "MAXIMIZE" not in actions and "RESIZE" not in actions, actions
+
+
+def test_always_on_top_asks_the_window_manager_to_keep_it_above(binary):
+    with WindowManager(), panel(binary, plugged=False) as (app, window):
+        assert "_NET_WM_STATE_ABOVE" not in window_state(window)
+        choose(window, "File", 0)
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in window_state(find_window(process=app)),
+                   what="the window to be kept above")
+        choose(find_window(process=app), "File", 0)
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" not in window_state(find_window(process=app)),
+                   what="the window to be no longer kept above")
+
+
+@under_both
+def test_the_loopback_window_beside_a_panel_at_the_right_edge_stays_on_screen(binary, managed):
+    with panel(binary) as (_, window):
+        target = SCREEN_WIDTH - 268 - 30
+        subprocess.run(["xdotool", "windowmove", window, str(target), "100"], check=True)
+        # A window manager puts the frame there, and the window a border's width further in.
+        wait_until(lambda: abs(geometry(window)[0] - target) <= 10, what="the window to move")
+        choose(window, "PatchWEAVE", 0)
+        x, y, width, height = stable_geometry(visible_window("PatchWEAVE Loopback"))
+        panel_x = geometry(window)[0]
+        assert (width, height) == (322, 344), (managed, width, height)
+        assert 0 <= x and x + width <= SCREEN_WIDTH, f"managed={managed}: loopback at x {x}, width {width}"
+        # Beside the panel: the window manager's frames may meet, the windows do not overlap.
+        assert x + width <= panel_x + 2, f"managed={managed}: loopback at x {x} covers the panel at {panel_x}"
+
+
+@under_both
+def test_the_about_window_is_exactly_its_picture(binary, managed):
+    with panel(binary, plugged=False) as (_, window):
+        choose(window, "Help", 0)
+        about = visible_window("About Ostrel")
+        assert stable_geometry(about)[2:] == (531, 212), f"managed={managed}: {geometry(about)}"
+
+
+if __name__ == "__main__":
+    run_tests(globals(), sys.argv[1])

@@ -1,0 +1,79 @@
+#include "widgets/BorderBoundsConstrainer.h"
+#include "widgets/WindowManagerResizeGuard.h"
+#include "widgets/DesktopMouse.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int strip = 24;
+constexpr double ratio = 268.0 / 411.0;
+
+struct ResizeCase
+{
+    const char* name;
+    juce::Rectangle<int> resizedTo; // what the window manager gives the window, strip included
+};
+
+void PrintTo (const ResizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+/** A native-title-bar window like the main one, resized the way a window manager does it: through its
+    native peer, which hands the new bounds to the window without asking the constrainer. */
+class WindowManagerResize : public testing::TestWithParam<ResizeCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (! DesktopMouse::hasDisplay())
+            GTEST_SKIP() << "needs a display";
+
+        window.setUsingNativeTitleBar (true);
+        window.setResizable (true, true);
+        constrainer.topInset = strip;
+        constrainer.installOn (window);
+        constrainer.setFixedAspectRatio (ratio);
+        constrainer.setSizeLimits (208, 319, 386, 548);
+        window.setBounds (100, 100, 268, 411 + strip);
+        window.addToDesktop();
+    }
+
+    juce::DocumentWindow window { "resized", juce::Colours::black, juce::DocumentWindow::allButtons, false };
+    BorderBoundsConstrainer constrainer;
+};
+
+TEST_P (WindowManagerResize, IsCorrectedThroughTheConstrainerKeepingTheCorner)
+{
+    const WindowManagerResizeGuard guard (window, constrainer);
+    const auto given = GetParam().resizedTo;
+
+    window.getPeer()->setBounds (given, false);
+
+    const auto bounds = window.getBounds();
+    const auto content = bounds.withTrimmedTop (strip);
+    EXPECT_EQ (bounds.getPosition(), given.getPosition());
+    EXPECT_GE (content.getWidth(), 208);
+    EXPECT_GE (content.getHeight(), 319);
+    EXPECT_LE (content.getHeight(), 548);
+    EXPECT_NEAR (content.getWidth(), content.getHeight() * ratio, 1.0);
+}
+
+TEST_P (WindowManagerResize, BypassesTheConstrainerWithoutTheGuard)
+{
+    const auto given = GetParam().resizedTo;
+
+    window.getPeer()->setBounds (given, false);
+
+    EXPECT_EQ (window.getBounds(), given) << "JUCE now constrains a window manager's resize itself";
+}
+
+INSTANTIATE_TEST_SUITE_P (Resizes, WindowManagerResize,
+                          testing::Values (ResizeCase { "CornerOutwards", { 100, 100, 330, 470 } },
+                                           ResizeCase { "PastTheLargest", { 100, 100, 700, 800 } },
+                                           ResizeCase { "PastTheSmallest", { 100, 100, 120, 150 } },
+                                           ResizeCase { "SidewaysOnly", { 100, 100, 300, 411 + strip } },
+                                           ResizeCase { "LeftEdgeInwards", { 140, 100, 228, 411 + strip } }),
+                          [] (const testing::TestParamInfo<ResizeCase>& info) { return std::string (info.param.name); });
+} // namespace
