@@ -3,11 +3,11 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <array>
-#include <map>
 #include <memory>
 
 #include "widgets/BorderBoundsConstrainer.h"
 #include "device/DeviceState.h"
+#include "host/runloop/TimerDeadlines.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelTimers.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
@@ -126,10 +126,7 @@ private:
     void handleDeviceArrived();
     void handleDeviceRemoved();
     void registerDeviceNotifications();
-    bool firedEarly (int timerId);
-
-    juce::CriticalSection timerDeadlineLock;
-    std::map<int, double> timerDeadlines;
+    runloop::TimerDeadlines timerDeadlines;
 
     /** True until the first restore and from each DeviceArrived until its restore: the controls then
         show no chosen selection, and a save in that interval keeps what the file already holds. */
