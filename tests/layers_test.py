@@ -17,11 +17,11 @@ ALLOWED = {
     "host/runloop": {"host/platform"},
     "host/sim": {"host/platform", "host/runloop", "identity"},
     "host/linux": {"host/platform", "host/runloop", "identity"},
-    "device": {"host/platform", "identity"},
+    "device": {"host/platform", "host/runloop", "identity"},
     "host": {"device", "host/platform", "identity"},
     "widgets": {ARTWORK},
     "routing": {"widgets", ARTWORK},
-    "panel": {"routing", "widgets", "device", "host", "host/platform", "identity", ARTWORK},
+    "panel": {"routing", "widgets", "device", "host", "host/platform", "host/runloop", "identity", ARTWORK},
     "app": {"panel", "routing", "widgets", "device", "host", "host/platform", "host/sim", "host/linux",
             "identity", ARTWORK},
 }

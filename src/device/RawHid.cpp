@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "host/platform/Platform.h"
+#include "host/runloop/LiveRunLoops.h"
 
 namespace
 {
 using platform::RunLoop;
+using runloop::LiveRunLoops;
 
 struct RawHidReport
 {
@@ -33,7 +35,7 @@ struct RawHidDevice
     /** Shared with the input callback, so that it outlives a report still on its way to a freed entry. */
     std::shared_ptr<std::array<std::uint8_t, rawHidCapacity>> receiveBuffer = std::make_shared<std::array<std::uint8_t, rawHidCapacity>>();
     std::deque<RawHidReport> queue;
-    RunLoop* loop = nullptr;
+    LiveRunLoops::Ref loop;
 };
 
 using Entry = std::shared_ptr<RawHidDevice>;
@@ -48,7 +50,7 @@ struct RawHidLayer
     RunLoop* waitingLoop = nullptr;
 
     std::unique_ptr<platform::HidManager> manager;
-    RunLoop* managerLoop = nullptr;
+    LiveRunLoops::Ref managerLoop;
 };
 
 RawHidLayer& layer()
@@ -73,15 +75,29 @@ Entry entryAt (int index)
     return devices[(std::size_t) index];
 }
 
+/** Unschedules from the loop it was scheduled on, on that loop's thread: here when it is this thread's,
+    else through the loop. A loop that has ended (the reader thread that opened the devices is gone)
+    is not touched; what was scheduled on it is then released here. */
+template <typename Scheduled>
+void unscheduleFrom (const LiveRunLoops::Ref& loop, std::shared_ptr<Scheduled> scheduled)
+{
+    if (LiveRunLoops::refer (RunLoop::current()) == loop)
+    {
+        scheduled->unschedule (*loop.loop);
+        return;
+    }
+
+    LiveRunLoops::perform (loop, [loop, scheduled] { scheduled->unschedule (*loop.loop); });
+}
+
 void releaseManager()
 {
     auto& state = layer();
     if (state.manager == nullptr)
         return;
 
-    state.manager->unschedule (*state.managerLoop);
-    state.manager.reset();
-    state.managerLoop = nullptr;
+    unscheduleFrom (state.managerLoop, std::shared_ptr<platform::HidManager> (std::move (state.manager)));
+    state.managerLoop = {};
 }
 
 /** On the owning thread. Closing any device also ends the manager. */
@@ -92,7 +108,7 @@ void closeEntry (RawHidDevice& entry)
 
     if (entry.device != nullptr)
     {
-        entry.device->unschedule (*entry.loop);
+        unscheduleFrom (entry.loop, entry.device);
         entry.device->close();
         entry.device.reset();
         releaseManager();
@@ -155,7 +171,7 @@ void attach_callback (int, const platform::HidDeviceRef& device)
     device->schedule (loop);
 
     entry->device = device;
-    entry->loop = &loop;
+    entry->loop = LiveRunLoops::refer (loop);
     entry->open = 1;
 
     std::lock_guard<std::mutex> guard (layer().lock);
@@ -209,7 +225,7 @@ int rawhid_open (int vendorId, int productId, int usagePage, int usage)
     state.manager->setDeviceMatchingCallback (attach_callback);
     state.manager->setDeviceRemovalCallback (detach_callback);
     state.manager->schedule (loop);
-    state.managerLoop = &loop;
+    state.managerLoop = LiveRunLoops::refer (loop);
 
     if (state.manager->open() != platform::hidSuccess)
     {
@@ -310,5 +326,11 @@ void rawhid_release_all()
     }
 
     for (auto& entry : released)
+    {
         closeEntry (*entry);
+
+        // A device that went away was marked closed without being closed: it still waits on its loop.
+        if (entry->device != nullptr)
+            unscheduleFrom (entry->loop, std::move (entry->device));
+    }
 }

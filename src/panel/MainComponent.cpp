@@ -183,32 +183,12 @@ MainComponent::~MainComponent()
 
 void MainComponent::startPanelTimer (int timerId, int intervalMilliseconds)
 {
-    const juce::ScopedLock lock (timerDeadlineLock);
-    timerDeadlines[timerId] = juce::Time::getMillisecondCounterHiRes() + intervalMilliseconds;
-    startTimer (timerId, intervalMilliseconds);
-}
-
-bool MainComponent::firedEarly (int timerId)
-{
-    // JUCE fires a timer started while its timer thread idles early; wait out the rest of it.
-    const juce::ScopedLock lock (timerDeadlineLock);
-    const auto deadline = timerDeadlines.find (timerId);
-
-    if (deadline == timerDeadlines.end())
-        return false;
-
-    const auto remaining = deadline->second - juce::Time::getMillisecondCounterHiRes();
-
-    if (remaining < 1.0)
-        return false;
-
-    startTimer (timerId, (int) std::ceil (remaining));
-    return true;
+    timerDeadlines.start (timerId, intervalMilliseconds, [this, timerId] (int milliseconds) { startTimer (timerId, milliseconds); });
 }
 
 void MainComponent::timerCallback (int timerId)
 {
-    if (firedEarly (timerId))
+    if (timerDeadlines.rearmIfEarly (timerId, [this, timerId] (int milliseconds) { startTimer (timerId, milliseconds); }))
         return;
 
     switch (timerId)

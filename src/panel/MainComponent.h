@@ -3,12 +3,12 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <array>
-#include <map>
 #include <memory>
 
 #include "widgets/BorderBoundsConstrainer.h"
 #include "device/DeviceState.h"
 #include "panel/AccessNote.h"
+#include "host/runloop/TimerDeadlines.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelTimers.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
@@ -131,15 +131,13 @@ private:
     void registerDeviceNotifications();
     /** Opens ghidInterface; the access note shows while the interface is there but may not be opened. */
     bool openHidInterface();
-    bool firedEarly (int timerId);
 
     RescaledArtwork smallArtworkOff;
     RescaledArtwork smallArtworkOn;
     RescaledArtwork largeArtworkOff;
     RescaledArtwork largeArtworkOn;
 
-    juce::CriticalSection timerDeadlineLock;
-    std::map<int, double> timerDeadlines;
+    runloop::TimerDeadlines timerDeadlines;
 
     /** True until the first restore and from each DeviceArrived until its restore: the controls then
         show no chosen selection, and a save in that interval keeps what the file already holds. */

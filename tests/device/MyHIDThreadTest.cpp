@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "host/SimulatedSystemTest.h"
+#include "support/SimulatedSystemTest.h"
 
 namespace
 {
@@ -38,7 +38,7 @@ protected:
     /** Until the reader has opened the device, reports go nowhere: repeat one until it is taken. */
     bool waitUntilReaderListens()
     {
-        const bool listening = runUntil ([this]
+        const bool listening = dispatchUntil ([this]
                                          {
                                              simulation->sendStatus (0, 0, 0);
                                              juce::Thread::sleep (20);
@@ -77,11 +77,11 @@ TEST_F (MyHIDThreadTest, StoresValidStatusReportsAndTellsThePanelOfEach)
     expectMixer (7, 7, 7);
 
     simulation->sendInputReport (statusReport (32, 9, 0, 1)); // the input code is not checked here
-    EXPECT_TRUE (runUntil ([this] { return statusCount.load() == 1; }, 1000));
+    EXPECT_TRUE (dispatchUntil ([this] { return statusCount.load() == 1; }, 1000));
     expectMixer (9, 0, 1);
 
     simulation->sendStatus (2, 1, 0);
-    EXPECT_TRUE (runUntil ([this] { return statusCount.load() == 2; }, 1000));
+    EXPECT_TRUE (dispatchUntil ([this] { return statusCount.load() == 2; }, 1000));
     expectMixer (2, 1, 0);
 }
 
@@ -101,23 +101,23 @@ TEST_F (MyHIDThreadTest, UnpluggingEndsTheReaderByItself)
     ASSERT_TRUE (waitUntilReaderListens());
 
     simulation->unplug();
-    EXPECT_TRUE (runUntil ([this] { return ! reader->isThreadRunning(); }, 1000));
+    EXPECT_TRUE (dispatchUntil ([this] { return ! reader->isThreadRunning(); }, 1000));
 }
 
 TEST_F (MyHIDThreadTest, WithoutTheInterfaceTheReaderEndsAtOnce)
 {
     simulation->unplug();
-    runMessageLoop (20);
+    dispatchFor (20);
 
     startReader();
-    EXPECT_TRUE (runUntil ([this] { return ! reader->isThreadRunning(); }, 1000));
+    EXPECT_TRUE (dispatchUntil ([this] { return ! reader->isThreadRunning(); }, 1000));
     EXPECT_EQ (statusCount.load(), 0);
 }
 
 TEST_F (MyHIDThreadTest, FindsTheInterfaceByItsVendorUsageWhenTheIdsFindNothing)
 {
     simulation->unplug();
-    runMessageLoop (20);
+    dispatchFor (20);
     simulation->addHidDevice (0x1234, 0x5678, 0xFFC0, 0x0C00, "Ostrel");
 
     startReader();

@@ -6,15 +6,15 @@
 #include <future>
 #include <thread>
 
-#include "host/SimulatedSystemTest.h"
+#include "support/SimulatedSystemTest.h"
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
 
-long long millisecondsSince (Clock::time_point start)
+double millisecondsSince (Clock::time_point start)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds> (Clock::now() - start).count();
+    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 }
 
 std::vector<std::uint8_t> numbered (std::size_t length, std::uint8_t first)
@@ -65,7 +65,7 @@ protected:
 TEST_F (RawHidTest, TwoReportsInOneWaitComeOneAfterTheOtherWithoutWaiting)
 {
     int first = 0, second = 0;
-    long long secondWait = 0;
+    double secondWait = 0;
     std::array<std::uint8_t, rawHidCapacity> secondBytes {};
     startReader ([&]
                  {
@@ -125,7 +125,7 @@ TEST_F (RawHidTest, AReportFromAnotherSenderIsDropped)
 TEST_F (RawHidTest, ATimeoutWithoutAReportGivesZeroAndAMissingDeviceMinusOne)
 {
     int timedOut = -5, missing = 0;
-    long long waited = 0;
+    double waited = 0;
     startReader ([&]
                  {
                      const auto start = Clock::now();
@@ -137,14 +137,14 @@ TEST_F (RawHidTest, ATimeoutWithoutAReportGivesZeroAndAMissingDeviceMinusOne)
     reader.join();
 
     EXPECT_EQ (timedOut, 0);
-    EXPECT_GE (waited, 19);
+    EXPECT_GE (waited, 20.0);
     EXPECT_EQ (missing, -1);
 }
 
 TEST_F (RawHidTest, UnpluggingDuringAWaitEndsItAtOnce)
 {
     int result = 0, afterwards = 0;
-    long long waited = 0;
+    double waited = 0;
     std::atomic<bool> finished { false };
     std::promise<void> waiting;
     startReader ([&]
@@ -161,7 +161,7 @@ TEST_F (RawHidTest, UnpluggingDuringAWaitEndsItAtOnce)
     juce::Thread::sleep (50);
 
     simulation->unplug();
-    EXPECT_TRUE (runUntil ([&] { return finished.load(); }, 2000));
+    EXPECT_TRUE (dispatchUntil ([&] { return finished.load(); }, 2000));
     reader.join();
 
     EXPECT_EQ (result, -1);
@@ -208,7 +208,7 @@ TEST_F (RawHidTest, OpeningAgainKeepsOnlyTheDevicesOfTheSecondCall)
                               received = rawhid_receive (0, buffer.data(), rawHidCapacity, 2000);
                               rawhid_release_all();
                           });
-    runUntil ([&] { return ostrelOnly != 0; }, 2000);
+    dispatchUntil ([&] { return ostrelOnly != 0; }, 2000);
     simulation->sendInputReport (numbered (32, 0));
     reader.join();
 

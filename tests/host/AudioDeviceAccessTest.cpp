@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/SimulatedSystemTest.h"
+#include "support/SimulatedSystemTest.h"
 
 namespace
 {
@@ -227,7 +227,7 @@ TEST_F (HostChangeTest, ARateTheOtherDeviceTookIsCarriedOverToTheInterfacesDevic
 
     simulation->audioService().hostSetRate (ostrel, 88200);
 
-    EXPECT_TRUE (runUntil ([&] { return simulation->audioService().nominalRate (other) == 88200.0; }, 1000));
+    EXPECT_TRUE (dispatchUntil ([&] { return simulation->audioService().nominalRate (other) == 88200.0; }, 1000));
 }
 
 TEST_F (HostChangeTest, VolumeAndMuteChangesRaiseAnEvent)

@@ -1,6 +1,6 @@
 #include "host/DevicePresence.h"
 
-#include "host/SimulatedSystemTest.h"
+#include "support/SimulatedSystemTest.h"
 #include "host/platform/Platform.h"
 #include "host/platform/RunLoop.h"
 
@@ -18,7 +18,7 @@ protected:
         manager->setDeviceMatchingCallback ([&] (int, platform::HidDeviceRef device) { found.push_back (device); });
         manager->schedule (platform::RunLoop::main());
         manager->open();
-        runMessageLoop (50);
+        dispatchFor (50);
         manager->unschedule (platform::RunLoop::main());
 
         for (auto& device : found)
@@ -117,17 +117,17 @@ TEST_F (DevicePresenceTest, PlugAndUnplugRaiseTheEventsAndClearTheAudioIds)
     options.pluggedAtStart = false;
     auto& system = installSimulation (options);
     registerDevicePresence (identity());
-    runMessageLoop (50);
+    dispatchFor (50);
     EXPECT_TRUE (events().empty());
 
     system.plug();
-    ASSERT_TRUE (runUntil ([] { return events().size() == 2; }, 2000));
+    ASSERT_TRUE (dispatchUntil ([] { return events().size() == 2; }, 2000));
     EXPECT_EQ (events(), (std::vector<TELV_CallbackEvent> { DeviceArrived, DeviceArrived }));
     ASSERT_NE (ghidInterface, nullptr);
     EXPECT_EQ (gOutAudioObjectID.load(), system.audioService().ostrelDevice());
 
     system.unplug();
-    ASSERT_TRUE (runUntil ([] { return events().size() == 4; }, 2000));
+    ASSERT_TRUE (dispatchUntil ([] { return events().size() == 4; }, 2000));
     EXPECT_EQ (events()[2], DeviceRemoved);
     EXPECT_EQ (events()[3], DeviceRemoved) << "the HID and the USB removal each tell it";
     EXPECT_EQ (gInAudioObjectID.load(), 0u);
@@ -142,7 +142,7 @@ TEST_F (DevicePresenceTest, AnInterfacePresentAtRegistrationArrivesAtOnceAndAgai
     EXPECT_EQ (events(), std::vector<TELV_CallbackEvent> { DeviceArrived }) << "from the USB devices already present";
     EXPECT_EQ (ghidInterface, nullptr);
 
-    ASSERT_TRUE (runUntil ([] { return events().size() == 2; }, 2000));
+    ASSERT_TRUE (dispatchUntil ([] { return events().size() == 2; }, 2000));
     EXPECT_NE (ghidInterface, nullptr);
 }
 
@@ -155,9 +155,9 @@ TEST_F (DevicePresenceTest, SleepIsAcknowledgedEvenWithoutAPanel)
     registerDevicePresence (identity());
 
     system.sleep();
-    ASSERT_TRUE (runUntil ([&] { return system.simulatedPower().acknowledgements().size() == 2; }, 2000));
+    ASSERT_TRUE (dispatchUntil ([&] { return system.simulatedPower().acknowledgements().size() == 2; }, 2000));
     system.wake();
-    ASSERT_TRUE (runUntil ([] { return events().size() == 3; }, 2000));
+    ASSERT_TRUE (dispatchUntil ([] { return events().size() == 3; }, 2000));
 
     EXPECT_EQ (events(), (std::vector<TELV_CallbackEvent> { SystemWillSleep, SystemWillPowerOn, SystemHasPoweredOn }));
     EXPECT_EQ (eventContexts(), (std::vector<void*> (3, nullptr)));

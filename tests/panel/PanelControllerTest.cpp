@@ -8,11 +8,11 @@ namespace
 {
 using ButtonSlot = std::unique_ptr<juce::ImageButton> MainComponent::*;
 
-/** Notes when a click reaches a button's listeners. */
-struct ClickClock : juce::Button::Listener
+/** Notes that a click has reached a button's listeners. */
+struct ClickSeen : juce::Button::Listener
 {
-    void buttonClicked (juce::Button*) override { clickedAt = SimulatedPanelFixture::now(); }
-    double clickedAt = 0;
+    void buttonClicked (juce::Button*) override { seen = true; }
+    bool seen = false;
 };
 
 class PanelControllerTest : public SimulatedPanelFixture
@@ -20,15 +20,17 @@ class PanelControllerTest : public SimulatedPanelFixture
 protected:
     PanelControllerTest() : SimulatedPanelFixture (true) {}
 
-    /** Clicks as the user would and returns once the click has been handled, with its time. */
+    /** Clicks as the user would and returns once the click has been handled, with the moment just
+        before it: whatever the click starts, starts no earlier. */
     double click (juce::Button& button)
     {
-        ClickClock clock;
-        button.addListener (&clock);
+        ClickSeen seen;
+        button.addListener (&seen);
+        const auto clickedAt = now();
         button.triggerClick();
-        EXPECT_TRUE (runUntil ([&] { return clock.clickedAt > 0; }, 1000));
-        button.removeListener (&clock);
-        return clock.clickedAt;
+        EXPECT_TRUE (runUntil ([&] { return seen.seen; }, 1000));
+        button.removeListener (&seen);
+        return clickedAt;
     }
 
     std::vector<std::string> audioWritesSince (std::size_t mark, const std::string& selector)
@@ -68,14 +70,13 @@ TEST_F (PanelControllerTest, ABurstOfInputClicksSendsOneReportAfterTheLastAndOne
     const auto sent = controlReports();
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0].bytes, controlBytes (3, 0, 1));
-    EXPECT_GE (sent[0].atMilliseconds - lastClick, 99.0);
-    EXPECT_LE (sent[0].atMilliseconds - lastClick, slack (160.0));
+    EXPECT_GE (sent[0].atMilliseconds - lastClick, 100.0);
+    EXPECT_LE (sent[0].atMilliseconds - lastClick, withSlack (160.0));
 
     const auto requests = statusRequests();
     ASSERT_EQ (requests.size(), 1u);
-    // The timers count whole milliseconds: a remainder under one is not waited out.
-    EXPECT_GE (requests[0].atMilliseconds - sent[0].atMilliseconds, 49.0);
-    EXPECT_LE (requests[0].atMilliseconds - sent[0].atMilliseconds, slack (110.0));
+    EXPECT_GE (requests[0].atMilliseconds - sent[0].atMilliseconds, 50.0);
+    EXPECT_LE (requests[0].atMilliseconds - sent[0].atMilliseconds, withSlack (110.0));
 }
 
 TEST_F (PanelControllerTest, AnInputClickKeepsPhantomPowerOnlyForTheMicInputs)
@@ -247,8 +248,8 @@ TEST_F (PanelControllerTest, AStatusReportReachesTheButtons100MsLaterAndUnknownV
                                    return shows (c.after, c.phantomAfter);
                                },
                                1000));
-        EXPECT_GE (shownAt - sentAt, 99.0);
-        EXPECT_LE (shownAt - sentAt, slack (200.0));
+        EXPECT_GE (shownAt - sentAt, 100.0);
+        EXPECT_LE (shownAt - sentAt, withSlack (200.0));
     }
 }
 } // namespace

@@ -92,8 +92,8 @@ TEST_P (RestoreFromFileTest, RestoresTheSelectionAndSendsItWithTheLoopbackUpdate
     EXPECT_EQ (sent[0].bytes, controlBytes (c.input, c.phantom ? 1 : 0, c.loopback));
     EXPECT_EQ (sent[1].bytes, sent[0].bytes);
     // About 100 ms apart: the follow-up waits out a timer of its own.
-    EXPECT_GE (sent[1].atMilliseconds - sent[0].atMilliseconds, 98.0);
-    EXPECT_LE (sent[1].atMilliseconds - sent[0].atMilliseconds, slack (160.0));
+    EXPECT_GE (sent[1].atMilliseconds - sent[0].atMilliseconds, 100.0);
+    EXPECT_LE (sent[1].atMilliseconds - sent[0].atMilliseconds, withSlack (160.0));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P (
         RestoreCase { "WrongKinds",
                       SimulatedPanelFixture::settingsXml ({ { "input_select", "HI-Z" }, { "phantom_power", "on" }, { "input_loop", "hardware" } }),
                       0, false, 1 }),
-    [] (const testing::TestParamInfo<RestoreCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<RestoreCase>& instance) { return std::string (instance.param.name); });
 
 //==============================================================================
 TEST_F (PluggedSettingsTest, AnUnreadableFileIsReplacedOnlyByTheNextSaveAndThenWithValidXml)
@@ -170,8 +170,8 @@ TEST_F (PluggedSettingsTest, ARemovalSavesTheControlsAndTheReplugRestoresThem280
     const auto sent = controlReports();
     ASSERT_FALSE (sent.empty());
     EXPECT_EQ (sent[0].bytes, controlBytes (3, 1, 0));
-    EXPECT_GE (sent[0].atMilliseconds - pluggedAt, 2799.0);
-    EXPECT_LE (sent[0].atMilliseconds - pluggedAt, slack (3100.0));
+    EXPECT_GE (sent[0].atMilliseconds - pluggedAt, 2800.0);
+    EXPECT_LE (sent[0].atMilliseconds - pluggedAt, withSlack (3100.0));
 }
 
 TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileUntilTheNextSave)
@@ -198,8 +198,8 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
     const auto sent = controlReports();
     ASSERT_EQ (sent.size(), 1u) << "the loopback update and the defaults share one report";
     EXPECT_EQ (sent[0].bytes, controlBytes (1, 0, 1));
-    EXPECT_GE (sent[0].atMilliseconds - chosenAt, 99.0);
-    EXPECT_LE (sent[0].atMilliseconds - chosenAt, slack (160.0));
+    EXPECT_GE (sent[0].atMilliseconds - chosenAt, 100.0);
+    EXPECT_LE (sent[0].atMilliseconds - chosenAt, withSlack (160.0));
 
     EXPECT_EQ (shownInput (p), 1);
     EXPECT_FALSE (p.phantomButton->getToggleState());
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P (
                        EXPECT_TRUE (test.unplugAndWait());
                    },
                    "none" }),
-    [] (const testing::TestParamInfo<MendCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<MendCase>& instance) { return std::string (instance.param.name); });
 } // namespace
 
 TEST_F (PluggedSettingsTest, ARemovalBeforeTheRestoreCancelsIt)

@@ -24,7 +24,7 @@ TEST_F (PanelTimerTest, AOneShotStartedAfterIdlenessFiresNoEarlierThanItsInterva
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
         EXPECT_FALSE (p.volumeChangePending);
         EXPECT_GE (elapsed, 100.0);
-        EXPECT_LT (elapsed, slack (160.0));
+        EXPECT_LT (elapsed, withSlack (160.0));
     }
 }
 

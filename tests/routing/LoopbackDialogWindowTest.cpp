@@ -31,8 +31,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, LoopbackWindowPlacement,
                                            PlacementCase { 1000, 358, 1440, 322, 678 },  // more room on the left
                                            PlacementCase { 1100, 358, 1440, 322, 1458 }, // panel past the right edge
                                            PlacementCase { 702, 358, 1440, 322, 380 }), // equal room: left
-                          [] (const testing::TestParamInfo<PlacementCase>& info)
-                          { return "PanelAt" + std::to_string (info.param.panelX); });
+                          [] (const testing::TestParamInfo<PlacementCase>& instance)
+                          { return "PanelAt" + std::to_string (instance.param.panelX); });
 
 struct PositionCase
 {

@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P (
                        { 30, 108, 39, 39 }, { 30, 217, 39, 39 }, { 128, 288 }, { 99, 318 }, { 186, 254 }, { 186, 302 } },
         GeometryCase { 161, 172, { 137, 105 }, { 137, 129 }, { 52, 52 }, { 52, 75 }, { 52, 107 }, { 52, 129 },
                        { 15, 54, 19, 19 }, { 15, 108, 19, 19 }, { 64, 144 }, { 49, 159 }, { 93, 127 }, { 93, 151 } }),
-    [] (const testing::TestParamInfo<GeometryCase>& info)
-    { return "At" + std::to_string (info.param.width) + "x" + std::to_string (info.param.height); });
+    [] (const testing::TestParamInfo<GeometryCase>& instance)
+    { return "At" + std::to_string (instance.param.width) + "x" + std::to_string (instance.param.height); });
 
 juce::Image artworkAt (const char* data, int size, int width, int height)
 {

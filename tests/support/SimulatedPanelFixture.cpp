@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-double SimulatedPanelFixture::slack (double milliseconds)
-{
-    return withSlack (milliseconds);
-}
-
 SimulatedPanelFixture::SimulatedPanelFixture (bool plugged) : pluggedAtStart (plugged)
 {
     configFolder.getFile().createDirectory();
@@ -46,7 +41,7 @@ MainComponent& SimulatedPanelFixture::panel()
 
 void SimulatedPanelFixture::runFor (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    dispatchFor (milliseconds);
 }
 
 juce::File SimulatedPanelFixture::settingsFile() const
@@ -177,6 +172,6 @@ void SimulatedPanelFixture::expectOneReportAfter (double since, const std::vecto
     const auto sent = controlReports();
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0].bytes, bytes);
-    EXPECT_GE (sent[0].atMilliseconds - since, 99.0);
-    EXPECT_LE (sent[0].atMilliseconds - since, slack (160.0));
+    EXPECT_GE (sent[0].atMilliseconds - since, 100.0);
+    EXPECT_LE (sent[0].atMilliseconds - since, withSlack (160.0));
 }

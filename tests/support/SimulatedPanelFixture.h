@@ -3,6 +3,7 @@
 #include "host/platform/Platform.h"
 #include "host/sim/SimulatedPlatform.h"
 #include "panel/MainComponent.h"
+#include "support/Dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@ class SimulatedPanelFixture : public testing::Test
 {
 public:
     static double now() { return juce::Time::getMillisecondCounterHiRes(); }
-    /** An upper bound on a delay, widened by OSTREL_TEST_TIME_SLACK in builds that run slower
-        (ThreadSanitizer's); lower bounds are what the panel promises and stay as they are. */
-    static double slack (double milliseconds);
     /** A control report as the device receives it: 11 50 input phantom loopback, zero-padded to 16. */
     static std::vector<std::uint8_t> controlBytes (int input, int phantom, int loopback);
     /** A settings document holding the given names and values. */

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P (
                      DragCase { "LeftEdgeOutwards", { 40, 100, 328, 411 }, false, true, false, false },
                      DragCase { "TopEdgeInwards", { 100, 180, 268, 331 }, true, false, false, false },
                      DragCase { "TopLeftCornerInwards", { 150, 150, 218, 361 }, true, true, false, false }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& instance) { return std::string (instance.param.name); });
 
 TEST (BorderBoundsConstrainer, LimitsAndRatioApplyToThePictureAloneNotToFrameOrStrip)
 {

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P (
         Gesture { "ClickInGapWithoutMovingChangesNothing", -30, -12, false, true, clickInGap, -30, -12, false },
         Gesture { "WheelOverOneFaderMovesOnlyItAndUnlinks", -30, -12, true, true, wheelOverLeftFader, -27, -12, false },
         Gesture { "DisabledGroupIgnoresDragsAndWheels", -30, -12, false, false, dragAndWheelEverywhere, -30, -12, false }),
-    [] (const testing::TestParamInfo<Gesture>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<Gesture>& instance) { return std::string (instance.param.name); });
 
 TEST (SliderStereoGroup2, LaysOutTwoFadersAroundTheGap)
 {

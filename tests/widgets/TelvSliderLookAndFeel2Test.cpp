@@ -89,8 +89,8 @@ TEST_P (KnobSizeClass, PicksTheSourcesForTheKnobWidth)
 INSTANTIATE_TEST_SUITE_P (Cases, KnobSizeClass,
                           testing::Values (SizeClassCase { 12, 18, 0 }, SizeClassCase { 13, 20, 1 },
                                            SizeClassCase { 22, 33, 2 }),
-                          [] (const testing::TestParamInfo<SizeClassCase>& info)
-                          { return std::to_string (info.param.width) + "x" + std::to_string (info.param.height); });
+                          [] (const testing::TestParamInfo<SizeClassCase>& instance)
+                          { return std::to_string (instance.param.width) + "x" + std::to_string (instance.param.height); });
 
 TEST (TelvSliderLookAndFeel2, ThumbRadiusIsHalfTheKnobRoundedUp)
 {

@@ -57,7 +57,9 @@ public:
     virtual std::optional<int> intProperty (const std::string& key) const = 0;
     virtual std::optional<std::string> stringProperty (const std::string& key) const = 0;
 
-    /** Input reports are delivered on the loop the device is scheduled on. */
+    /** Input reports are delivered on the loop the device is scheduled on. unschedule is called on that
+        loop's own thread; a loop that has ended with its thread is never passed again: the handle is
+        released instead and lets go of what it had scheduled without touching that loop. */
     virtual void schedule (RunLoop&) = 0;
     virtual void unschedule (RunLoop&) = 0;
     virtual void setInputReportCallback (std::uint8_t* buffer, std::size_t bufferSize, InputReportCallback) = 0;
@@ -91,7 +93,7 @@ public:
     virtual void setDeviceRemovalCallback (HidDeviceCallback) = 0;
 
     /** Callbacks run on this loop: the devices already present the next time it runs, then each arrival
-        and removal of a matching device. */
+        and removal of a matching device. unschedule comes as for a device's. */
     virtual void schedule (RunLoop&) = 0;
     virtual void unschedule (RunLoop&) = 0;
     virtual int open() = 0;

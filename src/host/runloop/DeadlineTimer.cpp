@@ -1,7 +1,5 @@
 #include "host/runloop/DeadlineTimer.h"
 
-#include <cmath>
-
 namespace runloop
 {
 DeadlineTimer::DeadlineTimer (std::function<void()> callback)
@@ -16,8 +14,7 @@ DeadlineTimer::~DeadlineTimer()
 
 void DeadlineTimer::start (double delayMs)
 {
-    deadlineMs = juce::Time::getMillisecondCounterHiRes() + std::max (0.0, delayMs);
-    startTimer (std::max (1, (int) std::ceil (delayMs)));
+    deadline.start (0, delayMs, [this] (int milliseconds) { startTimer (milliseconds); });
 }
 
 void DeadlineTimer::stop()
@@ -32,13 +29,8 @@ bool DeadlineTimer::isRunning() const
 
 void DeadlineTimer::timerCallback()
 {
-    const auto remaining = deadlineMs - juce::Time::getMillisecondCounterHiRes();
-
-    if (remaining > 0)
-    {
-        startTimer (std::max (1, (int) std::ceil (remaining)));
+    if (deadline.rearmIfEarly (0, [this] (int milliseconds) { startTimer (milliseconds); }))
         return;
-    }
 
     stopTimer();
     onExpiry(); // last: the owner may delete this timer from its callback

@@ -4,13 +4,12 @@
 
 #include <juce_events/juce_events.h>
 
+#include "host/runloop/TimerDeadlines.h"
+
 namespace runloop
 {
-/** A one-shot JUCE timer that never fires before its deadline.
-
-    JUCE's timer thread subtracts the time it has been idle from a timer started while it sleeps, so a
-    first callback can come up to 100 ms early. This timer records its deadline when started and, when
-    a callback comes early, re-arms itself for the rest. Message thread only. */
+/** A one-shot JUCE timer that never fires before its deadline (see TimerDeadlines for why a JUCE timer
+    can). Message thread only. */
 class DeadlineTimer : private juce::Timer
 {
 public:
@@ -26,6 +25,6 @@ private:
     void timerCallback() override;
 
     std::function<void()> onExpiry;
-    double deadlineMs = 0;
+    TimerDeadlines deadline;
 };
 } // namespace runloop

@@ -1,7 +1,7 @@
 #include "host/runloop/LiveRunLoops.h"
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace runloop
 {
@@ -13,17 +13,20 @@ namespace
         return lock;
     }
 
-    std::unordered_set<platform::RunLoop*>& registry()
+    /** Each loop with the serial it was added under; serials are never reused. */
+    std::unordered_map<platform::RunLoop*, std::uint64_t>& registry()
     {
-        static std::unordered_set<platform::RunLoop*> loops;
+        static std::unordered_map<platform::RunLoop*, std::uint64_t> loops;
         return loops;
     }
+
+    std::uint64_t lastSerial = 0;
 } // namespace
 
 void LiveRunLoops::add (platform::RunLoop& loop)
 {
     const std::lock_guard<std::mutex> guard (registryLock());
-    registry().insert (&loop);
+    registry()[&loop] = ++lastSerial;
 }
 
 void LiveRunLoops::remove (platform::RunLoop& loop)
@@ -32,15 +35,23 @@ void LiveRunLoops::remove (platform::RunLoop& loop)
     registry().erase (&loop);
 }
 
-bool LiveRunLoops::perform (platform::RunLoop* loop, std::function<void()> function)
+LiveRunLoops::Ref LiveRunLoops::refer (platform::RunLoop& loop)
+{
+    const std::lock_guard<std::mutex> guard (registryLock());
+    const auto found = registry().find (&loop);
+    return { &loop, found != registry().end() ? found->second : 0 };
+}
+
+bool LiveRunLoops::perform (const Ref& loop, std::function<void()> function)
 {
     // Held across perform() so that a loop cannot be destroyed half-way through being handed work.
     const std::lock_guard<std::mutex> guard (registryLock());
+    const auto found = registry().find (loop.loop);
 
-    if (loop == nullptr || registry().count (loop) == 0)
+    if (found == registry().end() || found->second != loop.serial)
         return false;
 
-    loop->perform (std::move (function));
+    loop.loop->perform (std::move (function));
     return true;
 }
 } // namespace runloop

@@ -4,12 +4,7 @@
 #include <memory>
 #include <pthread.h>
 
-#include <juce_events/juce_events.h>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include "host/runloop/JuceDispatch.h"
 
 namespace runloop
 {

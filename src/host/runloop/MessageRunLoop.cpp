@@ -1,14 +1,7 @@
 #include "host/runloop/MessageRunLoop.h"
 
+#include "host/runloop/JuceDispatch.h"
 #include "host/runloop/LiveRunLoops.h"
-
-#include <juce_events/juce_events.h>
-
-namespace juce
-{
-// JUCE's own per-platform dispatch step (defined in juce_linux_Messaging.cpp); MessageManager uses it too.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace runloop
 {

@@ -65,15 +65,15 @@ std::optional<std::string> SimulatedHidDevice::stringProperty (const std::string
 void SimulatedHidDevice::schedule (platform::RunLoop& runLoop)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    loop = &runLoop;
+    loop = runloop::LiveRunLoops::refer (runLoop);
 }
 
 void SimulatedHidDevice::unschedule (platform::RunLoop& runLoop)
 {
     const std::lock_guard<std::mutex> guard (lock);
 
-    if (loop == &runLoop)
-        loop = nullptr;
+    if (loop.refersTo (runLoop))
+        loop = {};
 }
 
 void SimulatedHidDevice::setInputReportCallback (std::uint8_t* reportBuffer, std::size_t size, platform::InputReportCallback function)
@@ -113,7 +113,7 @@ bool SimulatedHidDevice::isOpen() const
 
 void SimulatedHidDevice::deliverInputReport (std::shared_ptr<const std::vector<std::uint8_t>> bytes, platform::HidDevice* sender)
 {
-    platform::RunLoop* target = nullptr;
+    runloop::LiveRunLoops::Ref target;
 
     {
         const std::lock_guard<std::mutex> guard (lock);

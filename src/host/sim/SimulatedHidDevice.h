@@ -6,6 +6,7 @@
 
 #include "host/platform/Hid.h"
 #include "host/platform/RunLoop.h"
+#include "host/runloop/LiveRunLoops.h"
 
 namespace sim
 {
@@ -45,7 +46,7 @@ private:
 
     mutable std::mutex lock;
     bool opened = false;
-    platform::RunLoop* loop = nullptr;
+    runloop::LiveRunLoops::Ref loop;
     std::uint8_t* buffer = nullptr;
     std::size_t bufferSize = 0;
     platform::InputReportCallback callback;

@@ -19,7 +19,7 @@ public:
     std::mutex lock;
     std::vector<platform::HidMatch> criteria;
     platform::HidDeviceCallback onMatched, onRemoved;
-    platform::RunLoop* loop = nullptr;
+    runloop::LiveRunLoops::Ref loop;
     bool opened = false;
     bool retired = false;
 
@@ -45,7 +45,7 @@ public:
 private:
     void post (std::function<void (State&)> work)
     {
-        platform::RunLoop* target = nullptr;
+        runloop::LiveRunLoops::Ref target;
 
         {
             const std::lock_guard<std::mutex> guard (lock);
@@ -153,8 +153,8 @@ void SimulatedHidManager::schedule (platform::RunLoop& loop)
 
     {
         const std::lock_guard<std::mutex> guard (state->lock);
-        ready = state->opened && state->loop != &loop;
-        state->loop = &loop;
+        ready = state->opened && ! state->loop.refersTo (loop);
+        state->loop = runloop::LiveRunLoops::refer (loop);
     }
 
     if (ready)
@@ -165,8 +165,8 @@ void SimulatedHidManager::unschedule (platform::RunLoop& loop)
 {
     const std::lock_guard<std::mutex> guard (state->lock);
 
-    if (state->loop == &loop)
-        state->loop = nullptr;
+    if (state->loop.refersTo (loop))
+        state->loop = {};
 }
 
 int SimulatedHidManager::open()

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "device/MyHIDThread.h"
+#include "host/platform/Platform.h"
 #include "host/platform/PlatformContract.h"
 #include "host/platform/RunLoop.h"
 #include "identity/OstrelIdentity.h"
@@ -46,6 +48,42 @@ struct WatchedManager
 };
 
 const std::uint8_t statusRequest[16] = { 0x00, 0x51 };
+
+/** A backend's devices as the system in use, for the device logic, which asks the system for them and
+    uses no host audio (this system has none). Installed for its lifetime. */
+class InstalledDevices : public Platform
+{
+public:
+    explicit InstalledDevices (DeviceBackend& devices) : backend (devices) {}
+
+    static std::unique_ptr<Platform> install (DeviceBackend& devices) { return Platform::install (std::make_unique<InstalledDevices> (devices)); }
+
+    std::unique_ptr<HidManager> createHidManager() override { return backend.createHidManager(); }
+    UsbPresence& usbPresence() override { return backend.usbPresence(); }
+    Power& power() override { return backend.power(); }
+    AudioProperties& audio() override { return noAudio; }
+
+private:
+    class NoAudio : public AudioProperties
+    {
+    public:
+        int getDataSize (AudioObjectId, const PropertyAddress&, std::uint32_t&) override { return audioUnknownObject; }
+        int getData (AudioObjectId, const PropertyAddress&, std::uint32_t&, void*) override { return audioUnknownObject; }
+        int getText (AudioObjectId, const PropertyAddress&, std::string&) override { return audioUnknownObject; }
+        int setData (AudioObjectId, const PropertyAddress&, std::uint32_t, const void*) override { return audioUnknownObject; }
+        int addListener (AudioObjectId, const PropertyAddress&, PropertyListener) override { return audioUnknownObject; }
+    };
+
+    DeviceBackend& backend;
+    NoAudio noAudio;
+};
+
+/** Puts the previous system back when the case ends, however it ends. */
+struct PreviousPlatform
+{
+    ~PreviousPlatform() { Platform::install (std::move (platform)); }
+    std::unique_ptr<Platform> platform;
+};
 } // namespace
 
 TEST_P (DeviceContract, HidManagerReportsThePresentDevicesOnceTheLoopRunsByEveryKindOfCriterion)
@@ -315,4 +353,46 @@ TEST_P (DeviceContract, ALaterPowerRegistrationReplacesTheEarlierOne)
     dispatchFor (50);
 
     EXPECT_TRUE (first.empty());
+}
+
+TEST_P (DeviceContract, TheReaderEndsAfterAnUnplugAndTheNextReaderOpensTheDeviceAgain)
+{
+    const PreviousPlatform previous { InstalledDevices::install (*backend) };
+    WatchedManager panel (*backend, { { ostrelVendorId, ostrelProductId, 0, 0 } });
+    ASSERT_TRUE (dispatchUntil ([&] { return panel.ostrel() != nullptr; }));
+
+    MixerState mixer;
+    std::atomic<int> reports { 0 };
+    const auto startReader = [&] { return std::make_unique<MyHIDThread> ("OSTREL", &mixer, [&] { ++reports; }); };
+
+    // A reader takes reports only once it has opened the device: ask until one reaches it.
+    const auto readerHears = [&]
+    {
+        reports = 0;
+        return dispatchUntil ([&]
+                              {
+                                  const auto device = panel.ostrel();
+                                  if (device != nullptr && device->open() == hidSuccess)
+                                      device->setReport (HidReportType::output, 0, statusRequest, sizeof (statusRequest));
+                                  dispatchFor (20);
+                                  return reports > 0;
+                              },
+                              (int) withSlack (3000));
+    };
+
+    auto reader = startReader();
+    ASSERT_TRUE (readerHears());
+
+    backend->unplug();
+    ASSERT_TRUE (dispatchUntil ([&] { return ! reader->isThreadRunning(); })) << "the reader ends by itself";
+    reader.reset();
+
+    backend->plug();
+    ASSERT_TRUE (dispatchUntil ([&] { return panel.matched.size() == 2; }));
+    panel.matched.erase (panel.matched.begin());
+
+    // What the first reader opened stayed scheduled on the loop that ended with its thread.
+    reader = startReader();
+    EXPECT_TRUE (readerHears()) << "the next reader opens the device again";
+    reader.reset();
 }

@@ -7,6 +7,7 @@
 
 #include "host/platform/RunLoop.h"
 #include "host/runloop/DeadlineTimer.h"
+#include "support/Dispatch.h"
 
 namespace
 {
@@ -17,17 +18,6 @@ double millisecondsSince (Clock::time_point start)
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 }
 
-/** Runs the message loop until the condition holds or the time is up. */
-template <typename Condition>
-bool dispatchUntil (Condition condition, int timeoutMs = 2000)
-{
-    const auto start = Clock::now();
-
-    while (! condition() && millisecondsSince (start) < timeoutMs)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-
-    return condition();
-}
 } // namespace
 
 TEST (MessageRunLoop, IsTheCurrentLoopOnTheMessageThread)

@@ -11,26 +11,11 @@
 
 #include "device/DeviceState.h"
 #include "host/sim/SimulatedPlatform.h"
+#include "support/Dispatch.h"
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-template <typename Condition>
-bool dispatchUntil (Condition condition, int timeoutMs = 2000)
-{
-    const auto start = Clock::now();
-
-    while (! condition() && Clock::now() - start < std::chrono::milliseconds (timeoutMs))
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-
-    return condition();
-}
-
-bool contains (const std::vector<std::string>& events, const std::string& event)
-{
-    return std::find (events.begin(), events.end(), event) != events.end();
-}
 
 /** A simulator with a log file and a control FIFO in a fresh directory. */
 class DrivenSimulator : public testing::Test

@@ -1,4 +1,4 @@
-#include "host/SimulatedSystemTest.h"
+#include "support/SimulatedSystemTest.h"
 
 #include <cstdio>
 #include <mutex>
@@ -73,23 +73,6 @@ std::vector<void*> SimulatedSystemTest::eventContexts()
 {
     const std::lock_guard<std::mutex> guard (eventLock);
     return recordedContexts;
-}
-
-bool SimulatedSystemTest::runUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return condition();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
-
-void SimulatedSystemTest::runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 platform::UsbDeviceProperties SimulatedSystemTest::ostrelUsbProperties()

@@ -9,6 +9,7 @@
 #include "device/DeviceState.h"
 #include "host/platform/UsbPresence.h"
 #include "host/sim/SimulatedPlatform.h"
+#include "support/Dispatch.h"
 
 /** A fresh simulated system for each test, the process-wide device records cleared before and after,
     and an identity of the interface whose events are recorded instead of reaching a panel. */
@@ -25,10 +26,6 @@ protected:
     static std::vector<TELV_CallbackEvent> events();
     /** The contexts the events were raised with, in order. */
     static std::vector<void*> eventContexts();
-
-    /** Runs the message loop until the condition holds or the time is up; whether it holds. */
-    static bool runUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
-    static void runMessageLoop (int milliseconds);
 
     /** The interface's USB properties as the system reports them. */
     static platform::UsbDeviceProperties ostrelUsbProperties();

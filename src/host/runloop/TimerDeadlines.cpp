@@ -1,0 +1,41 @@
+#include "host/runloop/TimerDeadlines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <juce_core/juce_core.h>
+
+namespace runloop
+{
+namespace
+{
+    int wholeMilliseconds (double milliseconds)
+    {
+        return std::max (1, (int) std::ceil (milliseconds));
+    }
+} // namespace
+
+void TimerDeadlines::start (int timerId, double delayMs, const StartTimer& startTimer)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    deadlines[timerId] = juce::Time::getMillisecondCounterHiRes() + std::max (0.0, delayMs);
+    startTimer (wholeMilliseconds (delayMs));
+}
+
+bool TimerDeadlines::rearmIfEarly (int timerId, const StartTimer& startTimer)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto deadline = deadlines.find (timerId);
+
+    if (deadline == deadlines.end())
+        return false;
+
+    const auto remaining = deadline->second - juce::Time::getMillisecondCounterHiRes();
+
+    if (remaining <= 0)
+        return false;
+
+    startTimer (wholeMilliseconds (remaining));
+    return true;
+}
+} // namespace runloop

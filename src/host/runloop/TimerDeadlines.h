@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace runloop
+{
+/** Keeps one-shot JUCE timers from acting before their deadline.
+
+    JUCE's timer thread subtracts the time it has been idle from a timer started while it sleeps, so a
+    first callback can come up to 100 ms early. The owner starts its timers through here and asks, in
+    each callback, whether it came early; if so the timer has been re-armed for the rest, however
+    little that is. Thread-safe. */
+class TimerDeadlines
+{
+public:
+    using StartTimer = std::function<void (int milliseconds)>;
+
+    /** Notes the deadline delayMs from now and starts the timer through startTimer, both at once. */
+    void start (int timerId, double delayMs, const StartTimer& startTimer);
+
+    /** True when the timer's deadline has not passed yet: it has been restarted for the rest. */
+    bool rearmIfEarly (int timerId, const StartTimer& startTimer);
+
+private:
+    std::mutex lock;
+    std::map<int, double> deadlines;
+};
+} // namespace runloop
