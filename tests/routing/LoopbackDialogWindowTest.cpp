@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P (
                      PositionCase { "MonitorBelowTheMain", { 1500, 1500, 268, 435 }, { 1000, 1080, 1920, 1040 }, { 1768, 1500 } },
                      PositionCase { "NearTheBottom", { 100, 700, 358, 548 }, { 0, 0, 1440, 900 }, { 458, 556 } },
                      PositionCase { "NoRoomEitherSide", { 100, 80, 358, 548 }, { 0, 24, 640, 1000 }, { 318, 80 } }),
-    [] (const testing::TestParamInfo<PositionCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<PositionCase>& instance) { return std::string (instance.param.name); });
 
 struct LoopbackWindow : testing::Test
 {

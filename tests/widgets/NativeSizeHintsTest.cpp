@@ -25,8 +25,8 @@ INSTANTIATE_TEST_SUITE_P (Ratios, AspectFraction,
                                            FractionCase { 0.5, { 1, 2 } },
                                            FractionCase { 2.0, { 2, 1 } },
                                            FractionCase { 1.0 / 3.0, { 1, 3 } }),
-                          [] (const testing::TestParamInfo<FractionCase>& info)
-                          { return std::to_string (info.param.expected.x) + "to" + std::to_string (info.param.expected.y); });
+                          [] (const testing::TestParamInfo<FractionCase>& instance)
+                          { return std::to_string (instance.param.expected.x) + "to" + std::to_string (instance.param.expected.y); });
 
 TEST (NativeSizeHints, AddTheStripToTheLimitsAtThePicturesRatioAndLeaveItOutOfTheRatio)
 {

@@ -75,5 +75,5 @@ INSTANTIATE_TEST_SUITE_P (Resizes, WindowManagerResize,
                                            ResizeCase { "PastTheSmallest", { 100, 100, 120, 150 } },
                                            ResizeCase { "SidewaysOnly", { 100, 100, 300, 411 + strip } },
                                            ResizeCase { "LeftEdgeInwards", { 140, 100, 228, 411 + strip } }),
-                          [] (const testing::TestParamInfo<ResizeCase>& info) { return std::string (info.param.name); });
+                          [] (const testing::TestParamInfo<ResizeCase>& instance) { return std::string (instance.param.name); });
 } // namespace

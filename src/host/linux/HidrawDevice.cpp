@@ -21,9 +21,11 @@ namespace
     /** Larger than any report: hidraw hands over one whole report per read. */
     constexpr std::size_t readSize = 4096;
 
-    bool isCurrent (RunLoop* loop)
+    using LoopRef = runloop::LiveRunLoops::Ref;
+
+    bool isCurrent (const LoopRef& loop)
     {
-        return loop != nullptr && &RunLoop::current() == loop;
+        return loop && loop.refersTo (RunLoop::current());
     }
 } // namespace
 
@@ -32,7 +34,7 @@ struct HidrawDevice::Node
     /** A descriptor being read by a loop, which alone may remove and close it. */
     struct Polling
     {
-        RunLoop* loop;
+        LoopRef loop;
         RunLoop::SourceId source;
         int fd;
     };
@@ -40,7 +42,7 @@ struct HidrawDevice::Node
     std::mutex lock;
     int fd = -1;
     bool removed = false;
-    RunLoop* scheduledLoop = nullptr;
+    LoopRef scheduledLoop;
     std::optional<Polling> polling;
 
     platform::HidDevice* self = nullptr;
@@ -54,7 +56,7 @@ struct HidrawDevice::Node
     {
         const auto finish = [polling]
         {
-            polling.loop->removeSource (polling.source);
+            polling.loop.loop->removeSource (polling.source);
             ::close (polling.fd);
         };
 
@@ -64,7 +66,7 @@ struct HidrawDevice::Node
             ::close (polling.fd);
     }
 
-    static void syncOn (RunLoop* loop, const std::shared_ptr<Node>& node)
+    static void syncOn (const LoopRef& loop, const std::shared_ptr<Node>& node)
     {
         if (isCurrent (loop))
             sync (node);
@@ -81,15 +83,15 @@ struct HidrawDevice::Node
     {
         auto* here = &RunLoop::current();
         const std::lock_guard<std::mutex> guard (node->lock);
-        const bool wanted = node->fd >= 0 && ! node->removed && node->scheduledLoop == here && node->callback != nullptr;
+        const bool wanted = node->fd >= 0 && ! node->removed && node->scheduledLoop.refersTo (*here) && node->callback != nullptr;
 
-        if (node->polling && node->polling->loop == here && ! wanted)
+        if (node->polling && node->polling->loop.refersTo (*here) && ! wanted)
         {
             here->removeSource (node->polling->source);
             node->polling.reset();
 
             // Moved to another loop: that one starts reading now that this one has stopped.
-            if (node->scheduledLoop != nullptr && node->scheduledLoop != here)
+            if (node->scheduledLoop && ! node->scheduledLoop.refersTo (*here))
                 syncOn (node->scheduledLoop, node);
         }
 
@@ -102,7 +104,7 @@ struct HidrawDevice::Node
                                                              if (auto alive = weak.lock())
                                                                  readReports (alive, fd);
                                                          });
-            node->polling = Polling { here, source, fd };
+            node->polling = Polling { runloop::LiveRunLoops::refer (*here), source, fd };
         }
     }
 
@@ -115,7 +117,7 @@ struct HidrawDevice::Node
         {
             {
                 const std::lock_guard<std::mutex> guard (node->lock);
-                if (! node->polling || node->polling->fd != fd || node->polling->loop != &RunLoop::current())
+                if (! node->polling || node->polling->fd != fd || ! node->polling->loop.refersTo (RunLoop::current()))
                     return;
             }
 
@@ -257,7 +259,7 @@ void HidrawDevice::schedule (platform::RunLoop& loop)
 {
     {
         const std::lock_guard<std::mutex> guard (node->lock);
-        node->scheduledLoop = &loop;
+        node->scheduledLoop = runloop::LiveRunLoops::refer (loop);
     }
     updateSource();
 }
@@ -266,9 +268,9 @@ void HidrawDevice::unschedule (platform::RunLoop& loop)
 {
     {
         const std::lock_guard<std::mutex> guard (node->lock);
-        if (node->scheduledLoop != &loop)
+        if (! node->scheduledLoop.refersTo (loop))
             return;
-        node->scheduledLoop = nullptr;
+        node->scheduledLoop = {};
     }
     updateSource();
 }
@@ -327,17 +329,17 @@ const HidrawDeviceInfo& HidrawDevice::info() const
 
 void HidrawDevice::updateSource()
 {
-    RunLoop* scheduled = nullptr;
-    RunLoop* polled = nullptr;
+    LoopRef scheduled;
+    LoopRef polled;
     {
         const std::lock_guard<std::mutex> guard (node->lock);
         scheduled = node->scheduledLoop;
-        polled = node->polling ? node->polling->loop : nullptr;
+        polled = node->polling ? node->polling->loop : LoopRef {};
     }
 
-    if (polled != nullptr && polled != scheduled)
+    if (polled && ! (polled == scheduled))
         Node::syncOn (polled, node);
-    if (scheduled != nullptr)
+    if (scheduled)
         Node::syncOn (scheduled, node);
 }
 } // namespace linuxhost

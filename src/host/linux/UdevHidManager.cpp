@@ -22,7 +22,7 @@ public:
     std::mutex lock;
     std::vector<platform::HidMatch> criteria;
     platform::HidDeviceCallback matchingCallback, removalCallback;
-    platform::RunLoop* loop = nullptr;
+    runloop::LiveRunLoops::Ref loop;
     /** Work waiting for the manager to be scheduled. */
     std::vector<std::function<void()>> waiting;
 
@@ -42,7 +42,7 @@ public:
         };
 
         const std::lock_guard<std::mutex> guard (lock);
-        if (loop == nullptr || ! runloop::LiveRunLoops::perform (loop, task))
+        if (! loop || ! runloop::LiveRunLoops::perform (loop, task))
             waiting.push_back (std::move (task));
     }
 
@@ -135,7 +135,7 @@ void UdevHidManager::schedule (platform::RunLoop& loop)
 {
     {
         const std::lock_guard<std::mutex> guard (state->lock);
-        state->loop = &loop;
+        state->loop = runloop::LiveRunLoops::refer (loop);
     }
     state->flushWaiting();
 }
@@ -143,8 +143,8 @@ void UdevHidManager::schedule (platform::RunLoop& loop)
 void UdevHidManager::unschedule (platform::RunLoop& loop)
 {
     const std::lock_guard<std::mutex> guard (state->lock);
-    if (state->loop == &loop)
-        state->loop = nullptr;
+    if (state->loop.refersTo (loop))
+        state->loop = {};
 }
 
 int UdevHidManager::open()
