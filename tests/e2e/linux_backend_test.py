@@ -1,6 +1,7 @@
 """The panel end to end on its Linux backend: udev devices and events faked with umockdev, the
 interface's hidraw node played by a fake Ostrel (fake_ostrel.py). One panel runs through the steps in
-order: arrival by a udev event, status request and the reported input shown, a click, removal, and a
+order: arrival by a udev event (with the interface's sink and source in a PipeWire desktop of the
+test's own, pipewire_desktop.py), status request and the reported input shown, a click, removal, and a
 node the user may not open."""
 
 import os
@@ -16,6 +17,7 @@ if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
 
 from e2e_runner import run_tests  # noqa: E402
 from fake_ostrel import FakeOstrel  # noqa: E402
+from pipewire_desktop import PipeWireDesktop  # noqa: E402
 from ostrel_driver import (PLACES, Screen, Session, centre, difference, end_panel, find_window,  # noqa: E402
                            hold_window_manager_atoms, latest, screenshot, stop_process, wait_for_lit, wait_until)
 
@@ -32,8 +34,11 @@ def is_orange(pixel):
 class Run:
     def __init__(self, binary):
         self.fake = FakeOstrel()  # before the session, whose environment carries the testbed to the panel
+        # The interface's audio devices, without which the panel never sees it arrive.
+        self.desktop = PipeWireDesktop()
         self.session = Session(binary, plugged=False)
         self.session.env.update(self.fake.environment)
+        self.session.env.update(self.desktop.client_env)
         self.session.env.update(OSTREL_PLATFORM="linux",
                                 # No power messages: the private system bus is nowhere.
                                 DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(self.session.root, "no-bus"))
@@ -68,6 +73,7 @@ class Run:
 
     def close(self):
         end_panel(self.app, self.screen)
+        self.desktop.close()
 
 
 run = None
