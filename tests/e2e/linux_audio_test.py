@@ -1,10 +1,7 @@
 """The panel end to end on its Linux backend with PipeWire: the interface's USB and HID devices faked
 with umockdev (fake_ostrel.py), its audio the null sink and source of a PipeWire desktop of the test's
 own (pipewire_desktop.py). The panel is driven only from outside: clicks, and PipeWire's own clients.
-One panel runs through the steps in order; each step says what it saw.
-
-Not yet run by ctest: it needs fake_ostrel.py and the Linux HID backend beside the PipeWire service;
-renamed to linux_audio_test.py it joins the end-to-end tests."""
+One panel runs through the steps in order; each step says what it saw."""
 
 import json
 import math
@@ -27,7 +24,7 @@ MENU_CONFIG = (58, 12)
 # The left fader's thumb at -12 dB and the travel of one 3 dB step, in window coordinates.
 LEFT_FADER_X, FADER_AT_MINUS_12 = 164, 178
 FADER = (150, 112, 60, 240)
-LEVEL_LABELS = (150, 318, 120, 26)
+LEVEL_LABELS = (114, 356, 126, 28)
 
 
 def rate_readouts(binary):
@@ -152,11 +149,11 @@ def test_a_mute_click_mutes_the_node(binary):
 
 
 def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
-    player = subprocess.Popen(["pw-cat", "-p", "--target", SINK, "--rate", "48000", "--channels", "2", "--format", "s16", "-"],
-                              env=run.desktop.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Endless silence keeps the sink running, so its format follows the graph's rate.
+    with open("/dev/zero", "rb") as silence:
+        player = subprocess.Popen(["pw-cat", "-p", "--target", SINK, "--rate", "48000", "--channels", "2", "--format", "s16", "-"],
+                                  env=run.desktop.env, stdin=silence, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        player.stdin.write(bytes(4 * 4800))  # keeps the sink running while the pipe is open
-        player.stdin.flush()
         run.screen.click(run.window, *MENU_CONFIG)
         time.sleep(0.3)
         for key in ("Down", "Down", "Right", "Down", "Down", "Down", "Return"):
@@ -208,7 +205,7 @@ def test_unplug_gives_the_disconnected_look(binary):
         return all(difference(regions[name], run.disconnected[name]) < 3 for name in PLACES)
     wait_until(disconnected, 3, what="the disconnected look")
     run.snapshot("unplugged")
-    run.app.terminate()
+    assert run.session.run("/shutdown").returncode == 0
     _, errors = run.app.communicate(timeout=10)
     assert run.app.returncode == 0, f"exit code {run.app.returncode}"
     assert "OSTREL_PLATFORM" not in errors and "simulated" not in errors, f"a backend line on standard error: {errors}"
