@@ -182,17 +182,22 @@ def test_changes_by_other_clients_reach_the_panel(binary):
 
 
 def test_a_restarted_pipewire_is_found_again(binary):
+    # How the panel reads out 20 %, learnt from the PipeWire before the restart.
+    shown = run.region(LEVEL_LABELS)
+    run.desktop.run("pactl", "set-sink-volume", SINK, "20%")
+    wait_until(lambda: difference(run.region(LEVEL_LABELS), shown) > 1, 3, what="the dB read-outs at 20 %")
+    at_20 = run.region(LEVEL_LABELS)
+
     run.desktop.stop()
     time.sleep(1.0)
     run.desktop.start()
     # A fresh PipeWire runs at its default rate, with no rate forced.
     wait_until(lambda: run.shows_rate(48000), 10, what="48 kHz read out after the restart")
-    before, _, _ = run.sink()
     run.desktop.run("pactl", "set-sink-volume", SINK, "20%")
-    wait_until(lambda: run.sink()[0] != before, 3, what="the new volume in PipeWire")
-    fader = run.region(FADER)
+    wait_until(lambda: difference(run.region(LEVEL_LABELS), at_20) < 3, 3, what="20 % read out after the restart")
+    # Only a panel that follows the restarted PipeWire leaves the 20 % look.
     run.desktop.run("pactl", "set-sink-volume", SINK, "90%")
-    wait_until(lambda: difference(run.region(FADER), fader) > 1, 3, what="the faders to follow the restarted PipeWire")
+    wait_until(lambda: difference(run.region(LEVEL_LABELS), at_20) > 1, 3, what="the read-outs to follow the restarted PipeWire")
     run.snapshot("restarted")
 
 
