@@ -93,6 +93,12 @@ class Run:
             return props[0].get("channelVolumes"), props[0].get("mute"), formats[0].get("rate")
         return None, None, None
 
+    def windows(self):
+        """The panel's visible windows: its own, and each open menu."""
+        listing = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)],
+                                 capture_output=True, text=True)
+        return len(listing.stdout.split())
+
     def force_rate(self):
         listing = self.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate")
         return listing.split("value:'")[1].split("'")[0] if "value:'" in listing else None
@@ -155,10 +161,12 @@ def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
                                   env=run.desktop.env, stdin=silence, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         run.screen.click(run.window, *MENU_CONFIG)
-        time.sleep(0.3)
-        for key in ("Down", "Down", "Right", "Down", "Down", "Down", "Return"):
-            xdotool("key", key)
-            time.sleep(0.15)
+        # Keys sent before a menu shows would go to the panel itself.
+        for keys, menus in ((("Down", "Down", "Right"), 1), (("Down", "Down", "Down", "Return"), 2)):
+            wait_until(lambda: run.windows() > menus, 3, what=f"{menus} open menu(s)")
+            for key in keys:
+                xdotool("key", key)
+                time.sleep(0.15)
         wait_until(lambda: run.force_rate() == "96000", 3, what="clock.force-rate 96000")
         wait_until(lambda: run.sink()[2] == 96000, 3, what="the sink running at 96000")
         wait_until(lambda: run.shows_rate(96000), 3, what="96 kHz read out")
