@@ -10,15 +10,16 @@ import subprocess
 import sys
 import time
 
-# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's.
+# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's. Its
+# library is preloaded ahead of a sanitizer build's runtime, which is fine for what it wraps.
 if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
+    os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
 
 from e2e_runner import run_tests  # noqa: E402
-from fake_ostrel import FakeOstrel  # noqa: E402
-from ostrel_driver import (PLACES, Screen, Session, centre, difference, find_window, hold_window_manager_atoms,  # noqa: E402
-                           is_lit, screenshot, stop_process, wait_until)
-from pipewire_desktop import SINK, PipeWireDesktop  # noqa: E402
+from linux_panel import LinuxPanel  # noqa: E402
+from ostrel_driver import Screen, Session, centre, difference, find_window, is_lit, stop_process, wait_until  # noqa: E402
+from pipewire_desktop import SINK  # noqa: E402
 
 MENU_CONFIG = (58, 12)
 # The left fader's thumb at -12 dB and the travel of one 3 dB step, in window coordinates.
@@ -49,35 +50,10 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *map(str, arguments)], check=True)
 
 
-class Run:
+class Run(LinuxPanel):
     def __init__(self, binary):
-        self.fake = FakeOstrel()  # before the session, whose environment carries the testbed to the panel
-        self.desktop = PipeWireDesktop()
-        self.session = Session(binary, plugged=False)
-        self.session.env.update(self.fake.environment)
-        self.session.env.update(self.desktop.client_env)
-        self.session.env.pop("OSTREL_PLATFORM")  # unset is the Linux backend
-        self.session.env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.session.root, "no-bus")
-        self.app = None
-        self.window = None
-        self.screen = Screen()
+        super().__init__(binary)
         self.readouts = None
-        self.disconnected = None
-
-    def start(self):
-        hold_window_manager_atoms()
-        self.app = subprocess.Popen([self.session.binary], env=self.session.env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.PIPE, text=True)
-        self.window = find_window(process=self.app)
-
-    def regions(self):
-        return {name: self.screen.place(self.window, name) for name in PLACES}
-
-    def region(self, box):
-        return self.screen.region(self.window, *box)
-
-    def snapshot(self, name):
-        screenshot(os.path.join(self.session.root, name + ".png"), self.window)
 
     def shows_rate(self, rate):
         return difference(self.screen.place(self.window, "sample_rate"), self.readouts[rate]) < 3
@@ -102,15 +78,6 @@ class Run:
     def force_rate(self):
         listing = self.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate")
         return listing.split("value:'")[1].split("'")[0] if "value:'" in listing else None
-
-    def close(self):
-        if self.app is not None and self.app.poll() is None:
-            self.app.kill()
-        if self.app is not None:
-            stop_process(self.app)
-        self.screen.close()
-        self.desktop.close()
-
 
 run = None
 
@@ -212,11 +179,7 @@ def test_a_restarted_pipewire_is_found_again(binary):
 def test_unplug_gives_the_disconnected_look(binary):
     run.desktop.unplug()
     run.fake.unplug()
-
-    def disconnected():
-        regions = run.regions()
-        return all(difference(regions[name], run.disconnected[name]) < 3 for name in PLACES)
-    wait_until(disconnected, 3, what="the disconnected look")
+    wait_until(run.looks_disconnected, 3, what="the disconnected look")
     run.snapshot("unplugged")
     assert run.session.run("/shutdown").returncode == 0
     _, errors = run.app.communicate(timeout=10)
