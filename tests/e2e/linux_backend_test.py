@@ -1,6 +1,7 @@
 """The panel end to end on its Linux backend: udev devices and events faked with umockdev, the
 interface's hidraw node played by a fake Ostrel (fake_ostrel.py). One panel runs through the steps in
-order: arrival by a udev event, status request and the reported input shown, a click, removal, and a
+order: arrival by a udev event (with the interface's sink and source in a PipeWire desktop of the
+test's own, pipewire_desktop.py), status request and the reported input shown, a click, removal, and a
 node the user may not open."""
 
 import os
@@ -15,9 +16,8 @@ if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
     os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
 
 from e2e_runner import run_tests  # noqa: E402
-from fake_ostrel import FakeOstrel  # noqa: E402
-from ostrel_driver import (PLACES, Screen, Session, centre, difference, end_panel, find_window,  # noqa: E402
-                           hold_window_manager_atoms, latest, screenshot, stop_process, wait_for_lit, wait_until)
+from linux_panel import LinuxPanel  # noqa: E402
+from ostrel_driver import centre, difference, latest, stop_process, wait_for_lit, wait_until  # noqa: E402
 
 RESTORE_MS = 2800
 # The access note with its border: along the bottom of the panel (268 × 435 with its menu strip).
@@ -29,45 +29,17 @@ def is_orange(pixel):
     return r > 200 and 120 < g < 210 and b < 110
 
 
-class Run:
+class Run(LinuxPanel):
     def __init__(self, binary):
-        self.fake = FakeOstrel()  # before the session, whose environment carries the testbed to the panel
-        self.session = Session(binary, plugged=False)
-        self.session.env.update(self.fake.environment)
-        self.session.env.update(OSTREL_PLATFORM="linux",
-                                # No power messages: the private system bus is nowhere.
-                                DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(self.session.root, "no-bus"))
         # Run as root, the panel could open any node: without that right it is the user the rule is for.
-        self.prefix = ["setpriv", "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
-        self.app = None
-        self.window = None
-        self.screen = Screen()
-        self.disconnected = None
-
-    def start(self):
-        hold_window_manager_atoms()
-        self.app = subprocess.Popen(self.prefix + [self.session.binary], env=self.session.env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        self.window = find_window(process=self.app)
-
-    def regions(self):
-        return {name: self.screen.place(self.window, name) for name in PLACES}
+        super().__init__(binary, ["setpriv", "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else [])
+        self.session.env["OSTREL_PLATFORM"] = "linux"
 
     def note(self):
-        return self.screen.region(self.window, *NOTE)
-
-    def snapshot(self, name):
-        screenshot(os.path.join(self.session.root, name + ".png"), self.window)
+        return self.region(NOTE)
 
     def reports_since(self, start, prefix):
         return [(at, report) for at, report in self.fake.received()[start:] if report[:len(prefix)] == bytes(prefix)]
-
-    def looks_disconnected(self):
-        regions = self.regions()
-        return all(difference(regions[name], self.disconnected[name]) < 3 for name in PLACES)
-
-    def close(self):
-        end_panel(self.app, self.screen)
 
 
 run = None

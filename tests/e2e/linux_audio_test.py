@@ -1,10 +1,7 @@
 """The panel end to end on its Linux backend with PipeWire: the interface's USB and HID devices faked
 with umockdev (fake_ostrel.py), its audio the null sink and source of a PipeWire desktop of the test's
 own (pipewire_desktop.py). The panel is driven only from outside: clicks, and PipeWire's own clients.
-One panel runs through the steps in order; each step says what it saw.
-
-Not yet run by ctest: it needs fake_ostrel.py and the Linux HID backend beside the PipeWire service;
-renamed to linux_audio_test.py it joins the end-to-end tests."""
+One panel runs through the steps in order; each step says what it saw."""
 
 import json
 import math
@@ -13,21 +10,22 @@ import subprocess
 import sys
 import time
 
-# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's.
+# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's. Its
+# library is preloaded ahead of a sanitizer build's runtime, which is fine for what it wraps.
 if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
+    os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
 
 from e2e_runner import run_tests  # noqa: E402
-from fake_ostrel import FakeOstrel  # noqa: E402
-from ostrel_driver import (PLACES, Screen, Session, centre, difference, find_window, hold_window_manager_atoms,  # noqa: E402
-                           is_lit, screenshot, stop_process, wait_until)
-from pipewire_desktop import SINK, PipeWireDesktop  # noqa: E402
+from linux_panel import LinuxPanel  # noqa: E402
+from ostrel_driver import Screen, Session, centre, difference, find_window, is_lit, stop_process, wait_until  # noqa: E402
+from pipewire_desktop import SINK  # noqa: E402
 
 MENU_CONFIG = (58, 12)
 # The left fader's thumb at -12 dB and the travel of one 3 dB step, in window coordinates.
 LEFT_FADER_X, FADER_AT_MINUS_12 = 164, 178
 FADER = (150, 112, 60, 240)
-LEVEL_LABELS = (150, 318, 120, 26)
+LEVEL_LABELS = (114, 356, 126, 28)
 
 
 def rate_readouts(binary):
@@ -52,35 +50,10 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *map(str, arguments)], check=True)
 
 
-class Run:
+class Run(LinuxPanel):
     def __init__(self, binary):
-        self.fake = FakeOstrel()  # before the session, whose environment carries the testbed to the panel
-        self.desktop = PipeWireDesktop()
-        self.session = Session(binary, plugged=False)
-        self.session.env.update(self.fake.environment)
-        self.session.env.update(self.desktop.client_env)
-        self.session.env.pop("OSTREL_PLATFORM")  # unset is the Linux backend
-        self.session.env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.session.root, "no-bus")
-        self.app = None
-        self.window = None
-        self.screen = Screen()
+        super().__init__(binary)
         self.readouts = None
-        self.disconnected = None
-
-    def start(self):
-        hold_window_manager_atoms()
-        self.app = subprocess.Popen([self.session.binary], env=self.session.env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.PIPE, text=True)
-        self.window = find_window(process=self.app)
-
-    def regions(self):
-        return {name: self.screen.place(self.window, name) for name in PLACES}
-
-    def region(self, box):
-        return self.screen.region(self.window, *box)
-
-    def snapshot(self, name):
-        screenshot(os.path.join(self.session.root, name + ".png"), self.window)
 
     def shows_rate(self, rate):
         return difference(self.screen.place(self.window, "sample_rate"), self.readouts[rate]) < 3
@@ -96,18 +69,15 @@ class Run:
             return props[0].get("channelVolumes"), props[0].get("mute"), formats[0].get("rate")
         return None, None, None
 
+    def windows(self):
+        """The panel's visible windows: its own, and each open menu."""
+        listing = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)],
+                                 capture_output=True, text=True)
+        return len(listing.stdout.split())
+
     def force_rate(self):
         listing = self.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate")
         return listing.split("value:'")[1].split("'")[0] if "value:'" in listing else None
-
-    def close(self):
-        if self.app is not None and self.app.poll() is None:
-            self.app.kill()
-        if self.app is not None:
-            stop_process(self.app)
-        self.screen.close()
-        self.desktop.close()
-
 
 run = None
 
@@ -152,16 +122,18 @@ def test_a_mute_click_mutes_the_node(binary):
 
 
 def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
-    player = subprocess.Popen(["pw-cat", "-p", "--target", SINK, "--rate", "48000", "--channels", "2", "--format", "s16", "-"],
-                              env=run.desktop.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Endless silence keeps the sink running, so its format follows the graph's rate.
+    with open("/dev/zero", "rb") as silence:
+        player = subprocess.Popen(["pw-cat", "-p", "--target", SINK, "--rate", "48000", "--channels", "2", "--format", "s16", "-"],
+                                  env=run.desktop.env, stdin=silence, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        player.stdin.write(bytes(4 * 4800))  # keeps the sink running while the pipe is open
-        player.stdin.flush()
         run.screen.click(run.window, *MENU_CONFIG)
-        time.sleep(0.3)
-        for key in ("Down", "Down", "Right", "Down", "Down", "Down", "Return"):
-            xdotool("key", key)
-            time.sleep(0.15)
+        # Keys sent before a menu shows would go to the panel itself.
+        for keys, menus in ((("Down", "Down", "Right"), 1), (("Down", "Down", "Down", "Return"), 2)):
+            wait_until(lambda: run.windows() > menus, 3, what=f"{menus} open menu(s)")
+            for key in keys:
+                xdotool("key", key)
+                time.sleep(0.15)
         wait_until(lambda: run.force_rate() == "96000", 3, what="clock.force-rate 96000")
         wait_until(lambda: run.sink()[2] == 96000, 3, what="the sink running at 96000")
         wait_until(lambda: run.shows_rate(96000), 3, what="96 kHz read out")
@@ -185,30 +157,31 @@ def test_changes_by_other_clients_reach_the_panel(binary):
 
 
 def test_a_restarted_pipewire_is_found_again(binary):
+    # How the panel reads out 20 %, learnt from the PipeWire before the restart.
+    shown = run.region(LEVEL_LABELS)
+    run.desktop.run("pactl", "set-sink-volume", SINK, "20%")
+    wait_until(lambda: difference(run.region(LEVEL_LABELS), shown) > 1, 3, what="the dB read-outs at 20 %")
+    at_20 = run.region(LEVEL_LABELS)
+
     run.desktop.stop()
     time.sleep(1.0)
     run.desktop.start()
     # A fresh PipeWire runs at its default rate, with no rate forced.
     wait_until(lambda: run.shows_rate(48000), 10, what="48 kHz read out after the restart")
-    before, _, _ = run.sink()
     run.desktop.run("pactl", "set-sink-volume", SINK, "20%")
-    wait_until(lambda: run.sink()[0] != before, 3, what="the new volume in PipeWire")
-    fader = run.region(FADER)
+    wait_until(lambda: difference(run.region(LEVEL_LABELS), at_20) < 3, 3, what="20 % read out after the restart")
+    # Only a panel that follows the restarted PipeWire leaves the 20 % look.
     run.desktop.run("pactl", "set-sink-volume", SINK, "90%")
-    wait_until(lambda: difference(run.region(FADER), fader) > 1, 3, what="the faders to follow the restarted PipeWire")
+    wait_until(lambda: difference(run.region(LEVEL_LABELS), at_20) > 1, 3, what="the read-outs to follow the restarted PipeWire")
     run.snapshot("restarted")
 
 
 def test_unplug_gives_the_disconnected_look(binary):
     run.desktop.unplug()
     run.fake.unplug()
-
-    def disconnected():
-        regions = run.regions()
-        return all(difference(regions[name], run.disconnected[name]) < 3 for name in PLACES)
-    wait_until(disconnected, 3, what="the disconnected look")
+    wait_until(run.looks_disconnected, 3, what="the disconnected look")
     run.snapshot("unplugged")
-    run.app.terminate()
+    assert run.session.run("/shutdown").returncode == 0
     _, errors = run.app.communicate(timeout=10)
     assert run.app.returncode == 0, f"exit code {run.app.returncode}"
     assert "OSTREL_PLATFORM" not in errors and "simulated" not in errors, f"a backend line on standard error: {errors}"
