@@ -5,6 +5,7 @@
 #include "widgets/BorderBoundsConstrainer.h"
 
 class InstanceServer;
+struct WindowPlacementText;
 class MainComponent;
 
 class OstrelApplication : public juce::JUCEApplication
@@ -31,6 +32,7 @@ public:
     private:
         /** The panel's default size; empty without a panel. */
         juce::Rectangle<int> defaultSize() const;
+        bool fitsSizeLimits (const WindowPlacementText&) const;
     };
 
     OstrelApplication();

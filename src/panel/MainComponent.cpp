@@ -34,6 +34,9 @@ MainComponent::MainComponent()
       menuBar (std::make_unique<juce::MenuBarComponent> (this))
 {
     properties.setStorageParameters (panelSettingsOptions());
+    settingsNote = std::make_unique<juce::Label> ("settingsNote");
+    settingsSaver = std::make_unique<PanelSettingsSaver> (userSettings(), panelSettingsSaveDelayMs,
+                                                          [this] (const juce::String& problem) { showSettingsProblem (problem); });
 
     if (applicationCommandManager == nullptr)
         applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
@@ -128,6 +131,13 @@ MainComponent::MainComponent()
     addAndMakeVisible (*levelLabelRight);
     addAndMakeVisible (*levelLabelLeft);
     addAndMakeVisible (*sampleRateLabel);
+    addChildComponent (*settingsNote);
+    settingsNote->setColour (juce::Label::backgroundColourId, juce::Colours::black.withAlpha (0.8f));
+    settingsNote->setColour (juce::Label::textColourId, juce::Colours::white);
+    settingsNote->setFont (juce::Font (11.0f));
+    settingsNote->setJustificationType (juce::Justification::centred);
+    settingsNote->setMinimumHorizontalScale (0.5f);
+    settingsNote->setInterceptsMouseClicks (false, false);
 
     for (auto* label : { levelLabelRight.get(), levelLabelLeft.get(), sampleRateLabel.get() })
         label->setColour (juce::Label::textColourId, readOutColour);

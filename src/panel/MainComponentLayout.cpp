@@ -5,6 +5,8 @@
 
 namespace
 {
+constexpr int settingsNoteHeight = 32;
+
 juce::Image rescaledCopy (const char* data, int size, int width, int height)
 {
     return juce::ImageCache::getFromMemory (data, size)
@@ -45,6 +47,7 @@ void MainComponent::resized()
 
     placeControls (width, contentHeight);
     cutButtonImages();
+    settingsNote->setBounds (0, height - juce::jmin (contentHeight, settingsNoteHeight), width, juce::jmin (contentHeight, settingsNoteHeight));
 }
 
 void MainComponent::placeControls (int width, int contentHeight)

@@ -110,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P (
         RestoreCase { "WrongKinds",
                       SimulatedPanelFixture::settingsXml ({ { "input_select", "HI-Z" }, { "phantom_power", "on" }, { "input_loop", "hardware" } }),
                       0, false, 1 }),
+        RestoreCase { "Overflowing",
+                      SimulatedPanelFixture::settingsXml ({ { "input_select", "4294967297" }, { "phantom_power", "4294967297" } }),
+                      0, false, 1 }),
     [] (const testing::TestParamInfo<RestoreCase>& info) { return std::string (info.param.name); });
 
 //==============================================================================
