@@ -14,6 +14,8 @@ packages=(
   # a PipeWire desktop for the audio tests: the daemons, a session bus for wireplumber, the clients
   # the tests drive it with, and the desktop's volume control the benchmark compares with
   pipewire pipewire-bin wireplumber pipewire-pulse dbus-daemon pulseaudio-utils pavucontrol
+  # fuzzing (libFuzzer) and the reliability scenarios' second user
+  clang-14 libclang-rt-14-dev util-linux
 )
 
 missing=()

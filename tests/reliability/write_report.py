@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Writes docs/reliability.md from the outputs of scripts/reliability.sh: the fuzzing summary, the
+test log of the fault tests and the lines of the long scenarios.
+    write_report.py FUZZ_SECONDS FUZZ_SUMMARY CTEST_LOG SCENARIO_LINES OUTPUT"""
+
+import re
+import sys
+import time
+
+FUZZ_TARGETS = {
+    "status_reports": "status reports of any length, in any sequence, through the raw-HID queue and the decoder",
+    "settings_file": "a settings file of any bytes, loaded as at start, then the strict reading of its values",
+    "window_position": "\"WindowPosition\" texts",
+    "instance_message": "messages a second start (or any peer) sends to the running panel",
+    "control_lines": "bytes written to the simulator's control FIFO: line cutting, commands, notices",
+    "report_descriptor": "HID report descriptors (Linux backend)",
+    "pipewire_params": "PipeWire param pods (Linux backend)",
+}
+
+# What each group of fault tests checks; the result is read from the test log.
+FAULT_TESTS = [
+    ("VanishingInterfaceTest", "the interface vanishing during the audio device search, between arrival and "
+     "restore, between a click and its control report, during the reader's wait, while About is open",
+     "panel lets go (no reader, no connection, disconnected look), no control report after the removal, the "
+     "return restores the selection saved last"),
+    ("HostAudioAwayTest", "the host audio devices going away and coming back while the interface stays",
+     "fader, mute and rate commands find no device and do no harm; clicks still send their control report"),
+    ("PanelSettingsSaverTest", "settings file read-only, its folder impossible to create",
+     "said once on standard error, file and its permissions untouched, saved once writable again"),
+    ("StoredPanelSettingsTest", "garbage in \"phantom_power\", \"input_select\", \"input_loop\"",
+     "+48V on only for exactly 1; inputs only 0..3"),
+    ("RestoreFromFileTest", "settings files restored by the panel, overflowing values included",
+     "the control report carries what the file means, never +48V from garbage"),
+    ("WindowPlacementTextTest", "\"WindowPosition\" texts", "only four whole numbers are a placement"),
+    ("ControlLineSplitter|IgnoredCommandNotice|ControlCommandParse", "simulator control lines",
+     "lines capped at 4096 bytes, notices escaped and rate-limited, values range-checked"),
+    ("AudioSettingsLauncher", "the sound settings' start, a failed fork in the middle process included",
+     "a start that did not happen is reported as not OK"),
+    ("e2e_hostile_input_test", "the real binary: damaged window placements, a 64 MB control line and escape "
+     "sequences, settings folder read-only or impossible to create, instance socket permissions, another "
+     "user's second start, endless, oversized, malformed and 500 bursting peers",
+     "see the test; it passes only if every check in it holds"),
+]
+
+
+def fuzz_rows(summary):
+    found = {}
+    for line in open(summary):
+        match = re.match(r"fuzz (\S+) executions (\d+) crashes (\d+)", line)
+        if match:
+            found[match.group(1)] = (int(match.group(2)), int(match.group(3)))
+    rows = []
+    for target, what in FUZZ_TARGETS.items():
+        if target in found:
+            executions, crashes = found[target]
+            rows.append(f"| `{target}` | {what} | {executions:,} | {crashes} |")
+        else:
+            rows.append(f"| `{target}` | {what} | pending: not on this branch yet | - |")
+    return rows
+
+
+def fault_rows(log):
+    text = open(log).read()
+    results = re.findall(r"Test\s+#\d+: (\S+) \.+\**\s*(Passed|Failed|\*\*\*Failed|Not Run|Timeout|Exception[^\n]*)", text)
+    rows = []
+    for pattern, what, checked in FAULT_TESTS:
+        outcomes = [result for name, result in results if re.search(pattern, name)]
+        if not outcomes:
+            verdict = "not run"
+        else:
+            passed = sum(1 for r in outcomes if r == "Passed")
+            verdict = f"{passed} of {len(outcomes)} passed"
+        rows.append(f"| {what} | {checked} | {verdict} |")
+    return rows
+
+
+def scenario_rows(lines):
+    rows, soak = [], []
+    for line in open(lines):
+        if not line.startswith("scenario "):
+            continue
+        name, checked, result, verdict = [part.strip() for part in line[len("scenario "):].split("|")]
+        rows.append(f"| {name} | {checked} | {result} | {verdict} |")
+        if name.startswith("soak"):
+            soak.append((name, result))
+    return rows, soak
+
+
+def main(seconds, summary, log, lines, output):
+    scenarios, soak = scenario_rows(lines)
+    doc = [
+        "# Reliability",
+        "",
+        f"Measured {time.strftime('%Y-%m-%d')} by `scripts/reliability.sh {seconds}` on the simulated interface "
+        "(release build; the soak also on the AddressSanitizer build when one is there). Run it again to "
+        "reproduce every figure below.",
+        "",
+        "## Fuzzing",
+        "",
+        f"libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, {seconds} s per target, starting from "
+        "the seeds in `fuzz/corpus/<target>/`.",
+        "",
+        "| target | input | executions | crashes |",
+        "|---|---|---|---|",
+        *fuzz_rows(summary),
+        "",
+        "## Fault tests (part of the test suite)",
+        "",
+        "| scenario | checked | result |",
+        "|---|---|---|",
+        *fault_rows(log),
+        "",
+        "## Long scenarios (`tests/reliability/scenarios.py`)",
+        "",
+        "| scenario | checked | measured | result |",
+        "|---|---|---|---|",
+        *scenarios,
+        "",
+        "## Soak memory",
+        "",
+        *[f"- {name}: {result}" for name, result in soak],
+        "",
+    ]
+    with open(output, "w") as out:
+        out.write("\n".join(doc))
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
