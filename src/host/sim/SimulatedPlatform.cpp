@@ -10,10 +10,10 @@ namespace sim
 {
 SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
     : options (std::move (chosen)),
-      log (options.logFile),
+      log (options.logFile, options.keepHistory),
       service (log),
       deviceThread (std::make_unique<runloop::LoopThread> ("ostrel-sim")),
-      ostrel (std::make_unique<SimulatedInterface> (log, *deviceThread, options.replyDelayMs)),
+      ostrel (std::make_unique<SimulatedInterface> (log, *deviceThread, options.replyDelayMs, options.keepHistory)),
       audioDelayMs (options.audioDelayMs)
 {
     // Present from the start: nobody watches yet, so there is nothing to announce, but the log
