@@ -1,18 +1,21 @@
 #include "app/WindowPlacementText.h"
 
+#include <string>
+#include <vector>
+
 namespace
 {
 /** Far beyond any screen, near enough to zero that a corner plus a size cannot overflow an int. */
-constexpr juce::int64 coordinateLimit = 1 << 24;
+constexpr long coordinateLimit = 1L << 24;
 
-std::optional<int> coordinate (const juce::String& word)
+std::optional<int> coordinate (const std::string& word)
 {
-    const auto digits = word.startsWithChar ('-') ? word.substring (1) : word;
+    const auto digits = word.compare (0, 1, "-") == 0 ? word.substr (1) : word;
 
-    if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of ("0123456789") != std::string::npos)
         return std::nullopt;
 
-    const auto value = word.getLargeIntValue();
+    const auto value = std::stol (word);
 
     if (value < -coordinateLimit || value > coordinateLimit)
         return std::nullopt;
@@ -23,15 +26,32 @@ std::optional<int> coordinate (const juce::String& word)
 
 std::optional<WindowPlacementText> WindowPlacementText::parse (const juce::String& text)
 {
-    const auto bounds = text.startsWith ("fs ") ? text.substring (3) : text;
-    const auto words = juce::StringArray::fromTokens (bounds, " ", {});
+    // Read as bytes, not characters: the text comes from a file, and JUCE's tokenising runs past the
+    // end of a string that holds malformed UTF-8.
+    auto bytes = text.toStdString();
 
-    if (words.size() != 4 || words.contains ({}))
+    if (bytes.compare (0, 3, "fs ") == 0)
+        bytes.erase (0, 3);
+
+    std::vector<std::string> words;
+
+    for (std::size_t start = 0;;)
+    {
+        const auto space = bytes.find (' ', start);
+        words.push_back (bytes.substr (start, space - start));
+
+        if (space == std::string::npos)
+            break;
+
+        start = space + 1;
+    }
+
+    if (words.size() != 4)
         return std::nullopt;
 
     int values[4] {};
 
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i)
     {
         const auto value = coordinate (words[i]);
 

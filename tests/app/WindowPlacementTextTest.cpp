@@ -22,7 +22,8 @@ class WindowPlacementTextTest : public testing::TestWithParam<PlacementCase>
 TEST_P (WindowPlacementTextTest, ReadsOnlyFourWholeNumbers)
 {
     const auto& c = GetParam();
-    const auto parsed = WindowPlacementText::parse (c.text);
+    // Read from a file, the text may hold any bytes, malformed UTF-8 too.
+    const auto parsed = WindowPlacementText::parse (juce::String::fromUTF8 (c.text));
 
     ASSERT_EQ (parsed.has_value(), c.placement.has_value());
 
@@ -50,5 +51,6 @@ INSTANTIATE_TEST_SUITE_P (Texts,
                                            PlacementCase { "2147483647 0 268 435", std::nullopt },
                                            PlacementCase { "4294967396 120 268 435", std::nullopt },
                                            PlacementCase { "+100 120 268 435", std::nullopt },
-                                           PlacementCase { "100.5 120 268 435", std::nullopt }));
+                                           PlacementCase { "100.5 120 268 435", std::nullopt },
+                                           PlacementCase { "fs 100\xa0" "120 \xd3\xb6\x02", std::nullopt }));
 } // namespace
