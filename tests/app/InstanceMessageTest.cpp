@@ -27,8 +27,8 @@ TEST (InstanceMessage, OnlyAWholeCanonicalUtf8TextIsACommandLine)
         { instanceMessage::maxLength + 1, std::string (instanceMessage::maxLength + 1, 'x') },
     };
 
-    for (const auto& [length, bytes] : refused)
-        EXPECT_EQ (instanceMessage::decode (message (length, bytes)), std::nullopt) << juce::String (juce::CharPointer_UTF8 (bytes.c_str()));
+    for (std::size_t i = 0; i < std::size (refused); ++i)
+        EXPECT_EQ (instanceMessage::decode (message (refused[i].first, refused[i].second)), std::nullopt) << "case " << i;
 
     EXPECT_EQ (instanceMessage::decode (juce::MemoryBlock ("\x05\x00", 2)), std::nullopt);
 }
