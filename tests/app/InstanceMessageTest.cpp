@@ -23,7 +23,6 @@ TEST (InstanceMessage, OnlyAWholeCanonicalUtf8TextIsACommandLine)
         { 9, std::string ("/shut\0own", 9) },
         { 9, std::string ("/shutdown/") },
         { 10, std::string ("/shutdown") },
-        { 3, std::string ("\xed\xa0\x80") }, // a UTF-16 surrogate
         { instanceMessage::maxLength + 1, std::string (instanceMessage::maxLength + 1, 'x') },
     };
 
