@@ -36,7 +36,7 @@ def threads(pid):
         try:
             with open(f"/proc/{pid}/task/{task}/comm") as comm:
                 names.append(comm.read().strip())
-        except FileNotFoundError:
+        except OSError:  # the thread ended between the listing and the read
             pass
     return names
 
