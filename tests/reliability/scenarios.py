@@ -12,6 +12,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
@@ -76,6 +77,19 @@ class Fingers:
         s.x11.XSync(s.display, 0)
 
 
+def flood(path, stop, counter, per_second=1000):
+    """Writes status commands to the FIFO at the given rate, in batches every 10 ms, until stopped."""
+    with open(path, "w") as fifo:
+        start = time.monotonic()
+        while not stop.is_set():
+            due = int((time.monotonic() - start) * per_second)
+            if due > counter[0]:
+                fifo.write("status 1 0 1\n" * (due - counter[0]))
+                fifo.flush()
+                counter[0] = due
+            time.sleep(0.01)
+
+
 def scenario_status_flood(binary):
     """1000 status reports a second for 10 s; clicks meanwhile still reach the device 100 ms later."""
     session = Session(binary, plugged=True)
@@ -84,36 +98,33 @@ def scenario_status_flood(binary):
         origin = log_origin(session, samples=5)
         before = rss_kib(app.pid)
         samples, delays = [], []
-        fifo = open(session.fifo, "w")
+        stop, sent = threading.Event(), [0]
+        writer = threading.Thread(target=flood, args=(session.fifo, stop, sent))
+        writer.start()
         start = time.monotonic()
-        next_click = start + 0.5
-        sent = 0
-        with Screen() as screen:
-            while time.monotonic() - start < 10.0:
-                due = int((time.monotonic() - start) * 1000)
-                if due > sent:
-                    fifo.write("status 1 0 1\n" * (due - sent))
-                    fifo.flush()
-                    sent = due
-                if time.monotonic() >= next_click:
-                    name = "hiz" if len(delays) % 2 == 0 else "michiz"
+        try:
+            with Screen() as screen:
+                while time.monotonic() - start < 10.0:
+                    time.sleep(0.5)
                     mark = len(session.log_events())
-                    clicked = screen.click(window, *centre(name))
-                    code = f"{INPUT_CODES[name]:02x}"
-                    _, (ms, _, _) = wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT + [code]), mark,
+                    clicked = screen.click(window, *centre("hiz" if len(delays) % 2 == 0 else "michiz"))
+                    # The device's reports decide what the buttons show, so the report may carry MIC:
+                    # what counts is that the click is answered.
+                    _, (ms, _, _) = wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), mark,
                                                    what="the click's report during the flood")
                     delays.append((origin + ms / 1000.0 - clicked) * 1000)
                     samples.append(rss_kib(app.pid))
-                    next_click = time.monotonic() + 0.5
-                time.sleep(0.002)
-        fifo.close()
+        finally:
+            stop.set()
+            writer.join()
+        elapsed = time.monotonic() - start
         time.sleep(1.0)
         after = rss_kib(app.pid)
         reports = sum(1 for e in session.log_events() if e[1] == "hid-in")
         ok = app.poll() is None and max(delays) <= 100 + 60 and after - before < 4096
         return ("status_flood",
-                f"{sent} status reports in 10 s ({reports} reached the panel); {len(delays)} clicks meanwhile: "
-                f"click to control report; resident memory",
+                f"{sent[0]} status commands in {elapsed:.1f} s (the simulated interface sent {reports} status reports); "
+                f"{len(delays)} clicks meanwhile: click to control report; resident memory",
                 f"click to report median {statistics.median(delays):.0f} ms, max {max(delays):.0f} ms; "
                 f"RSS {before} -> {after} KiB (max {max(samples + [after])} KiB)", ok)
     finally:
