@@ -180,7 +180,9 @@ def scenario_soak(binary, actions=10000, label="soak"):
                 else:
                     fingers.at(window, *FADER)
                     fingers.press(4 if (i // 2) % 30 < 15 else 5)
-                time.sleep(0.004)
+                # Every tenth action waits out the panel's timers, so that it goes the whole way to the
+                # device and the host audio service, as a person's clicks do.
+                time.sleep(0.15 if i % 10 == 9 else 0.004)
                 if (i + 1) % 1000 == 0:
                     time.sleep(0.5)
                     readings.append(rss_kib(app.pid))
@@ -189,7 +191,8 @@ def scenario_soak(binary, actions=10000, label="soak"):
         growth_late = readings[-1] - readings[len(readings) // 2]
         ok = alive and growth_late < 1024
         return (label,
-                f"{actions} actions (clicks on the six buttons, wheel turns on the faders); RSS every 1,000 "
+                f"{actions} actions (clicks on the six buttons, wheel turns on the faders, every tenth followed by a "
+                f"pause that lets it reach the device); RSS every 1,000 "
                 f"({events} simulator events logged)",
                 "RSS KiB " + " ".join(str(r) for r in readings) + f"; second half grew {growth_late} KiB", ok)
     finally:
