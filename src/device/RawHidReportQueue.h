@@ -9,7 +9,7 @@
 
 /** The input reports of one raw-HID device that its reader has not taken yet, each cut to
     Capacity bytes. */
-template <int Capacity>
+template <std::size_t Capacity>
 class RawHidReportQueue
 {
 public:
@@ -20,7 +20,7 @@ public:
             return;
 
         Report report;
-        report.length = (std::size_t) (length < Capacity ? length : Capacity);
+        report.length = std::min ((std::size_t) length, Capacity);
         std::copy (data, data + report.length, report.data.begin());
         reports.push_back (report);
     }

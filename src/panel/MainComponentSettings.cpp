@@ -55,19 +55,8 @@ void MainComponent::restoreSettings()
 
     if (loopbackDialog != nullptr)
     {
-<<<<<<< HEAD
         loopbackDialog->setSourcesAvailable (true);
-        loopbackDialog->setLoopbackState (loopFromPlayback ? 1 : 0);
-=======
-        for (auto* button : { &loopbackDialog->hardwareButton, &loopbackDialog->virtualButton })
-        {
-            button->setEnabled (true);
-            button->setVisible (true);
-        }
-
-        loopbackDialog->repaint();
         loopbackDialog->setLoopbackState (stored.loopFromPlayback ? 1 : 0);
->>>>>>> a2fbae5 (Strict reading of stored settings and window placement, guarded settings saves, capped simulator control lines, a failed middle fork reported as no start)
     }
 
     phantomButton->setToggleState (stored.phantomPower, juce::dontSendNotification);
