@@ -29,11 +29,28 @@ protected:
     VanishingInterfaceTest() : SimulatedPanelFixture (true) {}
 
 public:
-    using SimulatedPanelFixture::panel;
-    using SimulatedPanelFixture::restoredPanel;
-    using SimulatedPanelFixture::simulator;
     using SimulatedPanelFixture::runFor;
     using SimulatedPanelFixture::runUntil;
+    using SimulatedPanelFixture::simulator;
+
+    /** The restored panel some time after a click on MIC, which saves MIC. */
+    MainComponent& afterChoosingMic (int milliseconds)
+    {
+        auto& p = restoredPanel();
+        p.micButton->triggerClick();
+        runFor (milliseconds);
+        return p;
+    }
+
+    /** Unplugs, waits until the panel let go, and plugs again with the audio devices that late. */
+    void replugWithAudioDelay (int delayMs)
+    {
+        auto& p = panel();
+        simulator().unplug();
+        runUntil ([&] { return p.hidConnection == nullptr; }, 2000);
+        simulator().setAudioDelayMs (delayMs);
+        simulator().plug();
+    }
 };
 
 double unplugNow (sim::SimulatedPlatform& simulator)
@@ -74,60 +91,40 @@ INSTANTIATE_TEST_SUITE_P (
         VanishCase { "DuringTheAudioDeviceSearch",
                      [] (VanishingInterfaceTest& t)
                      {
-                         auto& p = t.restoredPanel();
-                         auto& s = t.simulator();
-                         p.micButton->triggerClick();
-                         t.runFor (50);
-                         s.unplug();
-                         t.runUntil ([&] { return p.hidConnection == nullptr; }, 2000);
-                         s.setAudioDelayMs (400);
-                         s.plug();
+                         t.afterChoosingMic (50);
+                         t.replugWithAudioDelay (400);
                          t.runFor (150);
-                         const auto at = unplugNow (s);
-                         s.setAudioDelayMs (0);
+                         const auto at = unplugNow (t.simulator());
+                         t.simulator().setAudioDelayMs (0);
                          return at;
                      } },
         VanishCase { "BetweenArrivalAndRestore",
                      [] (VanishingInterfaceTest& t)
                      {
-                         auto& p = t.restoredPanel();
-                         auto& s = t.simulator();
-                         p.micButton->triggerClick();
-                         t.runFor (50);
-                         s.unplug();
-                         t.runUntil ([&] { return p.hidConnection == nullptr; }, 2000);
-                         s.plug();
+                         auto& p = t.afterChoosingMic (50);
+                         t.replugWithAudioDelay (0);
                          t.runUntil ([&] { return p.statusReader != nullptr; }, 2000);
                          t.runFor (1000);
-                         return unplugNow (s);
+                         return unplugNow (t.simulator());
                      } },
         VanishCase { "BetweenAClickAndItsControlReport",
                      [] (VanishingInterfaceTest& t)
                      {
-                         auto& p = t.restoredPanel();
-                         auto& s = t.simulator();
-                         p.micButton->triggerClick();
-                         t.runFor (30);
-                         return unplugNow (s);
+                         t.afterChoosingMic (30);
+                         return unplugNow (t.simulator());
                      } },
         VanishCase { "DuringTheReadersWait",
                      [] (VanishingInterfaceTest& t)
                      {
-                         auto& p = t.restoredPanel();
-                         auto& s = t.simulator();
-                         p.micButton->triggerClick();
-                         t.runFor (600);
-                         return unplugNow (s);
+                         t.afterChoosingMic (600);
+                         return unplugNow (t.simulator());
                      } },
         VanishCase { "WhileTheAboutWindowIsOpen",
                      [] (VanishingInterfaceTest& t)
                      {
-                         auto& p = t.restoredPanel();
-                         auto& s = t.simulator();
-                         p.micButton->triggerClick();
-                         t.runFor (600);
+                         auto& p = t.afterChoosingMic (600);
                          double at = 0;
-                         juce::Timer::callAfterDelay (200, [&] { at = unplugNow (s); });
+                         juce::Timer::callAfterDelay (200, [&] { at = unplugNow (t.simulator()); });
                          juce::Timer::callAfterDelay (700, [&] { p.aboutDialogWindow->exitModalState (0); });
                          p.menuItemSelected (8198, 3);
                          return at;
