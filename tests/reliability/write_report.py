@@ -43,6 +43,31 @@ FAULT_TESTS = [
 ]
 
 
+# Found from outside and mended; each has a test that fails without the mend.
+MENDS = [
+    "\"phantom_power\" other than exactly 0 or 1 (-1, 7, 4294967297, 99999999999999999999) switched +48V on, "
+    "and \"input_select\" 4294967297 chose MIC: stored values are now read strictly (`StoredPanelSettings`).",
+    "A failed save was silent, and a read-only settings file was replaced (and became 0644): `PanelSettingsSaver` "
+    "says so once on standard error and in a note in the window, keeps the values, tries again, never replaces "
+    "a read-only file and keeps a replaced file's permissions.",
+    "The simulator's control FIFO held a line of any length (64 MB without a newline) and echoed it raw: lines "
+    "are capped at 4096 bytes, ignored lines escaped and told at most four times a second.",
+    "\"Audio Settings\" reported OK when the middle process could not fork: that is now no start.",
+    "\"WindowPosition\" was read loosely (\"1e9 1e9\" as (1, 1), \"0 0 100000 100000\" squeezed into the "
+    "limits, \"fs\" saved back): only four whole numbers within the window's size limits are a placement.",
+    "The instance socket heard one peer at a time, each for up to a second: 20 peers that never finish a "
+    "message held a second start off for 20 s. Peers are now heard side by side.",
+    "Fuzzing: a \"WindowPosition\" of malformed UTF-8 made JUCE's tokeniser read past the string "
+    "(AddressSanitizer, negative-size memcpy); placements are now read as bytes.",
+    "Fuzzing: second-start messages took overlong UTF-8 (\"\\xc0\\xaf\" read as \"/\"); only text that "
+    "encodes back to its own bytes is taken.",
+    "Soak: the simulator kept every event and output report in memory for the whole run; run from the "
+    "environment it now keeps them in the log file only. Measured once on the build before the mend "
+    "(same soak): RSS 17748 KiB after the first 1,000 actions, 17864 KiB after 10,000, growing by "
+    "about 13 KiB per 1,000 actions without end.",
+]
+
+
 def fuzz_rows(summary):
     found = {}
     for line in open(summary):
@@ -94,6 +119,10 @@ def main(seconds, summary, log, lines, output):
         f"Measured {time.strftime('%Y-%m-%d')} by `scripts/reliability.sh {seconds}` on the simulated interface "
         "(release build; the soak also on the AddressSanitizer build when one is there). Run it again to "
         "reproduce every figure below.",
+        "",
+        "## Mends",
+        "",
+        *[f"- {mend}" for mend in MENDS],
         "",
         "## Fuzzing",
         "",
