@@ -1,16 +1,18 @@
-// Loading a settings file of any bytes, as the panel does at start: JUCE's loader (binary, compressed
-// or XML), then the strict reading of the selection and the window placement.
+// Loading a settings file of any bytes, as the panel does at start: the check that sets aside what
+// is not UTF-8, JUCE's loader (binary, compressed or XML), then the strict reading of the selection
+// and the window placement.
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "app/WindowPlacementText.h"
 #include "panel/StoredPanelSettings.h"
+#include "panel/UnreadableSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                  .getNonexistentChildFile ("ostrel-fuzz", ".settings");
 
-    if (! file.replaceWithData (data, size))
+    if (! file.replaceWithData (data, size) || setAsideUnreadableSettings (file))
         return 0;
 
     juce::PropertiesFile::Options options;

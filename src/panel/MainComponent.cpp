@@ -2,6 +2,7 @@
 
 #include "device/MyHIDThread.h"
 #include "panel/PanelSettingsOptions.h"
+#include "panel/UnreadableSettings.h"
 #include "routing/LoopbackDialogWindow.h"
 #include "widgets/AboutDialogWindow.h"
 #include "TelvBinaryData.h"
@@ -34,6 +35,7 @@ MainComponent::MainComponent()
       menuBar (std::make_unique<juce::MenuBarComponent> (this))
 {
     properties.setStorageParameters (panelSettingsOptions());
+    setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
     settingsNote = std::make_unique<juce::Label> ("settingsNote");
     settingsSaver = std::make_unique<PanelSettingsSaver> (userSettings(), panelSettingsSaveDelayMs,
                                                           [this] (const juce::String& problem) { showSettingsProblem (problem); });
