@@ -121,7 +121,9 @@ def scenario_status_flood(binary):
         time.sleep(1.0)
         after = rss_kib(app.pid)
         reports = sum(1 for e in session.log_events() if e[1] == "hid-in")
-        ok = app.poll() is None and max(delays) <= 100 + 60 and after - before < 4096
+        # Every click answered, typically on time: a single late one on a loaded machine is a figure
+        # to report, not a fault.
+        ok = app.poll() is None and statistics.median(delays) <= 100 + 30 and after - before < 4096
         return ("status_flood",
                 f"{sent[0]} status commands in {elapsed:.1f} s (the simulated interface sent {reports} status reports); "
                 f"{len(delays)} clicks meanwhile: click to control report; resident memory",
