@@ -28,5 +28,4 @@ if [ -x "$root/build/asan/ostrel" ]; then
 fi
 
 /usr/bin/python3 "$root/tests/reliability/write_report.py" "$seconds" "$work/fuzz.txt" "$work/ctest.log" \
-  "$work/scenarios.txt" "$root/docs/reliability.md"
-echo "wrote docs/reliability.md"
+  "$work/scenarios.txt" "$root/docs/reliability.md" && echo "wrote docs/reliability.md"

@@ -70,7 +70,7 @@ MENDS = [
 
 def fuzz_rows(summary):
     found = {}
-    for line in open(summary):
+    for line in open(summary, errors="replace"):
         match = re.match(r"fuzz (\S+) executions (\d+) crashes (\d+)", line)
         if match:
             found[match.group(1)] = (int(match.group(2)), int(match.group(3)))
@@ -85,8 +85,8 @@ def fuzz_rows(summary):
 
 
 def fault_rows(log):
-    text = open(log).read()
-    results = re.findall(r"Test\s+#\d+: (\S+) \.+\**\s*(Passed|Failed|\*\*\*Failed|Not Run|Timeout|Exception[^\n]*)", text)
+    text = open(log, errors="replace").read()
+    results = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?\s(Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
     rows = []
     for pattern, what, checked in FAULT_TESTS:
         outcomes = [result for name, result in results if re.search(pattern, name)]
@@ -101,7 +101,7 @@ def fault_rows(log):
 
 def scenario_rows(lines):
     rows, soak = [], []
-    for line in open(lines):
+    for line in open(lines, errors="replace"):
         if not line.startswith("scenario "):
             continue
         name, checked, result, verdict = [part.strip() for part in line[len("scenario "):].split("|")]
