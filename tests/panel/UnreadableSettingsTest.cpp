@@ -28,8 +28,16 @@ TEST (UnreadableSettings, AFileOfMalformedUtf8IsSetAsideWholeAndAValidOneLeft)
     juce::MemoryBlock kept;
     ASSERT_TRUE (aside.loadFileAsData (kept));
     EXPECT_EQ (kept, juce::MemoryBlock (damaged, sizeof (damaged) - 1));
-    EXPECT_NE (told.find ("is not UTF-8 text"), std::string::npos) << told;
+    EXPECT_NE (told.find ("is not one the panel can read"), std::string::npos) << told;
     EXPECT_FALSE (setAsideUnreadableSettings (file)) << "no file, nothing to set aside";
+
+    // A second declaration inside an element: JUCE's reader never came back from it.
+    const juce::String looping ("<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"input_select\" <?xml version=\"1.0\"?>9\"/>\n</PROPERTIES>");
+    ASSERT_TRUE (file.replaceWithText (looping));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE (setAsideUnreadableSettings (file));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ (aside.loadFileAsString(), looping);
     folder.getFile().deleteRecursively();
 }
 } // namespace
