@@ -34,10 +34,11 @@ TEST (UnreadableSettings, AFileOfMalformedUtf8IsSetAsideWholeAndAValidOneLeft)
     // A second declaration inside an element: JUCE's reader never came back from it.
     const juce::String looping ("<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"input_select\" <?xml version=\"1.0\"?>9\"/>\n</PROPERTIES>");
     ASSERT_TRUE (file.replaceWithText (looping));
+    const auto written = file.loadFileAsString();
     testing::internal::CaptureStderr();
     EXPECT_TRUE (setAsideUnreadableSettings (file));
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ (aside.loadFileAsString(), looping);
+    EXPECT_EQ (aside.loadFileAsString(), written);
     folder.getFile().deleteRecursively();
 }
 } // namespace
