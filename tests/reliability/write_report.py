@@ -148,6 +148,8 @@ def main(seconds, summary, log, lines, output):
         "## Soak memory",
         "",
         *[f"- {name}: {result}" for name, result in soak],
+        *([] if any(name == "soak_asan" for name, _ in soak)
+          else ["- soak_asan: not run (no AddressSanitizer build in build/asan when the script ran)"]),
         "",
     ]
     with open(output, "w") as out:
