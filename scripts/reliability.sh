@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 cp "$root/build/fuzz/summary.txt" "$work/fuzz.txt"
 
 (cd "$root/build/release" && ctest --output-on-failure -j2 \
-  -R 'VanishingInterface|HostAudioAway|PanelSettingsSaver|StoredPanelSettings|RestoreFromFile|WindowPlacementText|ControlLineSplitter|IgnoredCommandNotice|ControlCommandParse|AudioSettingsLauncher|e2e_hostile_input_test') \
+  -R 'VanishingInterface|HostAudioAway|PanelSettingsSaver|UnreadableSettings|InstanceMessage|StoredPanelSettings|RestoreFromFile|WindowPlacementText|ControlLineSplitter|IgnoredCommandNotice|ControlCommandParse|AudioSettingsLauncher|e2e_hostile_input_test') \
   >"$work/ctest.log" 2>&1
 
 "$root/scripts/with-xvfb.sh" /usr/bin/python3 "$root/tests/reliability/scenarios.py" "$root/build/release/ostrel" \

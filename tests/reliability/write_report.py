@@ -32,6 +32,8 @@ FAULT_TESTS = [
     ("RestoreFromFileTest", "settings files restored by the panel, overflowing values included",
      "the control report carries what the file means, never +48V from garbage"),
     ("WindowPlacementTextTest", "\"WindowPosition\" texts", "only four whole numbers are a placement"),
+    ("UnreadableSettings", "settings files that made JUCE's XML reader run past its buffer or loop for ever",
+     "set aside whole under a new name, said on standard error; a valid file is left alone"),
     ("ControlLineSplitter|IgnoredCommandNotice|ControlCommandParse", "simulator control lines",
      "lines capped at 4096 bytes, notices escaped and rate-limited, values range-checked"),
     ("AudioSettingsLauncher", "the sound settings' start, a failed fork in the middle process included",
@@ -61,6 +63,10 @@ MENDS = [
     "(AddressSanitizer, negative-size memcpy); placements are now read as bytes.",
     "Fuzzing: second-start messages took overlong UTF-8 (\"\\xc0\\xaf\" read as \"/\"); only text that "
     "encodes back to its own bytes is taken.",
+    "Fuzzing: JUCE's XML reader ran past its buffer (AddressSanitizer, heap-buffer-overflow) on a settings "
+    "file ending inside a malformed UTF-8 sequence, and never returned (timeout) from one with a second "
+    "\"<?xml ...?>\" inside an element; such files are now set aside (kept as Ostrel.settings.unreadable), "
+    "said on standard error, and the panel starts from its defaults.",
     "Soak: the simulator kept every event and output report in memory for the whole run; run from the "
     "environment it now keeps them in the log file only. Measured once on the build before the mend "
     "(same soak): RSS 17748 KiB after the first 1,000 actions, 17864 KiB after 10,000, growing by "
