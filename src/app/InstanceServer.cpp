@@ -10,9 +10,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 constexpr int peerTimeoutMs = 1000;
+/** Peers heard at once; later ones wait in the listen queue until one is done. */
+constexpr std::size_t maxPeers = 32;
 
 /** Clears the socket path of what an earlier instance, or anything else, left there: a socket
     nobody listens on, a file, a symbolic link (itself, never what it points to) or an empty folder.
@@ -113,17 +118,43 @@ bool InstanceServer::start()
 
 void InstanceServer::run()
 {
+    // Every peer is heard at once, each within its own second: one that sends slowly, or never
+    // finishes, holds up neither the others nor a later start.
+    std::vector<Peer> peers;
+
     while (! threadShouldExit())
     {
-        pollfd fds[] = { { listenFd, POLLIN, 0 }, { wakeFd, POLLIN, 0 } };
+        std::vector<pollfd> fds { { wakeFd, POLLIN, 0 }, { listenFd, (short) (peers.size() < maxPeers ? POLLIN : 0), 0 } };
+        int timeout = -1;
+        const auto now = juce::Time::getMillisecondCounter();
 
-        if (::poll (fds, 2, -1) < 0 && errno != EINTR)
-            return;
+        for (const auto& peer : peers)
+        {
+            fds.push_back ({ peer.fd, POLLIN, 0 });
+            const int left = peer.deadline > now ? (int) (peer.deadline - now) : 0;
+            timeout = timeout < 0 ? left : std::min (timeout, left);
+        }
 
-        if (fds[1].revents != 0)
-            return;
+        if (::poll (fds.data(), (nfds_t) fds.size(), timeout) < 0 && errno != EINTR)
+            break;
 
-        if ((fds[0].revents & POLLIN) == 0)
+        if (fds[0].revents != 0)
+            break;
+
+        const auto polledAt = juce::Time::getMillisecondCounter();
+
+        for (auto i = peers.size(); i-- > 0;)
+        {
+            const bool stays = fds[i + 2].revents != 0 ? hear (peers[i]) : polledAt < peers[i].deadline;
+
+            if (! stays)
+            {
+                ::close (peers[i].fd);
+                peers.erase (peers.begin() + (std::ptrdiff_t) i);
+            }
+        }
+
+        if ((fds[1].revents & POLLIN) == 0)
             continue;
 
         const int connection = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -132,47 +163,38 @@ void InstanceServer::run()
             continue;
 
         if (peerIsSameUser (connection))
-            serve (connection);
-
-        ::close (connection);
+            peers.push_back ({ connection, {}, polledAt + (juce::uint32) peerTimeoutMs });
+        else
+            ::close (connection);
     }
+
+    for (const auto& peer : peers)
+        ::close (peer.fd);
 }
 
-void InstanceServer::serve (int connection)
+bool InstanceServer::hear (Peer& peer)
 {
-    juce::MemoryBlock message;
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) peerTimeoutMs;
     char buffer[1024];
 
     for (;;)
     {
-        const auto now = juce::Time::getMillisecondCounter();
+        const auto n = ::recv (peer.fd, buffer, sizeof (buffer), 0);
 
-        if (now >= deadline || threadShouldExit())
-            return;
+        if (n < 0)
+            return errno == EAGAIN || errno == EINTR;
 
-        pollfd fds[] = { { connection, POLLIN, 0 }, { wakeFd, POLLIN, 0 } };
-
-        if (::poll (fds, 2, (int) (deadline - now)) <= 0 || fds[1].revents != 0)
-            return;
-
-        const auto n = ::recv (connection, buffer, sizeof (buffer), 0);
-
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-
-        if (n <= 0)
+        if (n == 0)
             break;
 
-        message.append (buffer, (size_t) n);
+        peer.message.append (buffer, (size_t) n);
 
-        if (message.getSize() > sizeof (std::uint32_t) + instanceMessage::maxLength)
-            return;
+        if (peer.message.getSize() > sizeof (std::uint32_t) + instanceMessage::maxLength)
+            return false;
     }
 
-    if (auto commandLine = instanceMessage::decode (message))
+    if (auto commandLine = instanceMessage::decode (peer.message))
     {
-        ::send (connection, &instanceMessage::acknowledgement, 1, MSG_NOSIGNAL);
+        ::send (peer.fd, &instanceMessage::acknowledgement, 1, MSG_NOSIGNAL);
 
         std::weak_ptr<Callback> target = callback;
         juce::MessageManager::callAsync ([target, line = *commandLine]
@@ -181,4 +203,6 @@ void InstanceServer::serve (int connection)
                 (*call) (line);
         });
     }
+
+    return false;
 }

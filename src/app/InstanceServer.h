@@ -7,8 +7,8 @@
 
 /** Listens on the per-user socket for the command lines of later starts and hands each to the
     callback on the message thread. Only peers of the same user are heard; a message that is too
-    long, malformed or slower than a second is dropped. The listening runs on a thread of its own,
-    so a peer can never hold up the message thread. */
+    long, malformed or slower than a second is dropped. The listening runs on a thread of its own
+    and hears peers side by side, so a peer can hold up neither the message thread nor another peer. */
 class InstanceServer : private juce::Thread
 {
 public:
@@ -21,8 +21,17 @@ public:
     bool start();
 
 private:
+    /** A connection whose message is still coming in. */
+    struct Peer
+    {
+        int fd;
+        juce::MemoryBlock message;
+        juce::uint32 deadline;
+    };
+
     void run() override;
-    void serve (int connection);
+    /** Reads what the peer sent; false once it is done with (delivered, malformed or gone). */
+    bool hear (Peer&);
 
     juce::File socketPath;
     std::shared_ptr<Callback> callback;

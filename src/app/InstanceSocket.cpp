@@ -1,5 +1,7 @@
 #include "app/InstanceSocket.h"
 
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +33,14 @@ std::optional<juce::String> decode (const juce::MemoryBlock& message)
     if (! juce::CharPointer_UTF8::isValidString (text, (int) length) || std::memchr (text, 0, length) != nullptr)
         return std::nullopt;
 
-    return juce::String::fromUTF8 (text, (int) length);
+    // JUCE's check lets overlong forms through ("\xc0\xaf" for "/"), which it then reads as the
+    // character they stand for: only a text that encodes back to the same bytes is taken.
+    auto commandLine = juce::String::fromUTF8 (text, (int) length);
+
+    if ((std::uint32_t) commandLine.getNumBytesAsUTF8() != length || std::memcmp (commandLine.toRawUTF8(), text, length) != 0)
+        return std::nullopt;
+
+    return commandLine;
 }
 } // namespace instanceMessage
 

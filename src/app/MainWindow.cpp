@@ -1,5 +1,6 @@
 #include "app/OstrelApplication.h"
 
+#include "app/WindowPlacementText.h"
 #include "widgets/NativeSizeHints.h"
 
 #include "panel/MainComponent.h"
@@ -79,7 +80,8 @@ void OstrelApplication::MainWindow::setUpGeometry()
 
 void OstrelApplication::MainWindow::restorePlacement (const juce::String& windowState, bool useDefaults)
 {
-    const bool restored = restoreWindowStateFromString (windowState);
+    const auto placement = WindowPlacementText::parse (windowState);
+    const bool restored = placement && fitsSizeLimits (*placement) && restoreWindowStateFromString (placement->toString());
 
     if (! restored || useDefaults)
         setSize (defaultSize().getWidth(), defaultSize().getHeight());
@@ -91,4 +93,17 @@ juce::Rectangle<int> OstrelApplication::MainWindow::defaultSize() const
         return panel->defaultSize();
 
     return {};
+}
+
+bool OstrelApplication::MainWindow::fitsSizeLimits (const WindowPlacementText& placement) const
+{
+    // A size the window could never have had is damage, not a placement to squeeze into the limits.
+    if (windowConstrainer == nullptr)
+        return false;
+
+    const auto& limits = *windowConstrainer;
+    const int contentHeight = placement.height - limits.topInset;
+
+    return placement.width >= limits.getMinimumWidth() && placement.width <= limits.getMaximumWidth()
+        && contentHeight >= limits.getMinimumHeight() && contentHeight <= limits.getMaximumHeight();
 }

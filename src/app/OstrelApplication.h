@@ -6,6 +6,7 @@
 #include "widgets/WindowManagerResizeGuard.h"
 
 class InstanceServer;
+struct WindowPlacementText;
 class MainComponent;
 
 class OstrelApplication : public juce::JUCEApplication
@@ -32,6 +33,7 @@ public:
     private:
         /** The panel's default size; empty without a panel. */
         juce::Rectangle<int> defaultSize() const;
+        bool fitsSizeLimits (const WindowPlacementText&) const;
 
         std::unique_ptr<WindowManagerResizeGuard> resizeGuard;
     };

@@ -4,14 +4,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "device/RawHidReportQueue.h"
 #include "host/platform/Platform.h"
 #include "host/runloop/LiveRunLoops.h"
 
@@ -19,12 +18,6 @@ namespace
 {
 using platform::RunLoop;
 using runloop::LiveRunLoops;
-
-struct RawHidReport
-{
-    std::uint32_t length = 0;
-    std::array<std::uint8_t, rawHidCapacity> data {};
-};
 
 struct RawHidDevice
 {
@@ -34,7 +27,7 @@ struct RawHidDevice
     std::atomic<bool> closeRequested { false };
     /** Shared with the input callback, so that it outlives a report still on its way to a freed entry. */
     std::shared_ptr<std::array<std::uint8_t, rawHidCapacity>> receiveBuffer = std::make_shared<std::array<std::uint8_t, rawHidCapacity>>();
-    std::deque<RawHidReport> queue;
+    RawHidReportQueue<rawHidCapacity> queue;
     LiveRunLoops::Ref loop;
 };
 
@@ -125,14 +118,7 @@ void closeRequestedDevices()
 
 std::optional<int> takeReport (RawHidDevice& entry, void* buffer, int capacity)
 {
-    if (entry.queue.empty())
-        return std::nullopt;
-
-    const auto report = entry.queue.front();
-    entry.queue.pop_front();
-    const auto count = std::min ((int) report.length, std::max (capacity, 0));
-    std::memcpy (buffer, report.data.data(), (std::size_t) count);
-    return count;
+    return entry.queue.take (buffer, capacity);
 }
 
 void setWaitingLoop (RunLoop* loop)
@@ -148,10 +134,7 @@ void input_callback (const Entry& entry, int result, platform::HidDevice* sender
     if (entry->device == nullptr || sender != entry->device.get())
         return;
 
-    RawHidReport report;
-    report.length = (std::uint32_t) std::min<long> (length, rawHidCapacity);
-    std::memcpy (report.data.data(), entry->receiveBuffer->data(), report.length);
-    entry->queue.push_back (report);
+    entry->queue.push (entry->receiveBuffer->data(), length);
     RunLoop::current().stop();
 }
 

@@ -44,7 +44,7 @@ juce::StringArray pathFolders()
     return juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {});
 }
 
-bool startDetached (const juce::StringArray& command)
+bool startDetached (const juce::StringArray& command, ForkFunction forkProcess)
 {
     if (command.isEmpty())
         return false;
@@ -62,21 +62,26 @@ bool startDetached (const juce::StringArray& command)
     argv.push_back (nullptr);
 
     // The exec's success travels back through a close-on-exec pipe: it closes without a byte when
-    // the program started.
+    // the program started. Every way of not starting it writes the byte, the middle process's
+    // failed fork included, or the pipe would close empty and read as success.
     int report[2];
 
     if (::pipe2 (report, O_CLOEXEC) != 0)
         return false;
 
-    const pid_t child = ::fork();
+    const pid_t child = forkProcess();
 
     if (child == 0)
     {
         ::setsid();
 
-        if (::fork() == 0)
-        {
+        const pid_t grandchild = forkProcess();
+
+        if (grandchild == 0)
             ::execv (argv[0], argv.data());
+
+        if (grandchild <= 0)
+        {
             const char failed = 1;
             [[maybe_unused]] const auto written = ::write (report[1], &failed, 1);
         }

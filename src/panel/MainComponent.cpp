@@ -2,6 +2,7 @@
 
 #include "device/MyHIDThread.h"
 #include "panel/PanelSettingsOptions.h"
+#include "panel/UnreadableSettings.h"
 #include "routing/LoopbackDialogWindow.h"
 #include "widgets/AboutDialogWindow.h"
 #include "TelvBinaryData.h"
@@ -38,6 +39,10 @@ MainComponent::MainComponent()
       largeArtworkOn (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size)
 {
     properties.setStorageParameters (panelSettingsOptions());
+    setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
+    settingsNote = std::make_unique<juce::Label> ("settingsNote");
+    settingsSaver = std::make_unique<PanelSettingsSaver> (userSettings(), panelSettingsSaveDelayMs,
+                                                          [this] (const juce::String& problem) { showSettingsProblem (problem); });
 
     if (applicationCommandManager == nullptr)
         applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
@@ -132,6 +137,13 @@ MainComponent::MainComponent()
     addAndMakeVisible (*levelLabelRight);
     addAndMakeVisible (*levelLabelLeft);
     addAndMakeVisible (*sampleRateLabel);
+    addChildComponent (*settingsNote);
+    settingsNote->setColour (juce::Label::backgroundColourId, juce::Colours::black.withAlpha (0.8f));
+    settingsNote->setColour (juce::Label::textColourId, juce::Colours::white);
+    settingsNote->setFont (juce::Font (11.0f));
+    settingsNote->setJustificationType (juce::Justification::centred);
+    settingsNote->setMinimumHorizontalScale (0.5f);
+    settingsNote->setInterceptsMouseClicks (false, false);
 
     for (auto* label : { levelLabelRight.get(), levelLabelLeft.get(), sampleRateLabel.get() })
         label->setColour (juce::Label::textColourId, readOutColour);

@@ -10,6 +10,7 @@
 #include "panel/AccessNote.h"
 #include "host/runloop/TimerDeadlines.h"
 #include "panel/PanelMenuBarLook.h"
+#include "panel/PanelSettingsSaver.h"
 #include "panel/PanelTimers.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
 #include "widgets/AboutWindow.h"
@@ -80,6 +81,10 @@ public:
     TELVdBLabelLookAndFeel levelLabelLook;
     PanelMenuBarLook menuBarLook;
     juce::ApplicationProperties properties;
+    /** Shown over the bottom of the panel while its settings cannot be saved. */
+    std::unique_ptr<juce::Label> settingsNote;
+    /** Declared after the note it shows problems on, so it is destroyed (saving a last time) first. */
+    std::unique_ptr<PanelSettingsSaver> settingsSaver;
     std::unique_ptr<juce::ImageButton> muteButton;
     std::unique_ptr<juce::ImageButton> lineButton;
     std::unique_ptr<juce::ImageButton> micButton;
@@ -122,9 +127,8 @@ private:
     void handleMuteClick();
     void applyDeviceStatus();
     void restoreSettings();
-    /** The stored whole number under the key; the given value when the key is missing or holds
-        something else. */
-    int storedInteger (const char* key, int missing);
+    /** Shows why the settings cannot be saved, or hides the note when the problem is empty. */
+    void showSettingsProblem (const juce::String& problem);
     void handleDeviceEvent (TELV_CallbackEvent event);
     void handleDeviceArrived();
     void handleDeviceRemoved();

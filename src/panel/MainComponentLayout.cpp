@@ -1,6 +1,10 @@
 #include "panel/MainComponent.h"
 
 #include "panel/PanelGeometry.h"
+namespace
+{
+constexpr int settingsNoteHeight = 32;
+} // namespace
 
 juce::Rectangle<int> MainComponent::defaultSize() const
 {
@@ -32,6 +36,7 @@ void MainComponent::resized()
 
     placeControls (width, contentHeight);
     cutButtonImages();
+    settingsNote->setBounds (0, height - juce::jmin (contentHeight, settingsNoteHeight), width, juce::jmin (contentHeight, settingsNoteHeight));
 }
 
 void MainComponent::placeControls (int width, int contentHeight)

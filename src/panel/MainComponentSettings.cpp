@@ -1,31 +1,11 @@
 #include "panel/MainComponent.h"
 
 #include "host/AudioDeviceAccess.h"
-
-namespace settingsKey
-{
-constexpr const char* inputSelect = "input_select";
-constexpr const char* phantomPower = "phantom_power";
-constexpr const char* inputLoop = "input_loop";
-constexpr const char* windowPosition = "WindowPosition";
-} // namespace settingsKey
+#include "panel/StoredPanelSettings.h"
 
 juce::PropertiesFile& MainComponent::userSettings()
 {
     return *properties.getUserSettings();
-}
-
-int MainComponent::storedInteger (const char* key, int missing)
-{
-    // A hand-edited or damaged value that is no whole number counts as missing: read as a number it
-    // would silently become 0, which for the loopback is not the missing-key choice.
-    const auto text = userSettings().getValue (key).trim();
-    const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
-
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
-        return missing;
-
-    return text.getIntValue();
 }
 
 void MainComponent::savePanelSettings()
@@ -69,22 +49,18 @@ void MainComponent::restoreSettings()
 
     unselectInputButtons (nullptr);
 
-    const int input = storedInteger (settingsKey::inputSelect, inputLine);
-    const bool phantom = storedInteger (settingsKey::phantomPower, 0) != 0;
-    const bool loopFromPlayback = storedInteger (settingsKey::inputLoop, 1) != 0;
+    const auto stored = StoredPanelSettings::read (userSettings());
 
     restorePending = false;
 
     if (loopbackDialog != nullptr)
     {
         loopbackDialog->setSourcesAvailable (true);
-        loopbackDialog->setLoopbackState (loopFromPlayback ? 1 : 0);
+        loopbackDialog->setLoopbackState (stored.loopFromPlayback ? 1 : 0);
     }
 
-    phantomButton->setToggleState (phantom, juce::dontSendNotification);
-
-    const bool known = input >= inputLine && input <= inputMicHiZ;
-    inputButtons()[(size_t) (known ? input : inputLine)]->setToggleState (true, juce::dontSendNotification);
+    phantomButton->setToggleState (stored.phantomPower, juce::dontSendNotification);
+    inputButtons()[(size_t) stored.inputSelect]->setToggleState (true, juce::dontSendNotification);
 
     updateConfiguration();
 
@@ -128,4 +104,12 @@ void MainComponent::setFactoryDefaults()
     setLevelLabels();
     startPanelTimer (sendControlTimer, 100);
     setSize (defaultSize().getWidth(), defaultSize().getHeight());
+}
+
+void MainComponent::showSettingsProblem (const juce::String& problem)
+{
+    settingsNote->setText ("Settings cannot be saved (" + problem + "):\n" + userSettings().getFile().getFullPathName(),
+                           juce::dontSendNotification);
+    settingsNote->setVisible (problem.isNotEmpty());
+    settingsNote->toFront (false);
 }

@@ -76,3 +76,33 @@ TEST (AudioSettingsLauncher, ReportsWhetherTheProgramStarted)
     EXPECT_FALSE (audioSettingsLauncher::startDetached ({ "/nonexistent/sound-settings" }));
     EXPECT_FALSE (audioSettingsLauncher::startDetached ({}));
 }
+
+namespace
+{
+pid_t launcherPid = 0;
+
+/** fork() as the system gives it to the panel, failing as it does at the process limit in the
+    launcher's middle process. */
+pid_t forkFailingInChildren()
+{
+    if (::getpid() != launcherPid)
+    {
+        errno = EAGAIN;
+        return -1;
+    }
+
+    return ::fork();
+}
+} // namespace
+
+TEST (AudioSettingsLauncher, AFailedForkInTheMiddleProcessIsNoStart)
+{
+    launcherPid = ::getpid();
+    const auto marker = juce::File::createTempFile ("started");
+
+    EXPECT_FALSE (audioSettingsLauncher::startDetached ({ "/bin/sh", "-c", "touch " + marker.getFullPathName().quoted ('\'') },
+                                                       forkFailingInChildren));
+    juce::Thread::sleep (200);
+    EXPECT_FALSE (marker.existsAsFile());
+    marker.deleteFile();
+}

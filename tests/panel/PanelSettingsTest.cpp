@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P (
         RestoreCase { "NotXml", juce::String ("<PROPERTIES><VALUE name=\"input_select\" val=\"2\"/><VALUE name=\"input_loop\" val=\"0\""), 0, false, 1 },
         RestoreCase { "WrongKinds",
                       SimulatedPanelFixture::settingsXml ({ { "input_select", "HI-Z" }, { "phantom_power", "on" }, { "input_loop", "hardware" } }),
+                      0, false, 1 },
+        RestoreCase { "Overflowing",
+                      SimulatedPanelFixture::settingsXml ({ { "input_select", "4294967297" }, { "phantom_power", "4294967297" } }),
                       0, false, 1 }),
     [] (const testing::TestParamInfo<RestoreCase>& instance) { return std::string (instance.param.name); });
 

@@ -33,7 +33,7 @@ namespace
 } // namespace
 
 ControlFifo::ControlFifo (const juce::File& path, LineCallback callback)
-    : onLine (std::move (callback)), fd (openFifo (path.getFullPathName().toStdString()))
+    : lines (std::move (callback)), fd (openFifo (path.getFullPathName().toStdString()))
 {
     if (fd < 0)
         return;
@@ -52,7 +52,7 @@ ControlFifo::~ControlFifo()
 
 void ControlFifo::readAvailable()
 {
-    char chunk[512];
+    char chunk[4096];
 
     for (;;)
     {
@@ -61,18 +61,7 @@ void ControlFifo::readAvailable()
         if (got <= 0)
             break;
 
-        pending.append (chunk, (std::size_t) got);
-    }
-
-    for (auto end = pending.find ('\n'); end != std::string::npos; end = pending.find ('\n'))
-    {
-        auto line = pending.substr (0, end);
-        pending.erase (0, end + 1);
-
-        if (! line.empty() && line.back() == '\r')
-            line.pop_back();
-
-        onLine (line);
+        lines.feed (chunk, (std::size_t) got);
     }
 }
 } // namespace sim

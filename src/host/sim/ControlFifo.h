@@ -7,15 +7,17 @@
 #include <juce_core/juce_core.h>
 
 #include "host/runloop/LoopThread.h"
+#include "host/sim/ControlLineSplitter.h"
 
 namespace sim
 {
-/** Reads command lines from a named pipe on a thread of its own and hands each to the callback there.
-    Writers may come and go: the pipe is held open for writing too, so it never reads end-of-file. */
+/** Reads command lines from a named pipe on a thread of its own and hands each to the callback there
+    (ControlLineSplitter says how long a line may be). Writers may come and go: the pipe is held open
+    for writing too, so it never reads end-of-file. */
 class ControlFifo
 {
 public:
-    using LineCallback = std::function<void (const std::string& line)>;
+    using LineCallback = ControlLineSplitter::LineCallback;
 
     /** Creates the FIFO (mode 0600) if the path does not exist; a path that exists but is no FIFO is
         refused with a line on standard error, and then nothing is read. */
@@ -27,9 +29,8 @@ public:
 private:
     void readAvailable();
 
-    LineCallback onLine;
+    ControlLineSplitter lines;
     int fd = -1;
-    std::string pending;
     std::unique_ptr<runloop::LoopThread> reader;
 };
 } // namespace sim

@@ -12,8 +12,8 @@ namespace
     constexpr std::uint8_t loopbackUnchanged = 0xFF;
 } // namespace
 
-SimulatedInterface::SimulatedInterface (SimulatorLog& eventLog, runloop::LoopThread& thread, int replyDelay)
-    : log (eventLog), deviceThread (thread), replyDelayMs (replyDelay)
+SimulatedInterface::SimulatedInterface (SimulatorLog& eventLog, runloop::LoopThread& thread, int replyDelay, bool keep)
+    : log (eventLog), deviceThread (thread), replyDelayMs (replyDelay), keepReports (keep)
 {
 }
 
@@ -65,8 +65,11 @@ int SimulatedInterface::receive (const std::uint8_t* data, std::size_t length)
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        received.emplace_back (data, data + length);
-        receivedAt.push_back (juce::Time::getMillisecondCounterHiRes());
+        if (keepReports)
+        {
+            received.emplace_back (data, data + length);
+            receivedAt.push_back (juce::Time::getMillisecondCounterHiRes());
+        }
 
         if (isControl)
         {

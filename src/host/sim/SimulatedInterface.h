@@ -23,7 +23,8 @@ struct DeviceSettings
 class SimulatedInterface
 {
 public:
-    SimulatedInterface (SimulatorLog&, runloop::LoopThread& deviceThread, int replyDelayMs);
+    /** With keepReports, every output report is kept for receivedOutputReports. */
+    SimulatedInterface (SimulatorLog&, runloop::LoopThread& deviceThread, int replyDelayMs, bool keepReports);
     ~SimulatedInterface();
 
     static HidIdentity identity();
@@ -50,6 +51,7 @@ private:
     SimulatorLog& log;
     runloop::LoopThread& deviceThread;
     const int replyDelayMs;
+    const bool keepReports;
 
     mutable std::mutex lock;
     DeviceSettings held;

@@ -1,6 +1,5 @@
 #include "host/sim/SimulatedPlatform.h"
 
-#include <iostream>
 
 #include <juce_events/juce_events.h>
 
@@ -11,10 +10,10 @@ namespace sim
 {
 SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
     : options (std::move (chosen)),
-      log (options.logFile),
+      log (options.logFile, options.keepHistory),
       service (log),
       deviceThread (std::make_unique<runloop::LoopThread> ("ostrel-sim")),
-      ostrel (std::make_unique<SimulatedInterface> (log, *deviceThread, options.replyDelayMs)),
+      ostrel (std::make_unique<SimulatedInterface> (log, *deviceThread, options.replyDelayMs, options.keepHistory)),
       audioDelayMs (options.audioDelayMs)
 {
     // Present from the start: nobody watches yet, so there is nothing to announce, but the log
@@ -29,10 +28,10 @@ SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
     }
 
     if (options.controlFifo != juce::File())
-        fifo = std::make_unique<ControlFifo> (options.controlFifo, [this] (const std::string& line)
+        fifo = std::make_unique<ControlFifo> (options.controlFifo, [this] (const std::string& line, bool tooLong)
                                               {
-                                                  if (line.find_first_not_of (" \t") != std::string::npos && ! execute (line))
-                                                      std::cerr << "Ostrel simulator: ignored the command \"" << line << "\"" << std::endl;
+                                                  if (tooLong || (line.find_first_not_of (" \t") != std::string::npos && ! execute (line)))
+                                                      ignoredNotice.ignored (line, tooLong);
                                               });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "host/platform/Platform.h"
 #include "host/runloop/LoopThread.h"
 #include "host/sim/ControlFifo.h"
+#include "host/sim/IgnoredCommandNotice.h"
 #include "host/sim/SimulatedAudioService.h"
 #include "host/sim/SimulatedHidBus.h"
 #include "host/sim/SimulatedInterface.h"
@@ -77,6 +79,7 @@ private:
     SimulatedAudioService service;
     std::unique_ptr<runloop::LoopThread> deviceThread;
     std::unique_ptr<SimulatedInterface> ostrel;
+    IgnoredCommandNotice ignoredNotice { std::cerr };
     std::unique_ptr<ControlFifo> fifo;
 
     std::atomic<bool> plugged { false };

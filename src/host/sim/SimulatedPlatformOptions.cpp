@@ -28,6 +28,7 @@ SimulatedPlatformOptions SimulatedPlatformOptions::fromEnvironment()
 
     options.logFile = fileFrom (environment ("OSTREL_SIM_LOG"));
     options.controlFifo = fileFrom (environment ("OSTREL_SIM_CONTROL"));
+    options.keepHistory = false;
     return options;
 }
 } // namespace sim

@@ -18,7 +18,7 @@ namespace
     }
 } // namespace
 
-SimulatorLog::SimulatorLog (const juce::File& file)
+SimulatorLog::SimulatorLog (const juce::File& file, bool keepInMemory) : keep (keepInMemory)
 {
     if (file == juce::File())
         return;
@@ -38,7 +38,8 @@ SimulatorLog::~SimulatorLog()
 void SimulatorLog::write (const std::string& event)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    written.push_back (event);
+    if (keep)
+        written.push_back (event);
 
     if (stream != nullptr)
     {

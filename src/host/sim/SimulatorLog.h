@@ -11,18 +11,19 @@
 namespace sim
 {
 /** The simulator's event log: each event as a line "MS EVENT ARGS" in the log file (if any), flushed at
-    once, MS being whole milliseconds since the process started; kept in memory as well. Thread-safe. */
+    once, MS being whole milliseconds since the process started; kept in memory as well if asked to.
+    Thread-safe. */
 class SimulatorLog
 {
 public:
-    explicit SimulatorLog (const juce::File& file);
+    SimulatorLog (const juce::File& file, bool keepInMemory);
     ~SimulatorLog();
 
     SimulatorLog (const SimulatorLog&) = delete;
     SimulatorLog& operator= (const SimulatorLog&) = delete;
 
     void write (const std::string& event);
-    /** Every event so far, without the leading milliseconds. */
+    /** Every event so far, without the leading milliseconds, when kept in memory; else none. */
     std::vector<std::string> events() const;
 
     /** Bytes as two lowercase hex digits each, separated by single spaces. */
@@ -33,6 +34,7 @@ public:
 private:
     mutable std::mutex lock;
     std::FILE* stream = nullptr;
+    const bool keep;
     std::vector<std::string> written;
 };
 } // namespace sim

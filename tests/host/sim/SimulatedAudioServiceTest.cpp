@@ -32,7 +32,7 @@ protected:
         return service.setData (ostrel(), address, sizeof (value), &value);
     }
 
-    sim::SimulatorLog log { juce::File() };
+    sim::SimulatorLog log { juce::File(), true };
     sim::SimulatedAudioService service { log };
 };
 

@@ -1,0 +1,33 @@
+// Loading a settings file of any bytes, as the panel does at start: the check that sets aside what
+// is not UTF-8, JUCE's loader (binary, compressed or XML), then the strict reading of the selection
+// and the window placement.
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "app/WindowPlacementText.h"
+#include "panel/StoredPanelSettings.h"
+#include "panel/UnreadableSettings.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                 .getNonexistentChildFile ("ostrel-fuzz", ".settings");
+
+    if (! file.replaceWithData (data, size) || setAsideUnreadableSettings (file))
+        return 0;
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile settings (file, options);
+
+    const auto stored = StoredPanelSettings::read (settings);
+
+    if (stored.inputSelect < 0 || stored.inputSelect > 3)
+        __builtin_trap();
+
+    if (stored.phantomPower && settings.getValue (settingsKey::phantomPower) != "1")
+        __builtin_trap();
+
+    WindowPlacementText::parse (settings.getValue (settingsKey::windowPosition));
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include "device/MyHIDThread.h"
+#include "support/SimulatedPanelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+class VanishingInterfaceTest;
+
+/** The interface vanishing at each stage of the panel's work: the panel lets go of it, sends nothing
+    more, and takes it up again with the selection saved last when it returns. */
+struct VanishCase
+{
+    const char* name;
+    /** Brings the panel to the stage and unplugs the interface there; returns when it did. */
+    std::function<double (VanishingInterfaceTest&)> vanish;
+};
+
+void PrintTo (const VanishCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class VanishingInterfaceTest : public SimulatedPanelFixture, public testing::WithParamInterface<VanishCase>
+{
+protected:
+    VanishingInterfaceTest() : SimulatedPanelFixture (true) {}
+
+public:
+    using SimulatedPanelFixture::runFor;
+    using SimulatedPanelFixture::runUntil;
+    using SimulatedPanelFixture::simulator;
+
+    /** The restored panel some time after a click on MIC, which saves MIC. */
+    MainComponent& afterChoosingMic (int milliseconds)
+    {
+        auto& p = restoredPanel();
+        p.micButton->triggerClick();
+        runFor (milliseconds);
+        return p;
+    }
+
+    /** Unplugs, waits until the panel let go, and plugs again with the audio devices that late. */
+    void replugWithAudioDelay (int delayMs)
+    {
+        auto& p = panel();
+        simulator().unplug();
+        runUntil ([&] { return p.hidConnection == nullptr; }, 2000);
+        simulator().setAudioDelayMs (delayMs);
+        simulator().plug();
+    }
+};
+
+double unplugNow (sim::SimulatedPlatform& simulator)
+{
+    const auto at = SimulatedPanelFixture::now();
+    simulator.unplug();
+    return at;
+}
+
+TEST_P (VanishingInterfaceTest, LetsGoSendsNothingMoreAndRestoresOnReturn)
+{
+    auto& p = panel();
+    const auto goneAt = GetParam().vanish (*this);
+
+    ASSERT_TRUE (runUntil ([&] { return p.hidConnection == nullptr && p.statusReader == nullptr; }, 2000));
+    runNoting (400);
+    EXPECT_FALSE (p.muteButton->isVisible());
+    EXPECT_EQ (ghidInterface, nullptr);
+
+    for (const auto& report : controlReports())
+        EXPECT_LT (report.atMilliseconds, goneAt + 1.0) << "a control report reached a vanished interface";
+
+    forgetReports();
+    simulator().plug();
+    ASSERT_TRUE (waitForRestore());
+    runNoting (300);
+    EXPECT_TRUE (p.muteButton->isVisible());
+    ASSERT_NE (p.statusReader, nullptr);
+    EXPECT_TRUE (p.statusReader->isThreadRunning());
+    ASSERT_FALSE (controlReports().empty());
+    EXPECT_EQ (controlReports()[0].bytes, controlBytes (1, 0, 1)) << "MIC was saved by the click before the first removal";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Stages,
+    VanishingInterfaceTest,
+    testing::Values (
+        VanishCase { "DuringTheAudioDeviceSearch",
+                     [] (VanishingInterfaceTest& t)
+                     {
+                         t.afterChoosingMic (50);
+                         t.replugWithAudioDelay (400);
+                         t.runFor (150);
+                         const auto at = unplugNow (t.simulator());
+                         t.simulator().setAudioDelayMs (0);
+                         return at;
+                     } },
+        VanishCase { "BetweenArrivalAndRestore",
+                     [] (VanishingInterfaceTest& t)
+                     {
+                         auto& p = t.afterChoosingMic (50);
+                         t.replugWithAudioDelay (0);
+                         t.runUntil ([&] { return p.statusReader != nullptr; }, 2000);
+                         t.runFor (1000);
+                         return unplugNow (t.simulator());
+                     } },
+        VanishCase { "BetweenAClickAndItsControlReport",
+                     [] (VanishingInterfaceTest& t)
+                     {
+                         t.afterChoosingMic (30);
+                         return unplugNow (t.simulator());
+                     } },
+        VanishCase { "DuringTheReadersWait",
+                     [] (VanishingInterfaceTest& t)
+                     {
+                         t.afterChoosingMic (600);
+                         return unplugNow (t.simulator());
+                     } },
+        VanishCase { "WhileTheAboutWindowIsOpen",
+                     [] (VanishingInterfaceTest& t)
+                     {
+                         auto& p = t.afterChoosingMic (600);
+                         double at = 0;
+                         juce::Timer::callAfterDelay (200, [&] { at = unplugNow (t.simulator()); });
+                         juce::Timer::callAfterDelay (700, [&] { p.aboutDialogWindow->exitModalState (0); });
+                         p.menuItemSelected (8198, 3);
+                         return at;
+                     } }),
+    [] (const testing::TestParamInfo<VanishCase>& info) { return std::string (info.param.name); });
+
+//==============================================================================
+class HostAudioAwayTest : public SimulatedPanelFixture
+{
+protected:
+    HostAudioAwayTest() : SimulatedPanelFixture (true) {}
+};
+
+TEST_F (HostAudioAwayTest, TheInterfaceKeepsBeingControlledWhileItsAudioDevicesAreGone)
+{
+    auto& p = restoredPanel();
+    auto& service = simulator().audioService();
+
+    service.unplugOstrel();
+    runFor (100);
+
+    // Whatever touches the host audio device now finds none, and the device's own controls go on.
+    p.sliderOutLeft->setValue (-12.0, juce::sendNotificationSync);
+    p.muteButton->triggerClick();
+    p.menuItemSelected (8449, 3);
+    const auto clickedAt = now();
+    p.hizButton->triggerClick();
+    runNoting (400);
+    expectOneReportAfter (clickedAt, controlBytes (2, 0, 1));
+
+    service.plugOstrel (0);
+    runFor (100);
+    forgetReports();
+    const auto againAt = now();
+    p.micButton->triggerClick();
+    runNoting (400);
+    expectOneReportAfter (againAt, controlBytes (1, 0, 1));
+    EXPECT_TRUE (p.statusReader != nullptr && p.statusReader->isThreadRunning());
+}
+} // namespace

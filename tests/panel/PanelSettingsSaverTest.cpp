@@ -1,0 +1,106 @@
+#include "panel/PanelSettingsSaver.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+int permissions (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
+}
+
+class PanelSettingsSaverTest : public testing::Test
+{
+protected:
+    juce::TemporaryFile folder;
+    juce::File file = folder.getFile().getChildFile ("Ostrel").getChildFile ("Ostrel.settings");
+    std::vector<juce::String> problems;
+
+    std::unique_ptr<juce::PropertiesFile> openSettings() const
+    {
+        juce::PropertiesFile::Options options;
+        options.millisecondsBeforeSaving = -1;
+        return std::make_unique<juce::PropertiesFile> (file, options);
+    }
+
+    std::unique_ptr<PanelSettingsSaver> saverFor (juce::PropertiesFile& settings)
+    {
+        return std::make_unique<PanelSettingsSaver> (settings, 3000, [this] (const juce::String& p) { problems.push_back (p); });
+    }
+
+    void writeFile (const juce::String& text, int mode) const
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (text));
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+    }
+
+    ~PanelSettingsSaverTest() override { folder.getFile().deleteRecursively(); }
+};
+
+TEST_F (PanelSettingsSaverTest, AReadOnlyFileIsLeftAsItIsSaidOnceAndSavedWhenWritableAgain)
+{
+    const juce::String before ("<PROPERTIES><VALUE name=\"input_select\" val=\"2\"/></PROPERTIES>");
+    writeFile (before, 0444);
+    auto settings = openSettings();
+    auto saver = saverFor (*settings);
+
+    testing::internal::CaptureStderr();
+    settings->setValue ("input_select", 1);
+    EXPECT_FALSE (saver->saveNow());
+    settings->setValue ("phantom_power", 0);
+    EXPECT_FALSE (saver->saveNow());
+    const auto told = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (problems, (std::vector<juce::String> { "the file is read-only" }));
+    EXPECT_EQ (told, "Ostrel: cannot save the settings to " + file.getFullPathName().toStdString()
+                         + ": the file is read-only; they are kept while the panel runs and saved as soon as that works\n");
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (permissions (file), 0444);
+
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0640), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE (saver->saveNow());
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (problems.back(), juce::String());
+    EXPECT_EQ (openSettings()->getIntValue ("input_select", -1), 1);
+    EXPECT_EQ (permissions (file), 0640) << "a replaced file keeps its permissions";
+}
+
+TEST_F (PanelSettingsSaverTest, WhatCannotBeSavedIsNotWrittenWhenTheSettingsGo)
+{
+    const juce::String before ("<PROPERTIES/>");
+    writeFile (before, 0400);
+    auto settings = openSettings();
+    auto saver = saverFor (*settings);
+    settings->setValue ("input_select", 3);
+
+    testing::internal::CaptureStderr();
+    saver.reset();
+    settings.reset();
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (problems.size(), 1u);
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (permissions (file), 0400);
+}
+
+TEST_F (PanelSettingsSaverTest, AFolderThatCannotBeMadeIsSaid)
+{
+    ASSERT_TRUE (folder.getFile().replaceWithText ("a file where the folder would be"));
+    auto settings = openSettings();
+    auto saver = saverFor (*settings);
+    settings->setValue ("input_select", 3);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE (saver->saveNow());
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (problems, (std::vector<juce::String> { "its folder cannot be created" }));
+    folder.getFile().deleteFile();
+}
+} // namespace

@@ -1,0 +1,68 @@
+#include "panel/StoredPanelSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct StoredCase
+{
+    const char* key;
+    const char* text;
+    int input;
+    bool phantom;
+    bool loop;
+};
+
+void PrintTo (const StoredCase& c, std::ostream* os)
+{
+    *os << c.key << "=\"" << c.text << "\"";
+}
+
+class StoredPanelSettingsTest : public testing::TestWithParam<StoredCase>
+{
+};
+
+TEST_P (StoredPanelSettingsTest, OnlyTheValuesThePanelWritesCount)
+{
+    const auto& c = GetParam();
+    juce::PropertySet file;
+    file.setValue (c.key, juce::String (c.text));
+
+    const auto stored = StoredPanelSettings::read (file);
+
+    EXPECT_EQ (stored.inputSelect, c.input);
+    EXPECT_EQ (stored.phantomPower, c.phantom);
+    EXPECT_EQ (stored.loopFromPlayback, c.loop);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Values,
+    StoredPanelSettingsTest,
+    testing::Values (StoredCase { "phantom_power", "1", 0, true, true },
+                     StoredCase { "phantom_power", "0", 0, false, true },
+                     StoredCase { "phantom_power", "-1", 0, false, true },
+                     StoredCase { "phantom_power", "7", 0, false, true },
+                     StoredCase { "phantom_power", "99999999999999999999", 0, false, true },
+                     StoredCase { "phantom_power", "4294967297", 0, false, true },
+                     StoredCase { "phantom_power", " 1", 0, false, true },
+                     StoredCase { "phantom_power", "1.0", 0, false, true },
+                     StoredCase { "phantom_power", "true", 0, false, true },
+                     StoredCase { "input_select", "3", 3, false, true },
+                     StoredCase { "input_select", "4", 0, false, true },
+                     StoredCase { "input_select", "-4294967295", 0, false, true },
+                     StoredCase { "input_select", "4294967297", 0, false, true },
+                     StoredCase { "input_select", "2x", 0, false, true },
+                     StoredCase { "input_loop", "0", 0, false, false },
+                     StoredCase { "input_loop", "-1", 0, false, true },
+                     StoredCase { "input_loop", "4294967296", 0, false, true },
+                     StoredCase { "input_loop", "-", 0, false, true }));
+
+TEST (StoredPanelSettingsWholeNumberTest, TakesTheWholeIntRangeAndNothingBeyond)
+{
+    EXPECT_EQ (StoredPanelSettings::wholeNumber ("2147483647"), 2147483647);
+    EXPECT_EQ (StoredPanelSettings::wholeNumber ("-2147483648"), std::numeric_limits<int>::min());
+    EXPECT_EQ (StoredPanelSettings::wholeNumber ("2147483648"), std::nullopt);
+    EXPECT_EQ (StoredPanelSettings::wholeNumber ("-2147483649"), std::nullopt);
+    EXPECT_EQ (StoredPanelSettings::wholeNumber ("00000000001"), std::nullopt) << "longer than any int the panel writes";
+}
+} // namespace

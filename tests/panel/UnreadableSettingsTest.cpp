@@ -1,0 +1,44 @@
+#include "panel/UnreadableSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST (UnreadableSettings, AFileOfMalformedUtf8IsSetAsideWholeAndAValidOneLeft)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto file = folder.getFile().getChildFile ("Ostrel.settings");
+    const auto aside = folder.getFile().getChildFile ("Ostrel.settings.unreadable");
+
+    const juce::String valid = juce::String::fromUTF8 ("<PROPERTIES><VALUE name=\"n\" val=\"\xc3\xa9\"/></PROPERTIES>");
+    ASSERT_TRUE (file.replaceWithText (valid));
+    EXPECT_FALSE (setAsideUnreadableSettings (file));
+    EXPECT_EQ (file.loadFileAsString(), valid);
+
+    // Cut inside a four-byte sequence at the end: what made JUCE's reader run past its buffer.
+    const char damaged[] = "<PROPERTIES>\n  <V\xff" "c0E name=\"x\"/>\n  <VALU</XR\x01 ERTIES\xbe\xf5";
+    ASSERT_TRUE (file.replaceWithData (damaged, sizeof (damaged) - 1));
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE (setAsideUnreadableSettings (file));
+    const auto told = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE (file.exists());
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (aside.loadFileAsData (kept));
+    EXPECT_EQ (kept, juce::MemoryBlock (damaged, sizeof (damaged) - 1));
+    EXPECT_NE (told.find ("is not one the panel can read"), std::string::npos) << told;
+    EXPECT_FALSE (setAsideUnreadableSettings (file)) << "no file, nothing to set aside";
+
+    // A second declaration inside an element: JUCE's reader never came back from it.
+    const juce::String looping ("<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"input_select\" <?xml version=\"1.0\"?>9\"/>\n</PROPERTIES>");
+    ASSERT_TRUE (file.replaceWithText (looping));
+    const auto written = file.loadFileAsString();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE (setAsideUnreadableSettings (file));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ (aside.loadFileAsString(), written);
+    folder.getFile().deleteRecursively();
+}
+} // namespace

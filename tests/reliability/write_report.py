@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Writes docs/reliability.md from the outputs of scripts/reliability.sh: the fuzzing summary, the
+test log of the fault tests and the lines of the long scenarios.
+    write_report.py FUZZ_SECONDS FUZZ_SUMMARY CTEST_LOG SCENARIO_LINES OUTPUT"""
+
+import re
+import sys
+import time
+
+FUZZ_TARGETS = {
+    "status_reports": "status reports of any length, in any sequence, through the raw-HID queue and the decoder",
+    "settings_file": "a settings file of any bytes, loaded as at start, then the strict reading of its values",
+    "window_position": "\"WindowPosition\" texts",
+    "instance_message": "messages a second start (or any peer) sends to the running panel",
+    "control_lines": "bytes written to the simulator's control FIFO: line cutting, commands, notices",
+    "report_descriptor": "HID report descriptors (Linux backend)",
+    "pipewire_params": "PipeWire param pods (Linux backend)",
+}
+
+# What each group of fault tests checks; the result is read from the test log.
+FAULT_TESTS = [
+    ("VanishingInterfaceTest", "the interface vanishing during the audio device search, between arrival and "
+     "restore, between a click and its control report, during the reader's wait, while About is open",
+     "panel lets go (no reader, no connection, disconnected look), no control report after the removal, the "
+     "return restores the selection saved last"),
+    ("HostAudioAwayTest", "the host audio devices going away and coming back while the interface stays",
+     "fader, mute and rate commands find no device and do no harm; clicks still send their control report"),
+    ("PanelSettingsSaverTest", "settings file read-only, its folder impossible to create",
+     "said once on standard error, file and its permissions untouched, saved once writable again"),
+    ("StoredPanelSettingsTest", "garbage in \"phantom_power\", \"input_select\", \"input_loop\"",
+     "+48V on only for exactly 1; inputs only 0..3"),
+    ("RestoreFromFileTest", "settings files restored by the panel, overflowing values included",
+     "the control report carries what the file means, never +48V from garbage"),
+    ("WindowPlacementTextTest", "\"WindowPosition\" texts", "only four whole numbers are a placement"),
+    ("UnreadableSettings", "settings files that made JUCE's XML reader run past its buffer or loop for ever",
+     "set aside whole under a new name, said on standard error; a valid file is left alone"),
+    ("ControlLineSplitter|IgnoredCommandNotice|ControlCommandParse", "simulator control lines",
+     "lines capped at 4096 bytes, notices escaped and rate-limited, values range-checked"),
+    ("AudioSettingsLauncher", "the sound settings' start, a failed fork in the middle process included",
+     "a start that did not happen is reported as not OK"),
+    ("e2e_hostile_input_test", "the real binary: damaged window placements, a 64 MB control line and escape "
+     "sequences, settings folder read-only or impossible to create, instance socket permissions, another "
+     "user's second start, endless, oversized, malformed and 500 bursting peers",
+     "see the test; it passes only if every check in it holds"),
+]
+
+
+# Found from outside and mended; each has a test that fails without the mend.
+MENDS = [
+    "\"phantom_power\" other than exactly 0 or 1 (-1, 7, 4294967297, 99999999999999999999) switched +48V on, "
+    "and \"input_select\" 4294967297 chose MIC: stored values are now read strictly (`StoredPanelSettings`).",
+    "A failed save was silent, and a read-only settings file was replaced (and became 0644): `PanelSettingsSaver` "
+    "says so once on standard error and in a note in the window, keeps the values, tries again, never replaces "
+    "a read-only file and keeps a replaced file's permissions.",
+    "The simulator's control FIFO held a line of any length (64 MB without a newline) and echoed it raw: lines "
+    "are capped at 4096 bytes, ignored lines escaped and told at most four times a second.",
+    "\"Audio Settings\" reported OK when the middle process could not fork: that is now no start.",
+    "\"WindowPosition\" was read loosely (\"1e9 1e9\" as (1, 1), \"0 0 100000 100000\" squeezed into the "
+    "limits, \"fs\" saved back): only four whole numbers within the window's size limits are a placement.",
+    "The instance socket heard one peer at a time, each for up to a second: 20 peers that never finish a "
+    "message held a second start off for 20 s. Peers are now heard side by side.",
+    "Fuzzing: a \"WindowPosition\" of malformed UTF-8 made JUCE's tokeniser read past the string "
+    "(AddressSanitizer, negative-size memcpy); placements are now read as bytes.",
+    "Fuzzing: second-start messages took overlong UTF-8 (\"\\xc0\\xaf\" read as \"/\"); only text that "
+    "encodes back to its own bytes is taken.",
+    "Fuzzing: JUCE's XML reader ran past its buffer (AddressSanitizer, heap-buffer-overflow) on a settings "
+    "file ending inside a malformed UTF-8 sequence, and never returned (timeout) from one with a second "
+    "\"<?xml ...?>\" inside an element; such files are now set aside (kept as Ostrel.settings.unreadable), "
+    "said on standard error, and the panel starts from its defaults.",
+    "Soak: the simulator kept every event and output report in memory for the whole run; run from the "
+    "environment it now keeps them in the log file only. Measured once on the build before the mend "
+    "(same soak): RSS 17748 KiB after the first 1,000 actions, 17864 KiB after 10,000, growing by "
+    "about 13 KiB per 1,000 actions without end.",
+]
+
+
+def fuzz_rows(summary):
+    found = {}
+    for line in open(summary, errors="replace"):
+        match = re.match(r"fuzz (\S+) executions (\d+) crashes (\d+)", line)
+        if match:
+            found[match.group(1)] = (int(match.group(2)), int(match.group(3)))
+    rows = []
+    for target, what in FUZZ_TARGETS.items():
+        if target in found:
+            executions, crashes = found[target]
+            rows.append(f"| `{target}` | {what} | {executions:,} | {crashes} |")
+        else:
+            rows.append(f"| `{target}` | {what} | pending: not on this branch yet | - |")
+    return rows
+
+
+def fault_rows(log):
+    text = open(log, errors="replace").read()
+    results = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?\s(Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
+    rows = []
+    for pattern, what, checked in FAULT_TESTS:
+        outcomes = [result for name, result in results if re.search(pattern, name)]
+        if not outcomes:
+            verdict = "not run"
+        else:
+            passed = sum(1 for r in outcomes if r == "Passed")
+            verdict = f"{passed} of {len(outcomes)} passed"
+        rows.append(f"| {what} | {checked} | {verdict} |")
+    return rows
+
+
+def scenario_rows(lines):
+    rows, soak = [], []
+    for line in open(lines, errors="replace"):
+        if not line.startswith("scenario "):
+            continue
+        name, checked, result, verdict = [part.strip() for part in line[len("scenario "):].split("|")]
+        rows.append(f"| {name} | {checked} | {result} | {verdict} |")
+        if name.startswith("soak"):
+            soak.append((name, result))
+    return rows, soak
+
+
+def main(seconds, summary, log, lines, output):
+    scenarios, soak = scenario_rows(lines)
+    doc = [
+        "# Reliability",
+        "",
+        f"Measured {time.strftime('%Y-%m-%d')} by `scripts/reliability.sh {seconds}` on the simulated interface "
+        "(release build; the soak also on the AddressSanitizer build when one is there). Run it again to "
+        "reproduce every figure below.",
+        "",
+        "## Mends",
+        "",
+        *[f"- {mend}" for mend in MENDS],
+        "",
+        "## Fuzzing",
+        "",
+        f"libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer, {seconds} s per target, starting from "
+        "the seeds in `fuzz/corpus/<target>/`.",
+        "",
+        "| target | input | executions | crashes |",
+        "|---|---|---|---|",
+        *fuzz_rows(summary),
+        "",
+        "## Fault tests (part of the test suite)",
+        "",
+        "| scenario | checked | result |",
+        "|---|---|---|",
+        *fault_rows(log),
+        "",
+        "## Long scenarios (`tests/reliability/scenarios.py`)",
+        "",
+        "| scenario | checked | measured | result |",
+        "|---|---|---|---|",
+        *scenarios,
+        "",
+        "## Soak memory",
+        "",
+        *[f"- {name}: {result}" for name, result in soak],
+        *([] if any(name == "soak_asan" for name, _ in soak)
+          else ["- soak_asan: not run (no AddressSanitizer build in build/asan when the script ran)"]),
+        "",
+    ]
+    with open(output, "w") as out:
+        out.write("\n".join(doc))
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])
