@@ -10,7 +10,7 @@ namespace detail
     /** Comes first among the bases, so that the log exists before the service that writes to it. */
     struct UnloggedEvents
     {
-        SimulatorLog log { juce::File() };
+        SimulatorLog log { juce::File(), false };
     };
 } // namespace detail
 
