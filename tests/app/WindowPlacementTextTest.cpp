@@ -28,7 +28,9 @@ TEST_P (WindowPlacementTextTest, ReadsOnlyFourWholeNumbers)
     ASSERT_EQ (parsed.has_value(), c.placement.has_value());
 
     if (parsed)
+    {
         EXPECT_EQ (parsed->toString(), *c.placement);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Texts,

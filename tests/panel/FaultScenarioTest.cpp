@@ -89,47 +89,47 @@ INSTANTIATE_TEST_SUITE_P (
     VanishingInterfaceTest,
     testing::Values (
         VanishCase { "DuringTheAudioDeviceSearch",
-                     [] (VanishingInterfaceTest& t)
+                     [] (VanishingInterfaceTest& fixture)
                      {
-                         t.afterChoosingMic (50);
-                         t.replugWithAudioDelay (400);
-                         t.runFor (150);
-                         const auto at = unplugNow (t.simulator());
-                         t.simulator().setAudioDelayMs (0);
+                         fixture.afterChoosingMic (50);
+                         fixture.replugWithAudioDelay (400);
+                         fixture.runFor (150);
+                         const auto at = unplugNow (fixture.simulator());
+                         fixture.simulator().setAudioDelayMs (0);
                          return at;
                      } },
         VanishCase { "BetweenArrivalAndRestore",
-                     [] (VanishingInterfaceTest& t)
+                     [] (VanishingInterfaceTest& fixture)
                      {
-                         auto& p = t.afterChoosingMic (50);
-                         t.replugWithAudioDelay (0);
-                         t.runUntil ([&] { return p.statusReader != nullptr; }, 2000);
-                         t.runFor (1000);
-                         return unplugNow (t.simulator());
+                         auto& p = fixture.afterChoosingMic (50);
+                         fixture.replugWithAudioDelay (0);
+                         fixture.runUntil ([&] { return p.statusReader != nullptr; }, 2000);
+                         fixture.runFor (1000);
+                         return unplugNow (fixture.simulator());
                      } },
         VanishCase { "BetweenAClickAndItsControlReport",
-                     [] (VanishingInterfaceTest& t)
+                     [] (VanishingInterfaceTest& fixture)
                      {
-                         t.afterChoosingMic (30);
-                         return unplugNow (t.simulator());
+                         fixture.afterChoosingMic (30);
+                         return unplugNow (fixture.simulator());
                      } },
         VanishCase { "DuringTheReadersWait",
-                     [] (VanishingInterfaceTest& t)
+                     [] (VanishingInterfaceTest& fixture)
                      {
-                         t.afterChoosingMic (600);
-                         return unplugNow (t.simulator());
+                         fixture.afterChoosingMic (600);
+                         return unplugNow (fixture.simulator());
                      } },
         VanishCase { "WhileTheAboutWindowIsOpen",
-                     [] (VanishingInterfaceTest& t)
+                     [] (VanishingInterfaceTest& fixture)
                      {
-                         auto& p = t.afterChoosingMic (600);
+                         auto& p = fixture.afterChoosingMic (600);
                          double at = 0;
-                         juce::Timer::callAfterDelay (200, [&] { at = unplugNow (t.simulator()); });
+                         juce::Timer::callAfterDelay (200, [&] { at = unplugNow (fixture.simulator()); });
                          juce::Timer::callAfterDelay (700, [&] { p.aboutDialogWindow->exitModalState (0); });
                          p.menuItemSelected (8198, 3);
                          return at;
                      } }),
-    [] (const testing::TestParamInfo<VanishCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<VanishCase>& instance) { return std::string (instance.param.name); });
 
 //==============================================================================
 class HostAudioAwayTest : public SimulatedPanelFixture

@@ -51,7 +51,7 @@ TEST_F (PanelSettingsSaverTest, AReadOnlyFileIsLeftAsItIsSaidOnceAndSavedWhenWri
     testing::internal::CaptureStderr();
     settings->setValue ("input_select", 1);
     EXPECT_FALSE (saver->saveNow());
-    settings->setValue ("phantom_power", 0);
+    settings->setValue ("phantom_power", juce::var (0));
     EXPECT_FALSE (saver->saveNow());
     const auto told = testing::internal::GetCapturedStderr();
 
