@@ -10,8 +10,6 @@
 
 namespace
 {
-const std::string simulatedAudioLine = "Ostrel: the PipeWire host audio service is not in this build yet; the interface's host audio is simulated\n";
-
 /** Sets OSTREL_PLATFORM (or unsets it) for its lifetime. */
 class PlatformVariable
 {
@@ -51,9 +49,9 @@ TEST (PlatformChoice, TheEnvironmentNamesTheBackendAndAnythingButSimulatedIsLinu
 
     const Case cases[] {
         { std::string ("simulated"), true, "" },
-        { std::string ("linux"), false, simulatedAudioLine },
-        { std::nullopt, false, simulatedAudioLine },
-        { std::string ("mac"), false, "Ostrel: unknown OSTREL_PLATFORM \"mac\" (linux or simulated); using linux\n" + simulatedAudioLine },
+        { std::string ("linux"), false, "" },
+        { std::nullopt, false, "" },
+        { std::string ("mac"), false, "Ostrel: unknown OSTREL_PLATFORM \"mac\" (linux or simulated); using linux\n" },
     };
 
     for (const auto& c : cases)
