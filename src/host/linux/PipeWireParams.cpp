@@ -63,7 +63,8 @@ namespace
 
         const auto count = (SPA_POD_BODY_SIZE (pod) - sizeof (spa_pod_array_body)) / sizeof (float);
         std::vector<float> values (count);
-        std::memcpy (values.data(), SPA_POD_ARRAY_VALUES (pod), count * sizeof (float));
+        std::copy_n (static_cast<const std::uint8_t*> (SPA_POD_ARRAY_VALUES (pod)), count * sizeof (float),
+                     reinterpret_cast<std::uint8_t*> (values.data()));
         return values;
     }
 
@@ -117,7 +118,8 @@ namespace
         choice = body->type;
         const auto count = (SPA_POD_BODY_SIZE (pod) - sizeof (spa_pod_choice_body)) / sizeof (std::int32_t);
         std::vector<std::int32_t> values (count);
-        std::memcpy (values.data(), SPA_POD_CHOICE_VALUES (pod), count * sizeof (std::int32_t));
+        std::copy_n (static_cast<const std::uint8_t*> (SPA_POD_CHOICE_VALUES (pod)), count * sizeof (std::int32_t),
+                     reinterpret_cast<std::uint8_t*> (values.data()));
         return values;
     }
 

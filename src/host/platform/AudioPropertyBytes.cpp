@@ -15,7 +15,8 @@ namespace
 std::vector<std::uint8_t> bytesOf (const std::vector<std::uint32_t>& values)
 {
     std::vector<std::uint8_t> bytes (values.size() * sizeof (std::uint32_t));
-    std::memcpy (bytes.data(), values.data(), bytes.size());
+    // Not memcpy: an empty vector's data() may be null, which memcpy must never be given.
+    std::copy_n (reinterpret_cast<const std::uint8_t*> (values.data()), bytes.size(), bytes.begin());
     return bytes;
 }
 
@@ -31,7 +32,7 @@ int copyPropertyData (std::uint32_t selector, const std::vector<std::uint8_t>& b
     else if (size < count)
         return audioBadSize;
 
-    std::memcpy (data, bytes.data(), count);
+    std::copy_n (bytes.data(), count, static_cast<std::uint8_t*> (data));
     size = (std::uint32_t) count;
     return audioSuccess;
 }
