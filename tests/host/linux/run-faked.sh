@@ -10,4 +10,5 @@ if [ "$(id -u)" = 0 ]; then
 fi
 # umockdev's library is preloaded ahead of the sanitizer's runtime, which is fine for what it wraps.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}suppressions=$here/tsan.supp"
 exec "$here/../../../scripts/with-xvfb.sh" "${withoutOverride[@]}" umockdev-wrapper "$@"
