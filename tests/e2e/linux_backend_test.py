@@ -13,6 +13,8 @@ import time
 # library is preloaded ahead of a sanitizer build's runtime, which is fine for what it wraps.
 if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
     os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    os.environ["TSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("TSAN_OPTIONS"), "suppressions=" + os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "host", "linux", "tsan.supp")]))
     os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
 
 from e2e_runner import run_tests  # noqa: E402
