@@ -203,6 +203,16 @@ void MainComponent::timerCallback (int timerId)
     if (timerDeadlines.rearmIfEarly (timerId, [this, timerId] (int milliseconds) { startTimer (timerId, milliseconds); }))
         return;
 
+    // The end of a mute's settling must come before a host refresh due after it, or the refresh is lost.
+    for (const auto earlier : timerDeadlines.passedBefore (timerId))
+        if (isTimerRunning (earlier))
+            handlePanelTimer (earlier);
+
+    handlePanelTimer (timerId);
+}
+
+void MainComponent::handlePanelTimer (int timerId)
+{
     switch (timerId)
     {
         case volumeSettleTimer:

@@ -118,6 +118,7 @@ public:
     std::unique_ptr<BorderBoundsConstrainer> loopbackConstrainer;
 
 private:
+    void handlePanelTimer (int timerId);
     /** LINE, MIC, HI-Z, MIC/HI-Z: indexed by their input code. */
     std::array<juce::ImageButton*, 4> inputButtons() const;
     void placeControls (int width, int contentHeight);

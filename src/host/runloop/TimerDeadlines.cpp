@@ -38,4 +38,28 @@ bool TimerDeadlines::rearmIfEarly (int timerId, const StartTimer& startTimer)
     startTimer (wholeMilliseconds (remaining));
     return true;
 }
+
+std::vector<int> TimerDeadlines::passedBefore (int timerId)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto own = deadlines.find (timerId);
+
+    if (own == deadlines.end())
+        return {};
+
+    std::vector<std::pair<double, int>> earlier;
+
+    for (const auto& [id, deadline] : deadlines)
+        if (id != timerId && deadline < own->second)
+            earlier.emplace_back (deadline, id);
+
+    std::sort (earlier.begin(), earlier.end());
+
+    std::vector<int> ids;
+
+    for (const auto& entry : earlier)
+        ids.push_back (entry.second);
+
+    return ids;
+}
 } // namespace runloop

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace runloop
 {
@@ -22,6 +23,13 @@ public:
 
     /** True when the timer's deadline has not passed yet: it has been restarted for the rest. */
     bool rearmIfEarly (int timerId, const StartTimer& startTimer);
+
+    /** The other timers whose deadlines come before this one's, earliest first.
+
+        When several timers fall due in one pass of JUCE's timer thread, a timer re-armed by
+        rearmIfEarly can be called after one whose deadline was later; an owner whose timers depend on
+        each other's order handles these first. The owner asks only about timers still running. */
+    std::vector<int> passedBefore (int timerId);
 
 private:
     std::mutex lock;

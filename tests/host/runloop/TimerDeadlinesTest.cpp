@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -25,4 +26,22 @@ TEST (TimerDeadlines, ACallbackIsEarlyUntilTheDeadlineHoweverLittleIsLeftAndIsRe
 
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - before, 30.0);
     EXPECT_GE (shortest, 1);
+}
+
+TEST (TimerDeadlines, TheTimersDueBeforeOneAreGivenEarliestFirst)
+{
+    runloop::TimerDeadlines deadlines;
+    const auto start = [] (int) {};
+
+    deadlines.start (1, 20.0, start);
+    deadlines.start (2, 0.0, start);
+    deadlines.start (3, 10.0, start);
+    deadlines.start (4, 500.0, start);
+
+    EXPECT_EQ (deadlines.passedBefore (1), (std::vector<int> { 2, 3 }));
+    EXPECT_EQ (deadlines.passedBefore (2), std::vector<int>());
+    EXPECT_EQ (deadlines.passedBefore (9), std::vector<int>()) << "a timer never started";
+
+    deadlines.start (2, 30.0, start);
+    EXPECT_EQ (deadlines.passedBefore (1), std::vector<int> { 3 }) << "restarting moves a deadline";
 }
