@@ -11,6 +11,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
+# Most tests wait on the panel's timers and on other processes rather than compute, so more of them run
+# at once than there are cores.
+jobs=${OSTREL_TEST_JOBS:-4}
+
 status=0
 timings=()
 
@@ -25,12 +29,19 @@ timed() {
 }
 
 for variant in ${@:-release asan tsan}; do
+  rm -f "$root/build/$variant/Testing/Temporary/LastTestsFailed.log"
   timed "$variant build" "$root/scripts/build.sh" "$variant" || continue
-  timed "$variant tests" bash -c 'cd "$1" && ctest --output-on-failure -j2' _ "$root/build/$variant" || true
+  timed "$variant tests" bash -c 'cd "$1" && ctest --output-on-failure -j"$2"' _ "$root/build/$variant" "$jobs" || true
 done
 timed "fuzz" "$root/scripts/fuzz.sh" 6 || true
 
 echo "=== wall time per step"
 printf '%s\n' "${timings[@]}"
 printf '%-14s %5d s\n' "in all" "$SECONDS"
+
+# The suites' own summaries have scrolled far up by now.
+for variant in ${@:-release asan tsan}; do
+  failed="$root/build/$variant/Testing/Temporary/LastTestsFailed.log"
+  [ -s "$failed" ] && { echo "=== failed in $variant"; cut -d: -f2- "$failed"; }
+done
 exit $status

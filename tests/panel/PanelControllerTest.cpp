@@ -157,27 +157,46 @@ TEST_F (PanelControllerTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffTheHos
     auto& p = restoredPanel();
     auto& service = simulator().audioService();
     const auto ostrel = service.ostrelDevice();
-    const auto mark = simulator().logEvents().size();
 
-    const auto clickedAt = click (*p.muteButton);
+    // The hold-off can only be seen by a refresh asked for within 50 ms of the click; a loaded machine
+    // may stall the test past that, and then the click is undone and tried again.
+    for (int attempt = 1;; ++attempt)
+    {
+        ASSERT_LE (attempt, 5) << "the machine never let the check run within 50 ms of the click";
 
-    EXPECT_EQ (audioWritesSince (mark, "mute"), std::vector<std::string> { audioWrite ("mute outp 0 1") });
-    EXPECT_TRUE (service.mute (ostrel, 0));
+        const auto mark = simulator().logEvents().size();
+        const auto clickedAt = click (*p.muteButton);
 
-    service.hostSetVolume (ostrel, 1, -30.0f);
-    p.updateConfiguration();
-    ASSERT_LT (now() - clickedAt, 50.0) << "the check ran too late to mean anything";
-    EXPECT_EQ (p.sliderOutLeft->getValue(), -12.0) << "refreshed from the host while the mute settles";
+        EXPECT_EQ (audioWritesSince (mark, "mute"), std::vector<std::string> { audioWrite ("mute outp 0 1") });
+        EXPECT_TRUE (service.mute (ostrel, 0));
 
-    double pickedUp = 0;
-    EXPECT_TRUE (runUntil ([&]
-                           {
-                               pickedUp = now();
-                               return p.sliderOutLeft->getValue() == -30.0;
-                           },
-                           1000));
-    EXPECT_GE (pickedUp - clickedAt, 50.0);
-    EXPECT_TRUE (controlReports().empty()) << "mute lives in the audio device only";
+        service.hostSetVolume (ostrel, 1, -30.0f);
+        p.updateConfiguration();
+        const auto refreshedAt = now();
+        const auto heldValue = p.sliderOutLeft->getValue();
+
+        if (refreshedAt - clickedAt >= 50.0)
+        {
+            service.hostSetMute (ostrel, false);
+            service.hostSetVolume (ostrel, 1, -12.0f);
+            ASSERT_TRUE (runUntil ([&] { return ! p.muteButton->getToggleState() && p.sliderOutLeft->getValue() == -12.0; }, 2000));
+            forgetReports();
+            continue;
+        }
+
+        EXPECT_EQ (heldValue, -12.0) << "refreshed from the host while the mute settles";
+
+        double pickedUp = 0;
+        EXPECT_TRUE (runUntil ([&]
+                               {
+                                   pickedUp = now();
+                                   return p.sliderOutLeft->getValue() == -30.0;
+                               },
+                               1000));
+        EXPECT_GE (pickedUp - clickedAt, 50.0);
+        EXPECT_TRUE (controlReports().empty()) << "mute lives in the audio device only";
+        return;
+    }
 }
 
 TEST_F (PanelControllerTest, AFaderMoveUnmutesBothMuteElementsOnlyWhileMuted)
