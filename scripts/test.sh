@@ -33,7 +33,7 @@ for variant in ${@:-release asan tsan}; do
   timed "$variant build" "$root/scripts/build.sh" "$variant" || continue
   timed "$variant tests" bash -c 'cd "$1" && ctest --output-on-failure -j"$2"' _ "$root/build/$variant" "$jobs" || true
 done
-timed "fuzz" "$root/scripts/fuzz.sh" 6 || true
+timed "fuzz" "$root/scripts/fuzz.sh" 4 || true
 
 echo "=== wall time per step"
 printf '%s\n' "${timings[@]}"
