@@ -1,20 +1,25 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Side by side on one PipeWire desktop (tests/e2e/pipewire_desktop.py): the panel on the Linux backend
-with the interface connected, and the desktop's own volume control on its output devices tab
-(`pavucontrol --tab=3`). For each: process start to window shown, resident memory once shown and
-settled, and processor use over 60 s idle. Prints figures and never fails. Run under a display:
-    scripts/with-xvfb.sh python3 bench/pipewire_panel_bench.py build/release/ostrel [SECONDS] [-- WRAPPER...]
-WRAPPER (e.g. umockdev-run with the interface's device description) is put before the panel's command."""
+with the interface connected (its USB and HID devices faked with umockdev, its node played by
+tests/e2e/fake_ostrel.py, its audio devices the desktop's null sink and source), and the desktop's own
+volume control on its output devices tab (`pavucontrol --tab=3`). For each: process start to window
+shown, resident memory once shown and settled, and processor use over 60 s idle. Prints figures and
+never fails. Run under a display:
+    scripts/with-xvfb.sh /usr/bin/python3 bench/pipewire_panel_bench.py build/release/ostrel [SECONDS]"""
 
 import os
 import subprocess
 import sys
 import time
 
+if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
+    os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
+
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 sys.path.insert(0, os.path.dirname(__file__))
+from fake_ostrel import FakeOstrel  # noqa: E402
 from idle_cpu_bench import cpu_seconds  # noqa: E402
-from ostrel_driver import TITLE, find_window, hold_window_manager_atoms, stop_process  # noqa: E402
+from ostrel_driver import TITLE, Session, find_window, hold_window_manager_atoms, stop_process, wait_until  # noqa: E402
 from pipewire_desktop import PipeWireDesktop  # noqa: E402
 from startup_bench import resident_kib  # noqa: E402
 
@@ -42,18 +47,24 @@ def measure(name, command, title, env, seconds, ready=None):
         stop_process(process)
 
 
-def main(binary, seconds=60.0, wrapper=()):
+def main(binary, seconds=60.0):
+    fake = FakeOstrel()
     with PipeWireDesktop() as desktop:
-        panel_env = {key: value for key, value in desktop.env.items() if key != "OSTREL_PLATFORM"}
-        panel_env["HOME"] = desktop.root
-        measure("panel (Linux backend)", [*wrapper, binary], TITLE, panel_env, seconds)
+        session = Session(binary, plugged=False)
+        panel_env = {key: value for key, value in session.env.items() if key != "OSTREL_PLATFORM"}
+        panel_env.update(fake.environment, **desktop.client_env,
+                         DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(session.root, "no-bus"))
+
+        def connected():
+            fake.plug()
+            wait_until(lambda: any(r[:2] == b"\x11\x50" for _, r in fake.received()), 10, what="the restore")
+
+        try:
+            measure("panel (Linux backend)", [binary], TITLE, panel_env, seconds, ready=connected)
+        finally:
+            fake.unplug()
         measure("pavucontrol --tab=3", ["pavucontrol", "--tab=3"], "Volume Control", desktop.env, seconds)
 
 
 if __name__ == "__main__":
-    arguments = sys.argv[1:]
-    wrapper = ()
-    if "--" in arguments:
-        wrapper = tuple(arguments[arguments.index("--") + 1:])
-        arguments = arguments[:arguments.index("--")]
-    main(arguments[0], *[float(a) for a in arguments[1:2]], wrapper=wrapper)
+    main(sys.argv[1], *[float(a) for a in sys.argv[2:3]])
