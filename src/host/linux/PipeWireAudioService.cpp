@@ -288,36 +288,10 @@ int PipeWireAudioService::read (AudioObjectId object, const PropertyAddress& add
     }
 }
 
-int PipeWireAudioService::getDataSize (AudioObjectId object, const PropertyAddress& address, std::uint32_t& size)
-{
-    std::string text;
-
-    if (getText (object, address, text) == platform::audioSuccess)
-    {
-        size = (std::uint32_t) text.size();
-        return platform::audioSuccess;
-    }
-
-    const std::lock_guard<std::mutex> guard (lock);
-    std::vector<std::uint8_t> bytes;
-    const auto result = read (object, address, bytes);
-
-    if (result == platform::audioSuccess)
-        size = (std::uint32_t) bytes.size();
-
-    return result;
-}
-
-int PipeWireAudioService::getData (AudioObjectId object, const PropertyAddress& address, std::uint32_t& size, void* data)
+int PipeWireAudioService::readBytes (AudioObjectId object, const PropertyAddress& address, std::vector<std::uint8_t>& bytes)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    std::vector<std::uint8_t> bytes;
-    const auto result = read (object, address, bytes);
-
-    if (result != platform::audioSuccess)
-        return result;
-
-    return platform::copyPropertyData (address.selector, bytes, size, data);
+    return read (object, address, bytes);
 }
 
 int PipeWireAudioService::getText (AudioObjectId object, const PropertyAddress& address, std::string& text)

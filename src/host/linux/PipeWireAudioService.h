@@ -10,7 +10,7 @@
 
 #include "host/linux/PipeWireConnection.h"
 #include "host/linux/PipeWireDeviceList.h"
-#include "host/platform/AudioProperties.h"
+#include "host/platform/ByteAudioProperties.h"
 #include "host/runloop/LoopThread.h"
 #include "host/runloop/PropertyListeners.h"
 
@@ -28,20 +28,21 @@ namespace linuxhost
     of the output scope, and the same linear value as the scalar; mute is one per sink, read and written
     through any element 0..n. A card with a hardware route keeps both in its Route param, else the
     node's Props hold them. */
-class PipeWireAudioService : public platform::AudioProperties
+class PipeWireAudioService : public platform::ByteAudioProperties
 {
 public:
     PipeWireAudioService();
     ~PipeWireAudioService() override;
 
-    int getDataSize (platform::AudioObjectId, const platform::PropertyAddress&, std::uint32_t& size) override;
-    int getData (platform::AudioObjectId, const platform::PropertyAddress&, std::uint32_t& size, void* data) override;
     int getText (platform::AudioObjectId, const platform::PropertyAddress&, std::string& text) override;
     int setData (platform::AudioObjectId, const platform::PropertyAddress&, std::uint32_t size, const void* data) override;
     int addListener (platform::AudioObjectId, const platform::PropertyAddress&, platform::PropertyListener) override;
 
     /** Floor of the dB read for a silent channel, where 20·log10 0 has no value. */
     static constexpr float silenceDecibels = -150.0f;
+
+protected:
+    int readBytes (platform::AudioObjectId, const platform::PropertyAddress&, std::vector<std::uint8_t>& bytes) override;
 
 private:
     /** A volume or mute written and not yet reported back: shown while PipeWire still reports what it

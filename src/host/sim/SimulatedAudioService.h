@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/platform/AudioProperties.h"
+#include "host/platform/ByteAudioProperties.h"
 #include "host/runloop/LoopThread.h"
 #include "host/runloop/PropertyListeners.h"
 #include "host/sim/SimulatorLog.h"
@@ -19,14 +19,12 @@ namespace sim
 
     Volume is kept in dB for elements 1 and 2 of the output scope, clamped to -45..0; the scalar 'volm'
     is the same value mapped linearly from -45..0 dB onto 0..1. Mute is kept for elements 0, 1 and 2. */
-class SimulatedAudioService : public platform::AudioProperties
+class SimulatedAudioService : public platform::ByteAudioProperties
 {
 public:
     explicit SimulatedAudioService (SimulatorLog&);
     ~SimulatedAudioService() override;
 
-    int getDataSize (platform::AudioObjectId, const platform::PropertyAddress&, std::uint32_t& size) override;
-    int getData (platform::AudioObjectId, const platform::PropertyAddress&, std::uint32_t& size, void* data) override;
     int getText (platform::AudioObjectId, const platform::PropertyAddress&, std::string& text) override;
     int setData (platform::AudioObjectId, const platform::PropertyAddress&, std::uint32_t size, const void* data) override;
     int addListener (platform::AudioObjectId, const platform::PropertyAddress&, platform::PropertyListener) override;
@@ -55,6 +53,9 @@ public:
 
     static constexpr float minimumDecibels = -45.0f;
     static constexpr float maximumDecibels = 0.0f;
+
+protected:
+    int readBytes (platform::AudioObjectId, const platform::PropertyAddress&, std::vector<std::uint8_t>& bytes) override;
 
 private:
     struct Device
