@@ -58,8 +58,7 @@ MainComponent::MainComponent()
     addAndMakeVisible (*menuBar);
     menuBarHeight = getLookAndFeel().getDefaultMenuBarHeight();
 
-    backgroundOff = largeArtworkOff.original().createCopy();
-    backgroundOn = largeArtworkOn.original().createCopy();
+    pictureSize = { largeArtworkOff.original().getWidth(), largeArtworkOff.original().getHeight() };
     buttonImageOrigin = { 0, menuBarHeight };
 
     loopbackDialog = std::make_unique<PatchWeaveLoopbackDialog>();
@@ -71,8 +70,8 @@ MainComponent::MainComponent()
     aboutConstrainer = std::make_unique<BorderBoundsConstrainer>();
     aboutDialogWindow = createAboutDialogWindow (*aboutComponent, *aboutConstrainer);
 
-    defaultPanelWidth = backgroundOff.getWidth() * 0.75;
-    defaultPanelHeight = backgroundOff.getHeight() * 0.75;
+    defaultPanelWidth = pictureSize.x * 0.75;
+    defaultPanelHeight = pictureSize.y * 0.75;
 
     for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get() })
     {

@@ -69,6 +69,11 @@ public:
     void setFactoryDefaults();
     juce::PropertiesFile& userSettings();
 
+    /** The unlit picture at the panel's content size, which paint draws: rescaled the first time it is
+        asked for at a size, so that a layout costs no resampling of the whole picture. Invalid if the
+        artwork does not decode. */
+    juce::Image unlitPicture();
+
     // Device
     static void OnApiCallback (void* context, void* ignored, TELV_CallbackEvent event);
     void sendHIDChange();
@@ -108,8 +113,6 @@ public:
     MixerState myMixer;
     int menuBarHeight = 0;
     TelvSliderLookAndFeel2 sliderLook;
-    juce::Image backgroundOff;
-    juce::Image backgroundOn;
     juce::Point<int> buttonImageOrigin;
     bool volumeChangePending = false;
     double defaultPanelWidth = 0;
@@ -123,6 +126,8 @@ private:
     std::array<juce::ImageButton*, 4> inputButtons() const;
     void placeControls (int width, int contentHeight);
     void cutButtonImages();
+    /** The unlit or the lit artwork that serves the current picture size. */
+    RescaledArtwork& artworkForPicture (bool lit);
     void handleInputClick (juce::Button* clicked);
     void handlePhantomClick();
     void handleMuteClick();
@@ -141,6 +146,8 @@ private:
     RescaledArtwork smallArtworkOn;
     RescaledArtwork largeArtworkOff;
     RescaledArtwork largeArtworkOn;
+    /** The content size the pictures are drawn at: the artwork's own until the first layout. */
+    juce::Point<int> pictureSize;
 
     runloop::TimerDeadlines timerDeadlines;
 

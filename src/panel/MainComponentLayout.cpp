@@ -27,12 +27,10 @@ void MainComponent::resized()
 
     const int contentHeight = height - strip;
 
+    // Only the size is taken here: the whole unlit picture is resampled when it is first painted, and
+    // the lit one only where a button shows it, which keeps a frame drag's layouts cheap.
     if (width > 0 && contentHeight > 0)
-    {
-        const bool small = width <= panelGeometry::widestSmallArtwork;
-        backgroundOff = (small ? smallArtworkOff : largeArtworkOff).rescaledTo (width, contentHeight);
-        backgroundOn = (small ? smallArtworkOn : largeArtworkOn).rescaledTo (width, contentHeight);
-    }
+        pictureSize = { width, contentHeight };
 
     placeControls (width, contentHeight);
     cutButtonImages();
@@ -55,18 +53,33 @@ void MainComponent::placeControls (int width, int contentHeight)
     sliderOutGroup->setBounds (panelGeometry::sliderOutGroup.toPixels (width, contentHeight, top));
 }
 
+RescaledArtwork& MainComponent::artworkForPicture (bool lit)
+{
+    if (pictureSize.x <= panelGeometry::widestSmallArtwork)
+        return lit ? smallArtworkOn : smallArtworkOff;
+
+    return lit ? largeArtworkOn : largeArtworkOff;
+}
+
+juce::Image MainComponent::unlitPicture()
+{
+    return artworkForPicture (false).rescaledTo (pictureSize.x, pictureSize.y);
+}
+
 void MainComponent::cutButtonImages()
 {
+    auto& lit = artworkForPicture (true);
+
     for (auto* button : { muteButton.get(), lineButton.get(), micButton.get(),
                           hizButton.get(), micHizButton.get(), phantomButton.get() })
     {
-        const auto area = button->getBounds() - buttonImageOrigin;
-        const auto off = backgroundOff.getClippedImage (area);
-        const auto on = backgroundOn.getClippedImage (area);
+        const auto on = lit.regionOfRescaled (pictureSize.x, pictureSize.y, button->getBounds() - buttonImageOrigin);
 
+        // An unlit button has no picture of its own: the panel's picture beneath it is exactly what it
+        // would show, and it is not resampled a second time.
         button->setImages (false, true, true,
-                           off, 1.0f, juce::Colour (0x00000000),
-                           off, 1.0f, juce::Colour (0x00000000),
+                           {}, 1.0f, juce::Colour (0x00000000),
+                           {}, 1.0f, juce::Colour (0x00000000),
                            on, 1.0f, juce::Colour (0x00000000),
                            0.0f);
     }
@@ -74,6 +87,8 @@ void MainComponent::cutButtonImages()
 
 void MainComponent::paint (juce::Graphics& g)
 {
-    if (backgroundOff.isValid())
-        g.drawImageTransformed (backgroundOff, juce::AffineTransform::translation (0.0f, (float) menuBarHeight));
+    const auto picture = unlitPicture();
+
+    if (picture.isValid())
+        g.drawImageAt (picture, 0, menuBarHeight);
 }

@@ -22,28 +22,12 @@ juce::Rectangle<int> pixelRectangle (juce::Rectangle<float> fraction, int width,
 }
 } // namespace
 
-juce::Image PatchWeaveLoopbackDialog::Artwork::decode() const
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
-juce::Image PatchWeaveLoopbackDialog::Artwork::rescaledTo (int width, int height) const
-{
-    const auto image = decode();
-
-    if (! image.isValid())
-        return {};
-
-    return image.createCopy().rescaled (width, height, juce::Graphics::highResamplingQuality);
-}
-
 PatchWeaveLoopbackDialog::PatchWeaveLoopbackDialog()
-    : artOff1x { TELVBIN::temp_binary_data_11, TELVBIN::temp_binary_data_11Size },
-      artOff2x { TELVBIN::temp_binary_data_15, TELVBIN::temp_binary_data_15Size },
-      artOn2x { TELVBIN::temp_binary_data_16, TELVBIN::temp_binary_data_16Size }
+    : artOff1x (TELVBIN::temp_binary_data_11, TELVBIN::temp_binary_data_11Size),
+      artOff2x (TELVBIN::temp_binary_data_15, TELVBIN::temp_binary_data_15Size),
+      artOn2x (TELVBIN::temp_binary_data_16, TELVBIN::temp_binary_data_16Size)
 {
-    backgroundOff = artOff2x.decode();
-    backgroundOn = artOn2x.decode();
+    const auto& artwork = artOff2x.original();
 
     for (auto* button : { &hardwareButton, &virtualButton })
     {
@@ -52,8 +36,8 @@ PatchWeaveLoopbackDialog::PatchWeaveLoopbackDialog()
     }
 
     // Positions are pixels of the 2x artwork, kept as fractions so that they follow the dialog's size.
-    const auto artWidth = (double) backgroundOff.getWidth();
-    const auto artHeight = (double) backgroundOff.getHeight();
+    const auto artWidth = (double) artwork.getWidth();
+    const auto artHeight = (double) artwork.getHeight();
     const auto fraction = [artWidth, artHeight] (double x, double y)
     {
         return juce::Point<float> ((float) (x / artWidth), (float) (y / artHeight));
@@ -76,7 +60,7 @@ PatchWeaveLoopbackDialog::PatchWeaveLoopbackDialog()
     relVirtualButton = rectangle (30, 217, 39, 39);
 
     // The change of size lays the dialog out; the records must exist even if the artwork is missing.
-    setSize (backgroundOff.getWidth(), backgroundOff.getHeight());
+    setSize (artwork.getWidth(), artwork.getHeight());
     initConnectionPaths();
 }
 
@@ -145,18 +129,33 @@ void PatchWeaveLoopbackDialog::initConnectionPaths()
 
 juce::Image PatchWeaveLoopbackDialog::getSmallArtwork() const
 {
-    return artOff1x.decode();
+    return artOff1x.original();
 }
 
 juce::Image PatchWeaveLoopbackDialog::getLargeArtwork() const
 {
-    return artOff2x.decode();
+    return artOff2x.original();
+}
+
+juce::Image PatchWeaveLoopbackDialog::unlitPicture()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    if (w <= 0 || h <= 0)
+        return {};
+
+    // The lit picture exists only at 2x; the unlit one switches to 2x once 1x would be stretched too far.
+    const auto useLargeArtwork = (double) w > 1.3 * artOff1x.original().getWidth();
+    return (useLargeArtwork ? artOff2x : artOff1x).rescaledTo (w, h);
 }
 
 void PatchWeaveLoopbackDialog::paint (juce::Graphics& g)
 {
-    if (backgroundOff.isValid())
-        g.drawImageAt (backgroundOff, 0, 0);
+    const auto picture = unlitPicture();
+
+    if (picture.isValid())
+        g.drawImageAt (picture, 0, 0);
 }
 
 void PatchWeaveLoopbackDialog::paintOverChildren (juce::Graphics& g)
@@ -189,12 +188,8 @@ void PatchWeaveLoopbackDialog::resized()
     if (w <= 0 || h <= 0)
         return;
 
-    backgroundOn = artOn2x.rescaledTo (w, h);
-
-    // The lit picture exists only at 2x; the unlit one switches to 2x once 1x would be stretched too far.
-    const auto useLargeArtwork = (double) w > 1.3 * artOff1x.decode().getWidth();
-    backgroundOff = (useLargeArtwork ? artOff2x : artOff1x).rescaledTo (w, h);
-
+    // No picture is resampled here: the unlit one is when it is first painted at this size, the lit one
+    // only where the buttons show it.
     hardwareButton.setBounds (pixelRectangle (relHardwareButton, w, h));
     virtualButton.setBounds (pixelRectangle (relVirtualButton, w, h));
 
@@ -230,12 +225,12 @@ void PatchWeaveLoopbackDialog::buttonClicked (juce::Button* button)
 
 void PatchWeaveLoopbackDialog::setButtonImages (juce::ImageButton& button)
 {
-    const auto bounds = button.getBounds();
-    const auto off = backgroundOff.getClippedImage (bounds);
-    const auto on = backgroundOn.getClippedImage (bounds);
+    const auto on = artOn2x.regionOfRescaled (getWidth(), getHeight(), button.getBounds());
+
+    // An unlit button has no picture of its own: the dialog's picture beneath it is what it would show.
     button.setImages (false, true, true,
-                      off, 1.0f, juce::Colours::transparentBlack,
-                      off, 1.0f, juce::Colours::transparentBlack,
+                      {}, 1.0f, juce::Colours::transparentBlack,
+                      {}, 1.0f, juce::Colours::transparentBlack,
                       on, 1.0f, juce::Colours::transparentBlack,
                       0.0f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing/LoopBackConnectionPath.h"
+#include "widgets/RescaledArtwork.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,10 @@ public:
     juce::Image getSmallArtwork() const;
     juce::Image getLargeArtwork() const;
 
+    /** The unlit picture at the dialog's size, which paint draws: rescaled the first time it is asked
+        for at a size, so that a layout costs no resampling of the whole picture. */
+    juce::Image unlitPicture();
+
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
@@ -61,24 +66,12 @@ public:
     juce::ImageButton hardwareButton;
     juce::ImageButton virtualButton;
 
-    juce::Image backgroundOff;
-    juce::Image backgroundOn;
-
 private:
     void buttonClicked (juce::Button*) override;
     void setButtonImages (juce::ImageButton&);
 
-    struct Artwork
-    {
-        const char* data;
-        int size;
-
-        juce::Image decode() const;
-        juce::Image rescaledTo (int width, int height) const;
-    };
-
     bool pathsInitialised = false;
-    const Artwork artOff1x, artOff2x, artOn2x;
+    RescaledArtwork artOff1x, artOff2x, artOn2x;
     const juce::Colour lineColour { juce::Colours::green };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchWeaveLoopbackDialog)

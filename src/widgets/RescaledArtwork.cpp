@@ -12,16 +12,21 @@ RescaledArtwork::RescaledArtwork (const void* data, int size)
 {
 }
 
+const juce::Image* RescaledArtwork::keptAt (int width, int height) const
+{
+    const auto found = std::find_if (recent.begin(), recent.end(), [&] (const juce::Image& image)
+                                     { return image.getWidth() == width && image.getHeight() == height; });
+    return found != recent.end() ? &*found : nullptr;
+}
+
 juce::Image RescaledArtwork::rescaledTo (int width, int height)
 {
     if (! decoded.isValid())
         return {};
 
-    const auto found = std::find_if (recent.begin(), recent.end(), [&] (const juce::Image& image)
-                                     { return image.getWidth() == width && image.getHeight() == height; });
-
-    if (found != recent.end())
+    if (const auto* kept = keptAt (width, height))
     {
+        const auto found = recent.begin() + (kept - recent.data());
         std::rotate (recent.begin(), found, found + 1);
         return recent.front();
     }
@@ -32,4 +37,29 @@ juce::Image RescaledArtwork::rescaledTo (int width, int height)
         recent.pop_back();
 
     return recent.front();
+}
+
+juce::Image RescaledArtwork::regionOfRescaled (int width, int height, juce::Rectangle<int> area) const
+{
+    if (! decoded.isValid() || area.isEmpty())
+        return {};
+
+    if (width == decoded.getWidth() && height == decoded.getHeight())
+        return decoded.getClippedImage (area);
+
+    if (const auto* kept = keptAt (width, height))
+        return kept->getClippedImage (area);
+
+    // The transform and the fresh image are the ones juce::Image::rescaled uses, moved so that the
+    // area's corner lands on the origin: each pixel is sampled where the whole rescale samples it.
+    juce::Image part (decoded.getPixelData()->createType()->create (decoded.getFormat(), area.getWidth(), area.getHeight(),
+                                                                    decoded.hasAlphaChannel()));
+    juce::Graphics g (part);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (decoded,
+                            juce::AffineTransform::scale ((float) width / (float) decoded.getWidth(),
+                                                          (float) height / (float) decoded.getHeight())
+                                .translated ((float) -area.getX(), (float) -area.getY()),
+                            false);
+    return part;
 }

@@ -9,8 +9,8 @@ import sys
 import time
 
 from e2e_runner import run_tests
-from ostrel_driver import (TITLE, Session, WindowManager, WindowTree, find_window, frame_drag, geometry, latest,
-                           size_hints, stop_process, wait_until, window_state)
+from ostrel_driver import (TITLE, Session, TwoMonitors, WindowManager, WindowTree, close_window, find_window, frame_drag,
+                           geometry, latest, size_hints, stop_process, wait_until, window_state)
 
 STRIP = 24
 RATIO = 268 / 411
@@ -153,6 +153,28 @@ def test_the_loopback_window_beside_a_panel_at_the_right_edge_stays_on_screen(bi
         assert 0 <= x and x + width <= SCREEN_WIDTH, f"managed={managed}: loopback at x {x}, width {width}"
         # Beside the panel: the window manager's frames may meet, the windows do not overlap.
         assert x + width <= panel_x + 2, f"managed={managed}: loopback at x {x} covers the panel at {panel_x}"
+
+
+def test_the_loopback_window_beside_a_panel_on_a_second_monitor_stays_on_that_monitor(binary):
+    # On the bare server only: there JUCE sees the two monitors (see TwoMonitors).
+    with TwoMonitors() as monitors, panel(binary) as (_, window):
+        left, top, width, height = monitors.RIGHT
+        # Near its right edge; near its left edge, where the room on the panel's left lies on the other
+        # monitor; low, where the window level with the panel would reach below this monitor.
+        for name, x, y in (("near the right edge", left + width - 268 - 30, 100), ("near the left edge", left + 10, 100),
+                           ("low", left + 300, 500)):
+            subprocess.run(["xdotool", "windowmove", window, str(x), str(y)], check=True)
+            wait_until(lambda: geometry(window)[:2] == (x, y), what="the panel to move")
+            choose(window, "PatchWEAVE", 0)
+            loopback = visible_window("PatchWEAVE Loopback")
+            lx, ly, lwidth, lheight = stable_geometry(loopback)
+            assert (lwidth, lheight) == (322, 344), (name, lwidth, lheight)
+            assert left <= lx and lx + lwidth <= left + width and top <= ly and ly + lheight <= top + height, \
+                f"{name}: the loopback window at {(lx, ly)} leaves the monitor {monitors.RIGHT}"
+            assert lx + lwidth <= x or lx >= x + 268, f"{name}: the loopback window at x {lx} covers the panel at {x}"
+            close_window(loopback)
+            wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^PatchWEAVE Loopback$"],
+                                              capture_output=True).returncode != 0, what="the loopback window to hide")
 
 
 @under_both

@@ -86,15 +86,16 @@ class Session:
         return events
 
 
-_atom_holder = None
+_atom_holders = {}
 
 
 def hold_window_manager_atoms():
-    """Creates the atoms of the close protocol and keeps them alive. JUCE looks them up only if they
-    already exist when it starts; a window manager always has them, a bare Xvfb not, and it drops every
-    atom when its last client disconnects. Without them the panel never gets WM_DELETE_WINDOW."""
-    global _atom_holder
-    if _atom_holder is not None or not os.environ.get("DISPLAY"):
+    """Creates the atoms of the close protocol and keeps them alive, once for each X display. JUCE looks
+    them up only if they already exist when it starts; a window manager always has them, a bare Xvfb not,
+    and it drops every atom when its last client disconnects. Without them the panel never gets
+    WM_DELETE_WINDOW."""
+    name = os.environ.get("DISPLAY")
+    if not name or name in _atom_holders:
         return
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -105,10 +106,10 @@ def hold_window_manager_atoms():
     display = x11.XOpenDisplay(None)
     if not display:
         return
-    for name in (b"WM_PROTOCOLS", b"WM_DELETE_WINDOW", b"WM_TAKE_FOCUS", b"_NET_WM_PING"):
-        x11.XInternAtom(display, name, 0)
+    for atom in (b"WM_PROTOCOLS", b"WM_DELETE_WINDOW", b"WM_TAKE_FOCUS", b"_NET_WM_PING"):
+        x11.XInternAtom(display, atom, 0)
     x11.XSync(display, 0)
-    _atom_holder = display
+    _atom_holders[name] = display
 
 
 def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
@@ -553,3 +554,43 @@ def frame_drag(window, start, end):
                     "sleep", "0.1", "mousemove", str((start[0] + end[0]) // 2), str((start[1] + end[1]) // 2),
                     "sleep", "0.1", "mousemove", str(end[0]), str(end[1]), "sleep", "0.2",
                     "mouseup", "3", "keyup", "alt"], check=True)
+
+
+class TwoMonitors:
+    """An X server of its own for the time of a with block, with DISPLAY pointing at it: one screen
+    shown as two monitors side by side, LEFT (the main one) and RIGHT, smaller and to its right.
+    JUCE finds the monitors through Xinerama, which the server answers from its RandR monitors; under
+    a window manager JUCE reads RandR's outputs instead, and Xvfb has only one, so JUCE sees two
+    displays on the bare server only."""
+
+    LEFT = (0, 0, 1280, 1024)
+    RIGHT = (1280, 0, 1024, 768)
+
+    def __enter__(self):
+        read, write = os.pipe()
+        # Without -noreset the server forgets the monitors as soon as xrandr, its only client, leaves.
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
+                                        "-screen", "0", "2304x1024x24"], pass_fds=(write,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as announced:
+            number = announced.readline().strip()
+        if not number:
+            self.server.kill()
+            stop_process(self.server)
+            raise AssertionError("Xvfb did not start")
+        self.previous = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = ":" + number
+        # The first monitor holds the screen's one output, so that RandR keeps no whole-screen monitor.
+        for name, (x, y, width, height), output in (("LEFT", self.LEFT, "screen"), ("RIGHT", self.RIGHT, "none")):
+            subprocess.run(["xrandr", "--setmonitor", name, f"{width}/{width // 4}x{height}/{height // 4}+{x}+{y}",
+                            output], check=True, stdout=subprocess.DEVNULL)
+        return self
+
+    def __exit__(self, *_):
+        if self.previous is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = self.previous
+        self.server.terminate()
+        stop_process(self.server)

@@ -1,4 +1,5 @@
 #include "panel/MainComponent.h"
+#include "support/PixelDifference.h"
 #include "support/SimulatedPanelFixture.h"
 #include "TelvBinaryData.h"
 
@@ -89,10 +90,11 @@ TEST_F (PanelLayoutTest, TheSmallArtworkServesUpTo209PixelsAndTheLargeOneAbove)
                                       : rescaledSource (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size, width, height);
         const auto otherOff = small ? rescaledSource (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, width, height)
                                     : rescaledSource (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size, width, height);
+        const auto micArea = p.micButton->getBounds() - p.buttonImageOrigin;
 
-        EXPECT_TRUE (samePixels (p.backgroundOff, expectedOff)) << width;
-        EXPECT_TRUE (samePixels (p.backgroundOn, expectedOn)) << width;
-        EXPECT_FALSE (samePixels (p.backgroundOff, otherOff)) << width;
+        EXPECT_TRUE (samePixels (p.unlitPicture(), expectedOff)) << width;
+        EXPECT_LE (largestPixelDifference (p.micButton->getDownImage(), expectedOn.getClippedImage (micArea)), regionResampleTolerance) << width;
+        EXPECT_FALSE (samePixels (p.unlitPicture(), otherOff)) << width;
     }
 }
 
@@ -103,35 +105,60 @@ TEST_F (PanelLayoutTest, AskingForMoreThanTheLargestPictureGivesTheLargestPictur
 
     EXPECT_EQ (p.getWidth(), 358);
     EXPECT_EQ (p.getHeight(), 548 + p.menuBarHeight);
-    EXPECT_EQ (p.backgroundOff.getWidth(), 358);
-    EXPECT_EQ (p.backgroundOff.getHeight(), 548);
+    EXPECT_EQ (p.unlitPicture().getWidth(), 358);
+    EXPECT_EQ (p.unlitPicture().getHeight(), 548);
 }
 
-TEST_F (PanelLayoutTest, AButtonShowsTheLitPictureOfItsOwnRectangleWhenOn)
+// What the window shows: the unlit artwork stretched to the panel, and the lit artwork of its own
+// rectangle on a button that is on, at the artwork's own size, the largest window and the default.
+TEST_F (PanelLayoutTest, ThePanelShowsTheArtworkRescaledToItsSizeWithLitButtonsWhereOn)
 {
     auto& p = panel();
-    auto& mic = *p.micButton;
-    const auto area = mic.getBounds() - p.buttonImageOrigin;
+    const int strip = p.menuBarHeight;
 
-    EXPECT_TRUE (samePixels (mic.getNormalImage(), p.backgroundOff.getClippedImage (area)));
-    EXPECT_TRUE (samePixels (mic.getOverImage(), p.backgroundOff.getClippedImage (area)));
-    EXPECT_TRUE (samePixels (mic.getDownImage(), p.backgroundOn.getClippedImage (area)));
+    p.micButton->setToggleState (true, juce::dontSendNotification);
+    p.lineButton->setToggleState (false, juce::dontSendNotification);
+
+    for (auto* button : { p.lineButton.get(), p.micButton.get(), p.muteButton.get() })
+        button->setVisible (true);
+
+    for (const auto& [width, height] : { std::pair { 358, 548 }, std::pair { 357, 547 }, std::pair { 268, 411 } })
+    {
+        p.setSize (width, height + strip);
+
+        const auto off = rescaledSource (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, width, height);
+        const auto on = rescaledSource (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size, width, height);
+        const auto shown = [&p, strip] (juce::Rectangle<int> area)
+        { return p.createComponentSnapshot (area.translated (0, strip)).convertedToFormat (juce::Image::ARGB); };
+        const auto place = [&p] (juce::Component& button) { return button.getBounds() - p.buttonImageOrigin; };
+
+        // Left of the input buttons, where nothing but the picture is drawn.
+        const juce::Rectangle<int> bare { 0, 0, place (*p.lineButton).getX(), height };
+        EXPECT_EQ (largestPixelDifference (shown (bare), off.getClippedImage (bare).convertedToFormat (juce::Image::ARGB)), 0) << width;
+
+        for (auto* unlit : { p.lineButton.get(), p.muteButton.get() })
+            EXPECT_EQ (largestPixelDifference (shown (place (*unlit)), off.getClippedImage (place (*unlit)).convertedToFormat (juce::Image::ARGB)), 0)
+                << width << " " << unlit->getName();
+
+        EXPECT_LE (largestPixelDifference (shown (place (*p.micButton)), on.getClippedImage (place (*p.micButton)).convertedToFormat (juce::Image::ARGB)),
+                   regionResampleTolerance) << width;
+        EXPECT_GT (largestPixelDifference (shown (place (*p.micButton)), off.getClippedImage (place (*p.micButton)).convertedToFormat (juce::Image::ARGB)),
+                   64) << width << ": the MIC button that is on does not show lit";
+    }
 }
 
-TEST_F (PanelLayoutTest, ALayoutAtASizeSeenAMomentAgoReusesItsRescaledPictures)
+TEST_F (PanelLayoutTest, ALayoutAtASizeSeenAMomentAgoReusesItsRescaledPicture)
 {
     auto& p = panel();
     p.setSize (300, 460 + p.menuBarHeight);
-    const auto* off = p.backgroundOff.getPixelData();
-    const auto* on = p.backgroundOn.getPixelData();
+    const auto* off = p.unlitPicture().getPixelData();
 
     p.setSize (301, 462 + p.menuBarHeight);
-    EXPECT_NE (p.backgroundOff.getPixelData(), off);
+    EXPECT_NE (p.unlitPicture().getPixelData(), off);
 
     p.setSize (300, 460 + p.menuBarHeight);
-    EXPECT_EQ (p.backgroundOff.getPixelData(), off);
-    EXPECT_EQ (p.backgroundOn.getPixelData(), on);
-    EXPECT_TRUE (samePixels (p.backgroundOff, rescaledSource (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, 300, 460)));
+    EXPECT_EQ (p.unlitPicture().getPixelData(), off);
+    EXPECT_TRUE (samePixels (p.unlitPicture(), rescaledSource (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, 300, 460)));
 }
 
 TEST_F (PanelLayoutTest, TheMenuStripIsDarkLikeThePanelWithLightNames)

@@ -1,5 +1,6 @@
 #include "TelvBinaryData.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
+#include "support/PixelDifference.h"
 #include "widgets/DesktopMouse.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +93,11 @@ TEST (PatchWeaveLoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209
         const auto lit2x = artworkAt (TELVBIN::temp_binary_data_16, TELVBIN::temp_binary_data_16Size, width, height);
         ASSERT_FALSE (samePixels (small1x, large2x)) << "the two artwork sizes must differ to tell them apart";
 
-        EXPECT_TRUE (samePixels (dialog.backgroundOff, large ? large2x : small1x)) << "width " << width;
-        EXPECT_TRUE (samePixels (dialog.backgroundOn, lit2x)) << "width " << width;
+        EXPECT_TRUE (samePixels (dialog.unlitPicture(), large ? large2x : small1x)) << "width " << width;
+
+        for (auto* button : { &dialog.hardwareButton, &dialog.virtualButton })
+            EXPECT_LE (largestPixelDifference (button->getDownImage(), lit2x.getClippedImage (button->getBounds())),
+                       regionResampleTolerance) << "width " << width;
     }
 }
 
