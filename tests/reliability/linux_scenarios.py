@@ -44,10 +44,13 @@ def scenario_linux_plug_cycles(binary, cycles):
         readers = lambda: threads(pid).count("OSTREL")  # noqa: E731
         started = time.monotonic()
         for i in range(cycles):
-            panel.fake.plug()
-            wait_until(lambda: readers() == 1, timeout=10, interval=0.005, what=f"the reader of plug {i + 1}")
-            panel.fake.unplug()
-            wait_until(lambda: readers() == 0, timeout=10, interval=0.005, what=f"the reader to end after unplug {i + 1}")
+            try:
+                panel.fake.plug()
+                wait_until(lambda: readers() == 1, timeout=10, interval=0.005, what=f"the reader of plug {i + 1}")
+                panel.fake.unplug()
+                wait_until(lambda: readers() == 0, timeout=10, interval=0.005, what=f"the reader to end after unplug {i + 1}")
+            except AssertionError as error:
+                raise AssertionError(f"{error}; panel exit code {panel.app.poll()}, threads {threads(pid)}") from None
         elapsed = time.monotonic() - started
         time.sleep(0.5)
         unplugged_fds, unplugged_threads = panel_descriptors(pid), len(threads(pid))
