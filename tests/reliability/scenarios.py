@@ -166,7 +166,7 @@ def scenario_plug_cycles(binary, cycles=200):
         stop_process(app)
 
 
-def scenario_soak(binary, actions=10000, label="soak"):
+def scenario_soak(binary, actions=10000, label="soak", late_growth_kib=1024):
     """10,000 clicks and fader moves with the resident memory read every 1,000; then a SIGTERM, which
     quits as closing the window does, so that a sanitizer build's checks at exit run too."""
     session = Session(binary, plugged=True)
@@ -200,7 +200,7 @@ def scenario_soak(binary, actions=10000, label="soak"):
         code = stop_process(app, timeout=60)
         errors.seek(0)
         reports = [line for line in errors.read().splitlines() if "Sanitizer" in line and "ERROR" in line]
-        ok = alive and growth_late < 1024 and code == 0 and not reports
+        ok = alive and growth_late < late_growth_kib and code == 0 and not reports
         return (label,
                 f"{actions} actions (clicks on the six buttons, wheel turns on the faders, every tenth followed by a "
                 f"pause that lets it reach the device); RSS every 1,000 "
@@ -260,8 +260,10 @@ SCENARIOS = {
     "soak": scenario_soak,
     "full_disk": scenario_full_disk,
 }
-# Only when asked for: the soak on an AddressSanitizer build, which ends the panel on any fault.
-ON_REQUEST = {"soak_asan": lambda binary: scenario_soak(binary, label="soak_asan")}
+# Only when asked for: the soak on an AddressSanitizer build, which ends the panel on any fault. Its
+# allocator holds freed blocks back (256 MB by default) and so grows for the first few thousand actions;
+# after that its size classes move the resident size by a few MB either way.
+ON_REQUEST = {"soak_asan": lambda binary: scenario_soak(binary, label="soak_asan", late_growth_kib=4096)}
 
 
 def main(binary, names):
