@@ -82,13 +82,15 @@ def test_a_termination_signal_quits_as_closing_does_and_saves_the_placement_and_
         try:
             window = find_window(process=app)
             wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=10, what="the restore")
+            # The restore's own status answer comes back a moment later and would set the buttons again.
+            time.sleep(1.0)
             x, y = 100 + 10 * number, 120
             os.system(f"xdotool windowmove {window} {x} {y}")
             wait_until(lambda: geometry(window)[:2] == (x, y), what="the window to move")
             mark = len(session.log_events())
             with Screen() as screen:
                 screen.click(window, *centre(button))
-            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), mark, what=f"{button}'s report")
+            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT + [f"0{code}"]), mark, what=f"{button}'s report")
             app.send_signal(sent)
             assert stop(app) == 0, sent.name
             assert placement(session) == f"{x} {y} {PANEL_WIDTH} {PANEL_HEIGHT + STRIP}", (sent.name, placement(session))
