@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -14,9 +15,18 @@ namespace
 constexpr std::array<int, 3> terminationSignals { SIGTERM, SIGINT, SIGHUP };
 
 std::atomic<int> writeFd { -1 };
+std::atomic<pid_t> panelProcess { 0 };
 
-void wakeMessageThread (int)
+void wakeMessageThread (int signal)
 {
+    // A child forked to start another program keeps this handler until its exec: a signal meant for
+    // the child ends the child (its handler is already reset), never the panel.
+    if (::getpid() != panelProcess.load())
+    {
+        ::raise (signal);
+        return;
+    }
+
     const auto savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write (writeFd.load(), &byte, 1);
@@ -34,6 +44,7 @@ TerminationSignals::TerminationSignals (std::function<void()> callback)
 
     readFd = fds[0];
     writeFd = fds[1];
+    panelProcess = ::getpid();
 
     juce::LinuxEventLoop::registerFdCallback (readFd, [this] (int fd)
     {
