@@ -119,7 +119,7 @@ def fuzz_rows(summary):
 
 def fault_rows(log):
     text = open(log, errors="replace").read()
-    results = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?\s(Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
+    results = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?[\s.](Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
     rows = []
     for pattern, what, checked in FAULT_TESTS:
         outcomes = [result for name, result in results if re.search(pattern, name)]
