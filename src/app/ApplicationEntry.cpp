@@ -7,6 +7,7 @@
 #include "app/OstrelApplication.h"
 
 #include <iostream>
+#include <optional>
 
 juce::JUCEApplicationBase* juce_CreateApplication();
 juce::JUCEApplicationBase* juce_CreateApplication()
@@ -16,13 +17,12 @@ juce::JUCEApplicationBase* juce_CreateApplication()
 
 namespace ostrel
 {
-int runApplication (int argc, char* argv[])
+namespace
 {
-    // JUCE's single-instance lock is machine-wide and never delivers the command line on Linux, so
-    // one instance per user is kept here: the holder of the user's lock runs, a later start hands
-    // its command line over the user's socket and ends.
-    const auto socket = instanceSocketPath();
-    const auto commandLine = commandLineFromArguments (argc, argv);
+/** Takes the user's lock, or hands the command line to the instance that holds it: the exit code
+    of this start once it has ended here, nothing when this start is the instance. */
+std::optional<int> handOverToRunningInstance (const juce::File& socket, const juce::String& commandLine)
+{
     static InstanceLock lock;
 
     const auto lockPath = socket.getSiblingFile (socket.getFileNameWithoutExtension() + ".lock");
@@ -54,6 +54,29 @@ int runApplication (int argc, char* argv[])
         }
 
         juce::Thread::sleep (50);
+    }
+
+    return std::nullopt;
+}
+} // namespace
+
+int runApplication (int argc, char* argv[])
+{
+    // JUCE's single-instance lock is machine-wide and never delivers the command line on Linux, so
+    // one instance per user is kept here: the holder of the user's lock runs, a later start hands
+    // its command line over the user's socket and ends.
+    juce::String problem;
+
+    if (const auto socket = instanceSocketPath (problem))
+    {
+        if (const auto exitCode = handOverToRunningInstance (*socket, commandLineFromArguments (argc, argv)))
+            return *exitCode;
+    }
+    else
+    {
+        // Refusing to start would let anyone who can write to /tmp keep the user from their panel.
+        std::cerr << "Ostrel: " << problem << "; running without the single-instance socket, so a later start "
+                  << "opens another panel" << std::endl;
     }
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;

@@ -1,5 +1,6 @@
 #include "app/InstanceSocket.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -44,14 +45,42 @@ std::optional<juce::String> decode (const juce::MemoryBlock& message)
 }
 } // namespace instanceMessage
 
-juce::File instanceSocketPath()
+std::optional<juce::File> privateFolderIn (const juce::File& parent, juce::String& problem)
+{
+    const auto folder = parent.getChildFile ("ostrel-" + juce::String ((int) ::geteuid()));
+    const auto name = folder.getFullPathName().toRawUTF8();
+
+    if (::mkdir (name, 0700) != 0 && errno != EEXIST)
+    {
+        problem = folder.getFullPathName() + " cannot be made: " + juce::String (std::strerror (errno));
+        return std::nullopt;
+    }
+
+    struct stat info {};
+
+    if (::lstat (name, &info) != 0)
+        problem = folder.getFullPathName() + " cannot be read: " + juce::String (std::strerror (errno));
+    else if (! S_ISDIR (info.st_mode))
+        problem = folder.getFullPathName() + (S_ISLNK (info.st_mode) ? " is a symbolic link" : " is not a folder");
+    else if (info.st_uid != ::geteuid())
+        problem = folder.getFullPathName() + " belongs to user " + juce::String ((int) info.st_uid);
+    else if ((info.st_mode & 077) != 0)
+        problem = folder.getFullPathName() + juce::String::formatted (" is open to other users (mode %03o)", (unsigned) (info.st_mode & 0777));
+    else
+        return folder;
+
+    return std::nullopt;
+}
+
+std::optional<juce::File> instanceSocketPath (juce::String& problem)
 {
     const auto runtimeDir = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
 
     if (runtimeDir.isNotEmpty() && juce::File::isAbsolutePath (runtimeDir) && juce::File (runtimeDir).isDirectory())
         return juce::File (runtimeDir).getChildFile ("ostrel-instance.sock");
 
-    const auto folder = juce::File ("/tmp").getChildFile ("ostrel-" + juce::String ((int) getuid()));
-    ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);
-    return folder.getChildFile ("ostrel-instance.sock");
+    if (const auto folder = privateFolderIn (juce::File ("/tmp"), problem))
+        return folder->getChildFile ("ostrel-instance.sock");
+
+    return std::nullopt;
 }

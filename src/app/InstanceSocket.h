@@ -20,5 +20,11 @@ juce::MemoryBlock encode (const juce::String& commandLine);
 std::optional<juce::String> decode (const juce::MemoryBlock& message);
 } // namespace instanceMessage
 
-/** $XDG_RUNTIME_DIR/ostrel-instance.sock, or a private folder in /tmp without a runtime dir. */
-juce::File instanceSocketPath();
+/** parent/ostrel-<uid>, made with mode 0700 when missing. Nothing, with the reason in problem, when
+    what is there is not a folder (a symbolic link included), or is not ours, or others may use it:
+    in a shared folder such as /tmp another user could have put it there first to take the socket. */
+std::optional<juce::File> privateFolderIn (const juce::File& parent, juce::String& problem);
+
+/** $XDG_RUNTIME_DIR/ostrel-instance.sock, or the same name in the private folder in /tmp without a
+    runtime dir; nothing, with the reason in problem, when that folder is not safe to use. */
+std::optional<juce::File> instanceSocketPath (juce::String& problem);

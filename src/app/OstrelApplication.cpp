@@ -5,6 +5,7 @@
 #include "app/InstanceServer.h"
 #include "app/InstanceSocket.h"
 #include "app/PlatformChoice.h"
+#include "app/TerminationSignals.h"
 #include "host/DevicePresence.h"
 #include "host/platform/Platform.h"
 #include "panel/MainComponent.h"
@@ -41,6 +42,8 @@ void OstrelApplication::initialise (const juce::String& commandLine)
         return;
     }
 
+    terminationSignals = std::make_unique<TerminationSignals> ([this] { systemRequestedQuit(); });
+
     const bool useDefaults = word == CommandWord::defaults || word == CommandWord::init;
 
     auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion());
@@ -73,12 +76,18 @@ void OstrelApplication::initialise (const juce::String& commandLine)
         return;
     }
 
-    instanceServer = std::make_unique<InstanceServer> (instanceSocketPath(),
-                                                       [this] (const juce::String& line) { anotherInstanceStarted (line); });
+    // Without a safe place for the socket the start has already said so.
+    juce::String problem;
 
-    if (! instanceServer->start())
-        std::cerr << "Ostrel: cannot listen at " << instanceSocketPath().getFullPathName()
-                  << "; a later start will not reach this panel" << std::endl;
+    if (const auto socket = instanceSocketPath (problem))
+    {
+        instanceServer = std::make_unique<InstanceServer> (*socket,
+                                                           [this] (const juce::String& line) { anotherInstanceStarted (line); });
+
+        if (! instanceServer->start())
+            std::cerr << "Ostrel: cannot listen at " << socket->getFullPathName()
+                      << "; a later start will not reach this panel" << std::endl;
+    }
 }
 
 void OstrelApplication::shutdown()

@@ -6,6 +6,7 @@
 #include "widgets/WindowManagerResizeGuard.h"
 
 class InstanceServer;
+class TerminationSignals;
 struct WindowPlacementText;
 class MainComponent;
 
@@ -52,5 +53,6 @@ public:
     std::unique_ptr<MainWindow> mainWindow;
 
 private:
+    std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<InstanceServer> instanceServer;
 };

@@ -2,13 +2,15 @@
 placement, its command line at the first start and passed on by a second start."""
 
 import os
+import signal
 import socket
 import subprocess
 import sys
 import time
 
 from e2e_runner import run_tests
-from ostrel_driver import Session, close_window, find_window, geometry, wait_until
+from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, find_window, geometry, is_report,
+                           wait_for_event, wait_until)
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
 
@@ -68,6 +70,35 @@ def test_closing_quits_stores_the_placement_and_the_next_start_reopens_there(bin
         assert geometry(find_window())[:2] == (100, 120)
     finally:
         again.kill()
+
+
+def test_a_termination_signal_quits_as_closing_does_and_saves_the_placement_and_settings(binary):
+    # A kill, Ctrl+C in the terminal, the end of the session: each a moment after a move and a click,
+    # before the settings' own delayed save.
+    for number, (sent, button, code) in enumerate([(signal.SIGTERM, "mic", "1"), (signal.SIGINT, "hiz", "2"),
+                                                   (signal.SIGHUP, "michiz", "3")]):
+        session = Session(binary, plugged=True)
+        app = session.start()
+        try:
+            window = find_window(process=app)
+            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=10, what="the restore")
+            # The restore's own status answer comes back a moment later and would set the buttons again.
+            time.sleep(1.0)
+            x, y = 100 + 10 * number, 120
+            os.system(f"xdotool windowmove {window} {x} {y}")
+            wait_until(lambda: geometry(window)[:2] == (x, y), what="the window to move")
+            mark = len(session.log_events())
+            with Screen() as screen:
+                screen.click(window, *centre(button))
+            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT + [f"0{code}"]), mark, what=f"{button}'s report")
+            app.send_signal(sent)
+            assert stop(app) == 0, sent.name
+            assert placement(session) == f"{x} {y} {PANEL_WIDTH} {PANEL_HEIGHT + STRIP}", (sent.name, placement(session))
+            assert session.settings()["input_select"] == code, (sent.name, session.settings())
+            assert not os.path.exists(os.path.join(session.runtime, "ostrel-instance.sock")), sent.name
+        finally:
+            if app.poll() is None:
+                app.kill()
 
 
 def test_init_exits_with_zero_and_leaves_the_default_placement(binary):

@@ -2,11 +2,13 @@
 keeps answering, keeps the user's data, and says what it refused."""
 
 import os
+import shutil
 import socket
 import stat
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 from xml.sax.saxutils import quoteattr
 
@@ -123,6 +125,50 @@ def test_the_instance_socket_and_its_fallback_folder_are_the_users_alone(binary)
     finally:
         app.kill()
         stop_process(app)
+
+
+def test_a_fallback_folder_another_user_made_first_is_not_used_and_the_panel_still_runs(binary):
+    if os.geteuid() != 0:
+        print("SKIP: acting as two users needs root")
+        return
+    # A user of this test's own: what it plants at /tmp/ostrel-<uid> is seen by every panel of that user.
+    victim, attacker = 65532, 65531
+    folder = f"/tmp/ostrel-{victim}"
+    trap = tempfile.mkdtemp(prefix="ostrel-trap-")
+    os.chown(trap, attacker, attacker)
+    os.chmod(trap, 0o777)
+    plants = [("a symbolic link to the other user's folder", lambda: os.symlink(trap, folder), "is a symbolic link"),
+              ("the other user's folder", lambda: (os.mkdir(folder), os.chown(folder, attacker, attacker),
+                                                   os.chmod(folder, 0o777)), f"belongs to user {attacker}")]
+
+    def remove_plant():
+        if os.path.islink(folder):
+            os.unlink(folder)
+        elif os.path.lexists(folder):
+            shutil.rmtree(folder)
+    try:
+        for name, plant, said in plants:
+            session = Session(binary, plugged=False)
+            prefix = unprivileged(session, victim)
+            del session.env["XDG_RUNTIME_DIR"]
+            plant()
+            with tempfile.TemporaryFile() as errors:
+                app = start_as(session, prefix, stderr=errors)
+                try:
+                    find_window(process=app)
+                    time.sleep(0.5)
+                    assert os.listdir(trap) == [] and os.listdir(os.path.realpath(folder)) == [], name
+                    assert app.poll() is None, name
+                finally:
+                    app.terminate()
+                    stop_process(app)
+                errors.seek(0)
+                lines = [line for line in errors.read().decode().splitlines() if folder in line]
+                assert len(lines) == 1 and said in lines[0] and "without the single-instance socket" in lines[0], (name, lines)
+            remove_plant()
+    finally:
+        remove_plant()
+        shutil.rmtree(trap)
 
 
 def test_another_users_second_start_is_refused_and_says_so(binary):

@@ -166,10 +166,15 @@ def scenario_plug_cycles(binary, cycles=200):
         stop_process(app)
 
 
-def scenario_soak(binary, actions=10000, label="soak"):
-    """10,000 clicks and fader moves with the resident memory read every 1,000."""
+def scenario_soak(binary, actions=10000, label="soak", late_growth_kib=1024):
+    """10,000 clicks and fader moves with the resident memory read every 1,000; then a SIGTERM, which
+    quits as closing the window does, so that a sanitizer build's checks at exit run too."""
     session = Session(binary, plugged=True)
-    app, window = start_panel(session)
+    errors = open(os.path.join(session.root, "stderr"), "w+")
+    app = subprocess.Popen([binary], env=session.env, stdout=subprocess.DEVNULL, stderr=errors)
+    window = find_window(timeout=60, process=app)
+    wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=30, what="the restore")
+    time.sleep(0.5)
     buttons = ["line", "mic", "hiz", "michiz", "phantom", "mute"]
     try:
         readings = [rss_kib(app.pid)]
@@ -191,15 +196,22 @@ def scenario_soak(binary, actions=10000, label="soak"):
         alive = app.poll() is None
         events = len(session.log_events())
         growth_late = readings[-1] - readings[len(readings) // 2]
-        ok = alive and growth_late < 1024
+        app.terminate()
+        code = stop_process(app, timeout=60)
+        errors.seek(0)
+        reports = [line for line in errors.read().splitlines() if "Sanitizer" in line and "ERROR" in line]
+        ok = alive and growth_late < late_growth_kib and code == 0 and not reports
         return (label,
                 f"{actions} actions (clicks on the six buttons, wheel turns on the faders, every tenth followed by a "
                 f"pause that lets it reach the device); RSS every 1,000 "
-                f"({events} simulator events logged)",
-                "RSS KiB " + " ".join(str(r) for r in readings) + f"; second half grew {growth_late} KiB", ok)
+                f"({events} simulator events logged); then SIGTERM: exit code and sanitizer reports",
+                "RSS KiB " + " ".join(str(r) for r in readings) + f"; second half grew {growth_late} KiB; exit code "
+                f"{code}; sanitizer reports: " + ("; ".join(reports[:3]) if reports else "none"), ok)
     finally:
-        app.kill()
+        if app.poll() is None:
+            app.kill()
         stop_process(app)
+        errors.close()
 
 
 def scenario_full_disk(binary):
@@ -248,8 +260,10 @@ SCENARIOS = {
     "soak": scenario_soak,
     "full_disk": scenario_full_disk,
 }
-# Only when asked for: the soak on an AddressSanitizer build, which ends the panel on any fault.
-ON_REQUEST = {"soak_asan": lambda binary: scenario_soak(binary, label="soak_asan")}
+# Only when asked for: the soak on an AddressSanitizer build, which ends the panel on any fault. Its
+# allocator holds freed blocks back (256 MB by default) and so grows for the first few thousand actions;
+# after that its size classes move the resident size by a few MB either way.
+ON_REQUEST = {"soak_asan": lambda binary: scenario_soak(binary, label="soak_asan", late_growth_kib=4096)}
 
 
 def main(binary, names):

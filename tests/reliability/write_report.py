@@ -38,6 +38,26 @@ FAULT_TESTS = [
      "lines capped at 4096 bytes, notices escaped and rate-limited, values range-checked"),
     ("AudioSettingsLauncher", "the sound settings' start, a failed fork in the middle process included",
      "a start that did not happen is reported as not OK"),
+    ("LinuxHid\\.RemovalIsReportedOnce", "Linux backend: the interface vanishing during the reader's wait (udev "
+     "remove event, hidraw node hanging up, in either order; umockdev)",
+     "the removal is reported once, the reader ends, writes fail"),
+    ("Linux/DeviceContract\\.(Unplug|TheReaderEnds|UsbWatch)", "Linux backend: unplug and plug again through udev "
+     "(umockdev), the same contract as the simulated backend's",
+     "removal raised, operations fail while gone, arrival raised again; the next reader opens the node again"),
+    ("e2e_linux_backend_test", "Linux backend, the real binary: the interface vanishing after a click, a node "
+     "the user may not open", "disconnected look after the removal; the access note and one line on standard error"),
+    ("PipeWireAudioService(Start)?Test\\.(WithoutPipeWire|TheForcedRateIsReleased|APipeWireStarted)",
+     "Linux backend: PipeWire going away and coming back, or starting after the panel",
+     "reads fail quietly while it is gone, the interface's nodes are found again, a forced rate is released"),
+    ("e2e_linux_audio_test", "Linux backend, the real binary with PipeWire: PipeWire restarted, the interface "
+     "unplugged", "the panel finds the restarted PipeWire and follows it; disconnected look after the removal"),
+    ("InstanceServer|PrivateFolder", "the single-instance socket (any backend): peers of another user, endless, "
+     "oversized and malformed messages; the folder in /tmp missing, ours, open to others, a symbolic link, a "
+     "file or another user's", "only our own user's complete messages are taken; only a folder of ours that "
+     "nobody else may use holds the socket, anything else is said and the panel runs without it"),
+    ("e2e_application_test", "the real binary: SIGTERM, SIGINT and SIGHUP right after a move and a click; "
+     "whatever was left at the socket path", "exit code 0, the placement and the setting saved, the socket "
+     "removed; every later start reachable"),
     ("e2e_hostile_input_test", "the real binary: damaged window placements, a 64 MB control line and escape "
      "sequences, settings folder read-only or impossible to create, instance socket permissions, another "
      "user's second start, endless, oversized, malformed and 500 bursting peers",
@@ -67,6 +87,13 @@ MENDS = [
     "file ending inside a malformed UTF-8 sequence, and never returned (timeout) from one with a second "
     "\"<?xml ...?>\" inside an element; such files are now set aside (kept as Ostrel.settings.unreadable), "
     "said on standard error, and the panel starts from its defaults.",
+    "Without a runtime folder the instance socket went into /tmp/ostrel-<uid>, which another local user "
+    "could make first (a symbolic link, or a folder of theirs) to take or block the socket: that folder is "
+    "now used only when it is a folder of ours that nobody else may use; otherwise the panel says so once "
+    "and runs without the single-instance socket (`privateFolderIn`).",
+    "SIGTERM, and SIGHUP at the end of a session, ended the panel without the save that closing its window "
+    "makes (placement, a setting changed just before), and left the socket behind: the three termination "
+    "signals now quit through the same path, exit code 0 (`TerminationSignals`).",
     "Soak: the simulator kept every event and output report in memory for the whole run; run from the "
     "environment it now keeps them in the log file only. Measured once on the build before the mend "
     "(same soak): RSS 17748 KiB after the first 1,000 actions, 17864 KiB after 10,000, growing by "
@@ -92,7 +119,7 @@ def fuzz_rows(summary):
 
 def fault_rows(log):
     text = open(log, errors="replace").read()
-    results = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?\s(Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
+    results = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?[\s.](Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
     rows = []
     for pattern, what, checked in FAULT_TESTS:
         outcomes = [result for name, result in results if re.search(pattern, name)]
@@ -122,7 +149,8 @@ def main(seconds, summary, log, lines, output):
     doc = [
         "# Reliability",
         "",
-        f"Measured {time.strftime('%Y-%m-%d')} by `scripts/reliability.sh {seconds}` on the simulated interface "
+        f"Measured {time.strftime('%Y-%m-%d')} by `scripts/reliability.sh {seconds}` on the simulated interface, "
+        "and on the Linux backend (udev faked with umockdev, a PipeWire of the test's own) where a row says so "
         "(release build; the soak also on the AddressSanitizer build when one is there). Run it again to "
         "reproduce every figure below.",
         "",
