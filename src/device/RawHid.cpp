@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,8 @@ struct RawHidLayer
     std::vector<Entry> devices;
     std::thread::id owner;
     RunLoop* waitingLoop = nullptr;
+    /** Set after an entry's closeRequested, so that the owner looks through the list only when asked. */
+    std::atomic<bool> closesRequested { false };
 
     std::unique_ptr<platform::HidManager> manager;
     LiveRunLoops::Ref managerLoop;
@@ -111,6 +114,9 @@ void closeEntry (RawHidDevice& entry)
 
 void closeRequestedDevices()
 {
+    if (! layer().closesRequested.exchange (false))
+        return;
+
     for (auto& entry : snapshot())
         if (entry->closeRequested.exchange (false))
             closeEntry (*entry);
@@ -236,12 +242,7 @@ int rawhid_receive (int index, void* buffer, int capacity, int timeoutMillisecon
         return *count;
 
     auto& loop = RunLoop::current();
-    bool timedOut = false;
-    const auto timer = loop.addTimer (timeoutMilliseconds / 1000.0, [&timedOut, &loop]
-                                      {
-                                          timedOut = true;
-                                          loop.stop();
-                                      });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
     setWaitingLoop (&loop);
 
     int result = 0;
@@ -260,16 +261,13 @@ int rawhid_receive (int index, void* buffer, int capacity, int timeoutMillisecon
             result = -1;
             break;
         }
-        if (timedOut)
-        {
-            result = 0;
+        const auto remaining = std::chrono::duration<double> (deadline - std::chrono::steady_clock::now()).count();
+        if (remaining <= 0)
             break;
-        }
-        loop.run();
+        loop.runFor (remaining);
     }
 
     setWaitingLoop (nullptr);
-    loop.cancelTimer (timer);
     return result;
 }
 
@@ -292,6 +290,7 @@ void rawhid_close_device (int index)
     }
 
     entry->closeRequested = true;
+    state.closesRequested = true;
     if (state.waitingLoop != nullptr)
         state.waitingLoop->perform ([]
                                     {

@@ -122,6 +122,34 @@ TEST_F (RawHidTest, AReportFromAnotherSenderIsDropped)
     EXPECT_EQ (buffer[0], 7);
 }
 
+TEST_F (RawHidTest, AReportArrivingDuringAWaitEndsItAtOnceAndTheNextWaitLastsItsWholeTimeout)
+{
+    int first = 0, second = -5;
+    double firstWait = 0, secondWait = 0;
+    std::promise<void> waiting;
+    startReader ([&]
+                 {
+                     waiting.set_value();
+                     auto start = Clock::now();
+                     first = rawhid_receive (0, buffer.data(), rawHidCapacity, 5000);
+                     firstWait = millisecondsSince (start);
+                     start = Clock::now();
+                     second = rawhid_receive (0, buffer.data(), rawHidCapacity, 40);
+                     secondWait = millisecondsSince (start);
+                 });
+    goOn.set_value();
+    waiting.get_future().wait();
+    juce::Thread::sleep (30);
+
+    simulation->sendInputReport (numbered (3, 9));
+    reader.join();
+
+    EXPECT_EQ (first, 3);
+    EXPECT_LT (firstWait, withSlack (1000.0));
+    EXPECT_EQ (second, 0);
+    EXPECT_GE (secondWait, 40.0);
+}
+
 TEST_F (RawHidTest, ATimeoutWithoutAReportGivesZeroAndAMissingDeviceMinusOne)
 {
     int timedOut = -5, missing = 0;

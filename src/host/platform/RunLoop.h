@@ -25,6 +25,8 @@ public:
 
     /** Handles sources until stop() is called (from a source, or through perform()). */
     virtual void run() = 0;
+    /** As run(), but returns once the time has passed too: a bounded wait that costs no timer. */
+    virtual void runFor (double seconds) = 0;
     /** Handles at most one ready source without waiting; true when one was handled. */
     virtual bool runOnce() = 0;
     /** Makes the innermost run() return after the source that is being handled. */

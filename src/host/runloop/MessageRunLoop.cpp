@@ -1,5 +1,9 @@
 #include "host/runloop/MessageRunLoop.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "host/runloop/JuceDispatch.h"
 #include "host/runloop/LiveRunLoops.h"
 
@@ -26,12 +30,25 @@ MessageRunLoop::~MessageRunLoop()
 
 void MessageRunLoop::run()
 {
+    runFor (std::numeric_limits<double>::infinity());
+}
+
+void MessageRunLoop::runFor (double seconds)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + std::max (0.0, seconds) * 1000.0;
     bool stopped = false;
     stopFlags.push_back (&stopped);
 
-    while (! stopped)
-        if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (sliceMs))
+    for (;;)
+    {
+        const auto remaining = deadline - juce::Time::getMillisecondCounterHiRes();
+
+        if (stopped || remaining <= 0)
+            break;
+
+        if (! juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) std::ceil (std::min ((double) sliceMs, remaining))))
             break; // the application is quitting: nothing will be dispatched any more
+    }
 
     stopFlags.pop_back();
 }

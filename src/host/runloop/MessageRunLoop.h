@@ -21,6 +21,7 @@ public:
     ~MessageRunLoop() override;
 
     void run() override;
+    void runFor (double seconds) override;
     bool runOnce() override;
     void stop() override;
 

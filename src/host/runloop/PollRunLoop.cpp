@@ -1,9 +1,11 @@
 #include "host/runloop/PollRunLoop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -39,18 +41,26 @@ PollRunLoop::~PollRunLoop()
 
 void PollRunLoop::run()
 {
+    runFor (std::numeric_limits<double>::infinity());
+}
+
+void PollRunLoop::runFor (double seconds)
+{
+    const auto deadline = nowMs() + std::max (0.0, seconds) * 1000.0;
     bool stopped = false;
     stopFlags.push_back (&stopped);
 
-    while (! stopped)
-        handleOne (true);
+    // The deadline is looked at after every source too, so that a descriptor that is always ready
+    // cannot hold the wait open.
+    while (! stopped && nowMs() < deadline)
+        handleOne (deadline);
 
     stopFlags.pop_back();
 }
 
 bool PollRunLoop::runOnce()
 {
-    return handleOne (false);
+    return handleOne (-std::numeric_limits<double>::infinity());
 }
 
 void PollRunLoop::stop()
@@ -133,39 +143,46 @@ bool PollRunLoop::runPerformed()
     return true;
 }
 
-int PollRunLoop::millisecondsUntilNextTimer() const
+int PollRunLoop::millisecondsToWait (double untilMs) const
 {
-    if (timerOrder.empty())
-        return -1;
+    if (! timerOrder.empty())
+        untilMs = std::min (untilMs, timerOrder.begin()->first);
+
+    if (std::isinf (untilMs))
+        return untilMs > 0 ? -1 : 0;
 
     // Rounded up: waking a little late is harmless, waking early only costs another round.
-    return (int) std::max (0.0, std::ceil (timerOrder.begin()->first - nowMs()));
+    return (int) std::clamp (std::ceil (untilMs - nowMs()), 0.0, (double) std::numeric_limits<int>::max());
 }
 
-bool PollRunLoop::handleOne (bool mayWait)
+bool PollRunLoop::handleOne (double waitUntilMs)
 {
     for (;;)
     {
         if (runDueTimer() || runPerformed())
             return true;
 
-        std::vector<pollfd> fds { { wakeFd, POLLIN, 0 } };
-        std::vector<SourceId> ids;
+        // Kept between rounds, so that a wait allocates nothing once the sources are set.
+        fds.clear();
+        fdIds.clear();
+        fds.push_back ({ wakeFd, POLLIN, 0 });
 
         // Start after the source handled last, so that a busy descriptor cannot starve the others.
         for (auto it = sources.upper_bound (nextSourceToTry); it != sources.end(); ++it)
-            ids.push_back (it->first);
+            fdIds.push_back (it->first);
         for (auto it = sources.begin(); it != sources.end() && it->first <= nextSourceToTry; ++it)
-            ids.push_back (it->first);
-        for (auto id : ids)
+            fdIds.push_back (it->first);
+        for (auto id : fdIds)
             fds.push_back ({ sources[id].fd, POLLIN, 0 });
 
-        const auto ready = poll (fds.data(), fds.size(), mayWait ? millisecondsUntilNextTimer() : 0);
+        const auto ready = poll (fds.data(), fds.size(), millisecondsToWait (waitUntilMs));
 
         if (ready < 0 && errno != EINTR)
             return false;
 
-        if (ready > 0 && (fds[0].revents & POLLIN) != 0)
+        const bool woken = ready > 0 && (fds[0].revents & POLLIN) != 0;
+
+        if (woken)
         {
             std::uint64_t count = 0;
             [[maybe_unused]] const auto got = read (wakeFd, &count, sizeof (count));
@@ -176,7 +193,7 @@ bool PollRunLoop::handleOne (bool mayWait)
             if (fds[i].revents == 0)
                 continue;
 
-            const auto it = sources.find (ids[i - 1]);
+            const auto it = sources.find (fdIds[i - 1]);
 
             if (it == sources.end())
                 continue;
@@ -187,7 +204,7 @@ bool PollRunLoop::handleOne (bool mayWait)
             return true;
         }
 
-        if (! mayWait && (ready <= 0 || (fds[0].revents & POLLIN) == 0))
+        if (! woken && nowMs() >= waitUntilMs)
             return runDueTimer() || runPerformed();
     }
 }

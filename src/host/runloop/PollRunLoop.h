@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <set>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ public:
     ~PollRunLoop() override;
 
     void run() override;
+    void runFor (double seconds) override;
     bool runOnce() override;
     void stop() override;
 
@@ -46,10 +48,12 @@ private:
         std::shared_ptr<std::function<void()>> callback;
     };
 
-    bool handleOne (bool mayWait);
+    /** Handles one source, waiting for one until the time given (on nowMs()'s clock; -infinity: no
+        wait, +infinity: no end); false when none came by then. */
+    bool handleOne (double waitUntilMs);
     bool runDueTimer();
     bool runPerformed();
-    int millisecondsUntilNextTimer() const;
+    int millisecondsToWait (double untilMs) const;
 
     int wakeFd = -1;
     std::mutex performLock;
@@ -59,6 +63,8 @@ private:
     std::set<std::pair<double, TimerId>> timerOrder;
     std::map<SourceId, Source> sources;
     SourceId nextSourceToTry = 0;
+    std::vector<pollfd> fds;
+    std::vector<SourceId> fdIds;
     std::uint64_t nextId = 1;
 
     std::vector<bool*> stopFlags;

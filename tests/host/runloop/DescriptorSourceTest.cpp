@@ -63,6 +63,8 @@ struct SocketPair
 
     int sourceEnd() const { return ends[0]; }
     void send() const { EXPECT_EQ (::send (ends[1], "x", 1, MSG_NOSIGNAL), 1); }
+    /** After a close the loop may already have closed the source's end, and the byte has nowhere to go. */
+    void sendUnlessClosed() const { [[maybe_unused]] const auto sent = ::send (ends[1], "x", 1, MSG_NOSIGNAL); }
 
     /** Whether the source's end has been closed, as the test's end sees it. */
     bool peerClosed (int waitMilliseconds) const
@@ -124,7 +126,7 @@ TEST (DescriptorSource, TheLoopCallsItOnItsThreadUntilCloseThenRemovesAndClosesI
     EXPECT_TRUE (onLoopThread);
 
     source.close();
-    sockets.send();
+    sockets.sendUnlessClosed();
     EXPECT_TRUE (sockets.peerClosed ((int) withSlack (1000)));
     EXPECT_EQ (calls, 1) << "no callback after close";
 }

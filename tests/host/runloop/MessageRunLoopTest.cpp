@@ -69,6 +69,21 @@ TEST (MessageRunLoop, RunReturnsAfterStopFromAPerformedFunctionOfAnotherThread)
     EXPECT_LT (millisecondsSince (start), 1000.0);
 }
 
+TEST (MessageRunLoop, RunForEndsWhenItsTimeHasPassedOrWhenStopped)
+{
+    auto& loop = platform::RunLoop::main();
+
+    auto start = Clock::now();
+    loop.runFor (0.03);
+    EXPECT_GE (millisecondsSince (start), 30.0);
+    EXPECT_LT (millisecondsSince (start), withSlack (500.0));
+
+    loop.perform ([&] { loop.stop(); });
+    start = Clock::now();
+    loop.runFor (5.0);
+    EXPECT_LT (millisecondsSince (start), withSlack (500.0));
+}
+
 TEST (MessageRunLoop, RunOnceReturnsFalseWhenIdleAndTrueForAPerformedFunction)
 {
     auto& loop = platform::RunLoop::main();

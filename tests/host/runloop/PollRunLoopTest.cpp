@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/platform/RunLoop.h"
+#include "support/Dispatch.h"
 
 namespace
 {
@@ -148,5 +149,46 @@ TEST (PollRunLoop, StopEndsOnlyTheInnermostRun)
                      loop.run();
 
                      EXPECT_EQ (steps, (std::vector<std::string> { "inner stop", "inner returned" }));
+                 });
+}
+
+TEST (PollRunLoop, RunForEndsWhenStoppedOrWhenItsTimeHasPassedEvenWithASourceAlwaysReady)
+{
+    onOwnThread ([]
+                 {
+                     auto& loop = platform::RunLoop::current();
+
+                     auto start = Clock::now();
+                     loop.runFor (0.03);
+                     EXPECT_GE (millisecondsSince (start), 30.0) << "idle";
+                     EXPECT_LT (millisecondsSince (start), withSlack (500.0));
+
+                     // A timer due within the time still fires, and does not end the wait.
+                     bool fired = false;
+                     loop.addTimer (0.01, [&] { fired = true; });
+                     start = Clock::now();
+                     loop.runFor (0.03);
+                     EXPECT_TRUE (fired);
+                     EXPECT_GE (millisecondsSince (start), 30.0) << "with a timer";
+
+                     loop.addTimer (0.01, [&] { loop.stop(); });
+                     start = Clock::now();
+                     loop.runFor (5.0);
+                     EXPECT_LT (millisecondsSince (start), withSlack (500.0)) << "stopped";
+
+                     int fds[2];
+                     ASSERT_EQ (pipe (fds), 0);
+                     ASSERT_EQ (write (fds[1], "x", 1), 1);
+                     int calls = 0;
+                     const auto source = loop.addReadableSource (fds[0], [&] { ++calls; }); // never drained
+                     start = Clock::now();
+                     loop.runFor (0.03);
+                     EXPECT_GE (millisecondsSince (start), 30.0) << "busy source";
+                     EXPECT_LT (millisecondsSince (start), withSlack (500.0)) << "busy source";
+                     EXPECT_GT (calls, 0);
+
+                     loop.removeSource (source);
+                     close (fds[0]);
+                     close (fds[1]);
                  });
 }
