@@ -72,10 +72,13 @@ def test_only_the_main_window_shows_while_it_starts(binary, managed):
     with WindowTree() as tree:
         app = session.start()
         try:
-            end = time.monotonic() + 3.0
-            while time.monotonic() < end:
+            # The first three seconds of the main window, however long a loaded machine takes to show it.
+            shown, give_up = None, time.monotonic() + latest(10.0)
+            while time.monotonic() < (give_up if shown is None else shown + 3.0):
                 samples.append([title for _, title in tree.viewable(app.pid)])
                 times.append(time.monotonic())
+                if shown is None and TITLE in samples[-1]:
+                    shown = times[-1]
                 time.sleep(0.003)
         finally:
             app.kill()

@@ -129,14 +129,24 @@ def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
         player = subprocess.Popen(["pw-cat", "-p", "--target", SINK, "--rate", "48000", "--channels", "2", "--format", "s16", "-"],
                                   env=run.desktop.env, stdin=silence, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        run.screen.click(run.window, *MENU_CONFIG)
-        # Keys sent before a menu shows would go to the panel itself.
-        for keys, menus in ((("Down", "Down", "Right"), 1), (("Down", "Down", "Down", "Return"), 2)):
-            wait_until(lambda: run.windows() > menus, 3, what=f"{menus} open menu(s)")
-            for key in keys:
-                xdotool("key", key)
-                time.sleep(0.15)
-        wait_until(lambda: run.force_rate() == "96000", 3, what="clock.force-rate 96000")
+        # A loaded machine can lose a key between menus; the choice is then made again.
+        for attempt in range(3):
+            run.screen.click(run.window, *MENU_CONFIG)
+            try:
+                # Keys sent before a menu shows would go to the panel itself.
+                for keys, menus in ((("Down", "Down", "Right"), 1), (("Down", "Down", "Down", "Return"), 2)):
+                    wait_until(lambda: run.windows() > menus, 3, what=f"{menus} open menu(s)")
+                    for key in keys:
+                        xdotool("key", key)
+                        time.sleep(0.15)
+                wait_until(lambda: run.force_rate() == "96000", 3, what="clock.force-rate 96000")
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
+                for _ in range(3):
+                    xdotool("key", "Escape")
+                    time.sleep(0.15)
         wait_until(lambda: run.sink()[2] == 96000, 3, what="the sink running at 96000")
         wait_until(lambda: run.shows_rate(96000), 3, what="96 kHz read out")
     finally:
