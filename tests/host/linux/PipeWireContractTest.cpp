@@ -31,7 +31,17 @@ public:
     void unplug() override { desktop.unplugInterface(); }
 
 private:
-    /** The interface's device with its volume known, beside the decoy. */
+    /** Whether the device's streams of this scope are known yet: its nodes are reported one by one. */
+    bool hasStreams (platform::AudioObjectId id, std::uint32_t scope)
+    {
+        using namespace platform;
+        StreamConfiguration configuration {};
+        std::uint32_t size = sizeof (configuration);
+        return service->getData (id, { audio::streamConfiguration, scope, 0 }, size, &configuration) == audioSuccess
+            && configuration.bufferCount > 0;
+    }
+
+    /** The interface's device with its volume and both directions' streams known, beside the decoy. */
     bool interfacePresent()
     {
         using namespace platform;
@@ -48,7 +58,8 @@ private:
 
             if (ids.size() >= 2 && service->getText (id, { audio::manufacturer, audio::scopeOutput, 0 }, maker) == audioSuccess
                 && maker == ostrelManufacturer
-                && service->getData (id, { audio::volumeDecibels, audio::scopeOutput, 1 }, volumeSize, &dB) == audioSuccess)
+                && service->getData (id, { audio::volumeDecibels, audio::scopeOutput, 1 }, volumeSize, &dB) == audioSuccess
+                && hasStreams (id, audio::scopeInput) && hasStreams (id, audio::scopeOutput))
                 return true;
         }
 
