@@ -35,6 +35,18 @@ for variant in ${@:-release asan tsan}; do
 done
 timed "fuzz" "$root/scripts/fuzz.sh" 4 || true
 
+# CI keeps only the end of what this prints: each failed test's last lines, then the summaries.
+for variant in ${@:-release asan tsan}; do
+  dir="$root/build/$variant/Testing/Temporary"
+  [ -s "$dir/LastTestsFailed.log" ] || continue
+  cut -d: -f2- "$dir/LastTestsFailed.log" | while read -r name; do
+    echo "=== $variant: $name"
+    awk -v name="$name" '$0 ~ "^[0-9]+/[0-9]+ Test: " && $3 == name { inside = 1; next }
+                          inside && /^<end of output>/ { exit }
+                          inside' "$dir/LastTest.log" | tail -n 20
+  done
+done
+
 echo "=== wall time per step"
 printf '%s\n' "${timings[@]}"
 printf '%-14s %5d s\n' "in all" "$SECONDS"

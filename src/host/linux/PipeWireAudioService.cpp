@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <spa/param/param.h>
 
@@ -83,13 +84,19 @@ void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        forceRateUpdates = graph.forceRateUpdates;
+        // Each of this service's writes comes back as one update, in order; until the last has, the rate
+        // it wrote is the one to show, or an earlier write's late echo would show an older rate meanwhile.
+        const auto updates = graph.forceRateUpdates >= forceRateUpdatesSeen ? graph.forceRateUpdates - forceRateUpdatesSeen
+                                                                             : graph.forceRateUpdates;
+        forceRateUpdatesSeen = graph.forceRateUpdates;
+        const auto answered = std::min (updates, rateWritesUnanswered);
+        rateWritesUnanswered = graph.connected ? rateWritesUnanswered - answered : 0;
 
-        if (pendingRate && graph.forceRateUpdates != forceRateUpdatesAtWrite)
+        if (rateWritesUnanswered == 0)
             pendingRate.reset();
 
         // Another program forcing a rate after ours makes it theirs to undo.
-        if (! graph.connected || (forcedRate > 0 && graph.forceRateUpdates != forceRateUpdatesAtWrite && graph.forceRate != forcedRate))
+        if (! graph.connected || (forcedRate > 0 && updates > answered && graph.forceRate != forcedRate))
         {
             forcedRate = 0;
             forcedFor.clear();
@@ -379,12 +386,24 @@ int PipeWireAudioService::setRate (AudioObjectId object, double rate)
         }
     }
 
-    if (! connection->setForceRate (rate))
-        return platform::audioIllegalOperation;
+    // Pending before it is sent: its echo may be handled before this thread runs again.
+    std::optional<double> pendingBefore;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        pendingBefore = std::exchange (pendingRate, rate);
+        ++rateWritesUnanswered;
+    }
 
+    const bool sent = connection->setForceRate (rate);
     const std::lock_guard<std::mutex> guard (lock);
-    pendingRate = rate;
-    forceRateUpdatesAtWrite = forceRateUpdates;
+
+    if (! sent)
+    {
+        rateWritesUnanswered -= std::min<std::uint64_t> (rateWritesUnanswered, 1);
+        pendingRate = rateWritesUnanswered > 0 ? pendingBefore : std::nullopt;
+        return platform::audioIllegalOperation;
+    }
+
     forcedRate = rate;
     forcedFor = { uid };
 

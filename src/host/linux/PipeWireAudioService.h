@@ -72,8 +72,8 @@ private:
     std::map<std::string, platform::AudioObjectId> idsByUid;
     std::map<platform::AudioObjectId, PendingVolume> pendingVolumes;
     std::optional<double> pendingRate;
-    std::uint64_t forceRateUpdatesAtWrite = 0;
-    std::uint64_t forceRateUpdates = 0;
+    std::uint64_t forceRateUpdatesSeen = 0;
+    std::uint64_t rateWritesUnanswered = 0; // sent by setRate and not yet come back as an update
     double forcedRate = 0;                 // the graph's rate as this service forced it, 0 when not
     std::set<std::string> forcedFor;       // the devices it was forced for
     platform::AudioObjectId nextId = 32;

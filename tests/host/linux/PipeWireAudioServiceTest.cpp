@@ -104,6 +104,12 @@ struct Heard : std::enable_shared_from_this<Heard>
         return std::any_of (addresses.begin(), addresses.end(), [&] (const auto& a) { return a.selector == selector; });
     }
 
+    long count (std::uint32_t selector)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return std::count_if (addresses.begin(), addresses.end(), [&] (const auto& a) { return a.selector == selector; });
+    }
+
     void clear()
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -284,6 +290,21 @@ TEST_F (PipeWireAudioServiceTest, RateIsForcedOnTheGraphReportedAsAskedAndRefuse
     desktop.run ({ "pw-metadata", "-n", "settings", "0", "clock.force-rate", "88200" });
     ASSERT_TRUE (eventually ([&] { return heard->has (audio::nominalSampleRate); }));
     EXPECT_EQ (read<double> (*service, input, rateAddress), 88200.0);
+}
+
+TEST_F (PipeWireAudioServiceTest, ARateWrittenBeforeTheLastOneCameBackIsNeverShownAgain)
+{
+    ASSERT_TRUE (eventually ([&] { return read<double> (*service, output, rateAddress).has_value(); }));
+    const auto heard = std::make_shared<Heard>();
+    ASSERT_EQ (service->addListener (output, { audio::nominalSampleRate, audio::wildcard, 0 }, heard->listener()), audioSuccess);
+
+    ASSERT_EQ (write (*service, output, rateAddress, 96000.0), audioSuccess);
+    ASSERT_EQ (write (*service, output, rateAddress, 44100.0), audioSuccess);
+    ASSERT_TRUE (eventually ([&] { return forceRate (desktop) == "44100"; }));
+    std::this_thread::sleep_for (std::chrono::milliseconds ((int) withSlack (200)));
+
+    EXPECT_EQ (read<double> (*service, output, rateAddress), 44100.0);
+    EXPECT_EQ (heard->count (audio::nominalSampleRate), 2) << "48 kHz to 96 kHz to 44.1 kHz, without going back to 96 kHz between the echoes";
 }
 
 TEST_F (PipeWireAudioServiceTest, TheForcedRateIsReleasedWhenTheInterfaceGoesOrTheServiceEnds)
