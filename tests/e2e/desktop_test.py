@@ -10,7 +10,7 @@ import time
 
 from e2e_runner import run_tests
 from ostrel_driver import (TITLE, Session, TwoMonitors, WindowManager, WindowTree, close_window, find_window, frame_drag,
-                           geometry, latest, size_hints, stop_process, wait_until, window_state)
+                           geometry, latest, open_menu, size_hints, stop_process, wait_until, window_state)
 
 STRIP = 24
 RATIO = 268 / 411
@@ -54,9 +54,7 @@ def stable_geometry(window):
 
 def choose(window, menu, item):
     """Opens a menu of the strip and picks its item-th entry (from 0, separators not counted)."""
-    x, y = MENUS[menu]
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
-    time.sleep(0.4)
+    open_menu(window, *MENUS[menu])
     subprocess.run(["xdotool", "key", "--delay", "80", *(["Down"] * (item + 1)), "Return"], check=True)
 
 

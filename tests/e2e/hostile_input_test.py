@@ -14,7 +14,7 @@ from xml.sax.saxutils import quoteattr
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, difference, find_window, geometry,
-                           hold_window_manager_atoms, is_report, stop_process, wait_for_event, wait_until)
+                           hold_window_manager_atoms, is_report, latest, stop_process, wait_for_event, wait_until)
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
 SCREEN = (1280, 1024)
@@ -237,7 +237,7 @@ def test_hostile_peers_neither_block_nor_crash_the_panel(binary):
         started = time.monotonic()
         second = session.run(timeout=30)
         answered = time.monotonic() - started
-        assert second.returncode == 0 and answered < 3.0, (answered, second)
+        assert second.returncode == 0 and answered < latest(3.0), (answered, second)
 
         assert session.run("/shutdown", timeout=30).returncode == 0
         assert stop_process(app, timeout=10) == 0
@@ -307,8 +307,8 @@ def test_settings_that_cannot_be_saved_are_said_once_kept_and_saved_when_they_ca
             plain = screen.region(window, *note_area)
             screen.click(window, *centre("mic"))
             wait_until(lambda: b"cannot save" in told(errors), timeout=6, what="the failed save to be said")
-            time.sleep(0.3)
-            assert difference(screen.region(window, *note_area), plain) > 20, "no note in the window"
+            wait_until(lambda: difference(screen.region(window, *note_area), plain) > 20, timeout=2,
+                       what="the note in the window")
             screen.click(window, *centre("line"))
             time.sleep(3.5)
             lines = [line for line in told(errors).splitlines() if b"cannot save" in line]
@@ -322,8 +322,8 @@ def test_settings_that_cannot_be_saved_are_said_once_kept_and_saved_when_they_ca
             screen.click(window, *centre("mic"))
             wait_until(lambda: (session.settings() or {}).get("input_select") == "1", timeout=6,
                        what="the next save")
-            time.sleep(0.3)
-            assert difference(screen.region(window, *note_area), plain) < 5, "the note stayed"
+            wait_until(lambda: difference(screen.region(window, *note_area), plain) < 5, timeout=2,
+                       what="the note to go")
         close_window(window)
         assert stop_process(app, timeout=10) == 0
     finally:

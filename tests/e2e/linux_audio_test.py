@@ -20,7 +20,7 @@ if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
 
 from e2e_runner import run_tests  # noqa: E402
 from linux_panel import LinuxPanel  # noqa: E402
-from ostrel_driver import Screen, Session, centre, difference, find_window, is_lit, stop_process, wait_until  # noqa: E402
+from ostrel_driver import Screen, Session, centre, difference, find_window, is_lit, stop_process, visible_windows, wait_until  # noqa: E402
 from pipewire_desktop import SINK  # noqa: E402
 
 MENU_CONFIG = (58, 12)
@@ -70,12 +70,6 @@ class Run(LinuxPanel):
             formats = (info.get("params") or {}).get("Format") or [{}]
             return props[0].get("channelVolumes"), props[0].get("mute"), formats[0].get("rate")
         return None, None, None
-
-    def windows(self):
-        """The panel's visible windows: its own, and each open menu."""
-        listing = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid)],
-                                 capture_output=True, text=True)
-        return len(listing.stdout.split())
 
     def force_rate(self):
         listing = self.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate")
@@ -135,7 +129,7 @@ def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
             try:
                 # Keys sent before a menu shows would go to the panel itself.
                 for keys, menus in ((("Down", "Down", "Right"), 1), (("Down", "Down", "Down", "Return"), 2)):
-                    wait_until(lambda: run.windows() > menus, 3, what=f"{menus} open menu(s)")
+                    wait_until(lambda: visible_windows(run.app.pid) > menus, 3, what=f"{menus} open menu(s)")
                     for key in keys:
                         xdotool("key", key)
                         time.sleep(0.15)

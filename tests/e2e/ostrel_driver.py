@@ -112,6 +112,21 @@ def hold_window_manager_atoms():
     _atom_holders[name] = display
 
 
+def visible_windows(pid):
+    """How many windows of the process can be seen: its own, and each open menu."""
+    listing = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True)
+    return len(listing.stdout.split())
+
+
+def open_menu(window, x, y):
+    """Clicks a name of the window's menu strip and waits until its menu shows: keys sent before then would
+    go to the window itself, and a loaded machine can take seconds to show it."""
+    pid = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True, check=True).stdout.strip()
+    before = visible_windows(pid)
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
+    wait_until(lambda: visible_windows(pid) > before, 5, what="the menu to open")
+
+
 def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
     """The visible window with this title, once the same one has been the only match for `settle`
     seconds: while it starts, the panel may show a window with its title that it then replaces.
