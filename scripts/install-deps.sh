@@ -20,6 +20,8 @@ packages=(
   openbox
   # fuzzing (libFuzzer) and the reliability scenarios' second user
   clang-14 libclang-rt-14-dev util-linux
+  # the stacks of a test that hangs
+  gdb
 )
 
 missing=()

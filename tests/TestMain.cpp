@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/HangReport.h"
+
 namespace
 {
 juce::JUCEApplicationBase* createNoApplication()
@@ -31,5 +33,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     testing::AddGlobalTestEnvironment (new JuceEnvironment);
+    // Well before ctest's timeout of 120 s; the slowest test takes about 12 s under ThreadSanitizer.
+    testing::UnitTest::GetInstance()->listeners().Append (new HangReport (std::chrono::seconds (75)));
     return RUN_ALL_TESTS();
 }

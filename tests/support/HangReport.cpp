@@ -1,0 +1,78 @@
+#include "support/HangReport.h"
+
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+HangReport::HangReport (std::chrono::seconds afterSeconds)
+    : after (afterSeconds), watcher ([this] { watch(); })
+{
+}
+
+HangReport::~HangReport()
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        ending = true;
+    }
+
+    changed.notify_all();
+    watcher.join();
+}
+
+void HangReport::OnTestStart (const testing::TestInfo&)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        deadline = std::chrono::steady_clock::now() + after;
+    }
+
+    changed.notify_all();
+}
+
+void HangReport::OnTestEnd (const testing::TestInfo&)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    deadline.reset();
+}
+
+void HangReport::watch()
+{
+    std::unique_lock<std::mutex> guard (lock);
+
+    while (! ending)
+    {
+        if (! deadline)
+        {
+            changed.wait (guard);
+            continue;
+        }
+
+        if (changed.wait_until (guard, *deadline) != std::cv_status::timeout || ! deadline || std::chrono::steady_clock::now() < *deadline)
+            continue;
+
+        deadline.reset();
+        std::fprintf (stderr, "\nThis test has run for %lld s; the stacks of its threads:\n", (long long) after.count());
+        std::fflush (stderr);
+
+        // gdb prints to this process's standard output, which the test's log holds.
+        const auto pid = std::to_string (getpid());
+        const char* arguments[] = { "gdb", "-p", pid.c_str(), "-batch", "-nx", "-ex", "thread apply all bt", nullptr };
+        pid_t gdb = 0;
+
+        if (posix_spawnp (&gdb, "gdb", nullptr, nullptr, const_cast<char**> (arguments), environ) == 0)
+        {
+            guard.unlock();
+            waitpid (gdb, nullptr, 0);
+            guard.lock();
+        }
+        else
+        {
+            std::fprintf (stderr, "(gdb cannot be started)\n");
+        }
+    }
+}
