@@ -4,6 +4,7 @@ click, read its settings file and the simulator's log, take screenshots."""
 import ctypes
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import time
@@ -415,26 +416,25 @@ def stop_process(process, timeout=10):
                 stream.close()
 
 
-def root_property(name):
-    """The text xprop shows for a property of the root window, empty if it is not set."""
-    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
-    return "" if "not found" in out or "no such atom" in out else out
-
-
 class WindowManager:
     """openbox on the current display for the time of a with block: it decorates windows, honours
     their size hints and lets a script resize them (Alt + right-button drag)."""
 
     def __enter__(self):
-        self.process = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in root_property("_NET_SUPPORTING_WM_CHECK"),
-                   timeout=10, what="openbox to manage the screen")
+        # Ready once its start-up command has run, not once it claims the screen: openbox 3.6 can read a
+        # window's map request while it starts and then not handle it until some other X event comes, so
+        # a window mapped in that time stays unmapped for good on an otherwise quiet display.
+        self.folder = tempfile.mkdtemp(prefix="ostrel-openbox-")
+        running = os.path.join(self.folder, "running")
+        self.process = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + running],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: os.path.exists(running), timeout=10, what="openbox to manage the screen")
         return self
 
     def __exit__(self, *_):
         self.process.terminate()
         stop_process(self.process)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class WindowTree(_XConnection):
