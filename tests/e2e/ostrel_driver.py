@@ -406,7 +406,7 @@ def end_panel(app, screen):
 def stop_process(process, timeout=10):
     """Waits for the process to end; kills it if it does not. Returns its exit code."""
     try:
-        return process.wait(timeout)
+        return process.wait(latest(timeout))
     except subprocess.TimeoutExpired:
         process.kill()
         return process.wait()

@@ -21,6 +21,10 @@ GROUP = "ostrel"
 MAKER = "Telv Audio GmbH"
 RATES = "[ 44100 48000 88200 96000 176400 192000 ]"
 SLACK = max(1.0, float(os.environ.get("OSTREL_TEST_TIME_SLACK", "1")))
+# The daemons and their clients are not built with the sanitizers: only the machine's load slows them.
+DAEMON_SLACK = min(SLACK, 3.0)
+# A client that a daemon accepted and never answers is ended after this long instead of waited for.
+CLIENT_SECONDS = 5.0 * DAEMON_SLACK
 
 # Variables that would point the daemons and their clients elsewhere.
 _FOREIGN = ("PIPEWIRE_REMOTE", "PIPEWIRE_RUNTIME_DIR", "PULSE_SERVER", "PULSE_RUNTIME_PATH", "WIREPLUMBER_CONFIG_DIR",
@@ -61,19 +65,34 @@ class PipeWireDesktop:
         log.close()
 
     def _wait(self, what, condition, timeout=20.0):
-        deadline = time.monotonic() + timeout * SLACK
+        deadline = time.monotonic() + timeout * DAEMON_SLACK
         while time.monotonic() < deadline:
             if condition():
                 return
             time.sleep(0.02)
         raise NotReady(f"{what} did not come up (logs in {self.root})")
 
+    def _client(self, command):
+        """A client run against this PipeWire, or None when it did not answer in time."""
+        try:
+            return subprocess.run(command, env=self.env, capture_output=True, text=True, timeout=CLIENT_SECONDS)
+        except subprocess.TimeoutExpired:
+            return None
+
     def _succeeds(self, *command):
-        return subprocess.run(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+        finished = self._client(command)
+        return finished is not None and finished.returncode == 0
+
+    def _lists(self, text, *command):
+        finished = self._client(command)
+        return finished is not None and text in finished.stdout
 
     def run(self, *command):
         """A client (pactl, pw-metadata, ...) run against this PipeWire; its output."""
-        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
+        finished = self._client(command)
+        if finished is None:
+            raise NotReady(f"{command[0]} did not answer within {CLIENT_SECONDS:.0f} s (logs in {self.root})")
+        return finished.stdout
 
     def start(self):
         """pipewire, then wireplumber once pipewire answers, then pipewire-pulse; the interface plugged."""
@@ -81,7 +100,7 @@ class PipeWireDesktop:
         self._wait("pipewire", lambda: self._succeeds("pw-cli", "info", "0"))
         self._launch("wireplumber", ["wireplumber"])
         # wireplumber is ready once it has made its default metadata.
-        self._wait("wireplumber", lambda: 'metadata.name = "default"' in self.run("pw-cli", "ls", "Metadata"))
+        self._wait("wireplumber", lambda: self._lists('metadata.name = "default"', "pw-cli", "ls", "Metadata"))
         self._launch("pipewire-pulse", ["pipewire-pulse"])
         self._wait("pipewire-pulse", lambda: self._succeeds("pactl", "info"))
         self._null_sink(DECOY, "Audio/Sink", "Another Maker")

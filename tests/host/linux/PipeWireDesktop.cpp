@@ -137,7 +137,8 @@ std::string PipeWireDesktop::folder() const
 
 std::string PipeWireDesktop::run (const std::vector<std::string>& command) const
 {
-    std::string line;
+    // A client that the daemon accepted and never answers would hold the test until ctest kills it.
+    std::string line = "timeout 15 ";
 
     for (const auto& word : command)
         line += quote (word) + " ";
