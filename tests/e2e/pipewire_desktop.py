@@ -53,10 +53,16 @@ class PipeWireDesktop:
                         DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(folders["run"], "bus"))
         self.processes = {}
         self.modules = []
-        self._launch("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                              "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"]])
-        self._wait("the session bus", lambda: os.path.exists(os.path.join(folders["run"], "bus")))
-        self.start()
+        try:
+            self._launch("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                  "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"]])
+            self._wait("the session bus", lambda: os.path.exists(os.path.join(folders["run"], "bus")))
+            self.start()
+        except BaseException:
+            # The daemons end; the folder stays for their logs, which the error names.
+            self.stop()
+            self._end("dbus")
+            raise
 
     def _launch(self, name, command):
         log = open(os.path.join(self.root, name + ".log"), "ab")
@@ -64,7 +70,7 @@ class PipeWireDesktop:
                                                 stderr=subprocess.STDOUT)
         log.close()
 
-    def _wait(self, what, condition, timeout=20.0):
+    def _wait(self, what, condition, timeout=10.0):
         deadline = time.monotonic() + timeout * DAEMON_SLACK
         while time.monotonic() < deadline:
             if condition():
@@ -157,11 +163,16 @@ class PipeWireDesktop:
 
 
 def serve():
-    try:
-        desktop = PipeWireDesktop()
-    except (NotReady, OSError) as error:
-        print("failed", error, flush=True)
-        return
+    # A daemon that wedges while it starts (seen rarely with several desktops starting at once on a
+    # loaded machine) gets a second chance before the test is told.
+    for attempt in range(2):
+        try:
+            desktop = PipeWireDesktop()
+            break
+        except (NotReady, OSError) as error:
+            if attempt == 1:
+                print("failed", error, flush=True)
+                return
     try:
         for key in ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS"):
             print(f"{key}={desktop.env[key]}")
