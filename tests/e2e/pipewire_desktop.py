@@ -107,6 +107,10 @@ class PipeWireDesktop:
         self._launch("wireplumber", ["wireplumber"])
         # wireplumber is ready once it has made its default metadata.
         self._wait("wireplumber", lambda: self._lists('metadata.name = "default"', "pw-cli", "ls", "Metadata"))
+        # pactl, polled below, makes this folder itself (libpulse does) and could make it between
+        # pipewire-pulse's check for it and its own mkdir, which pipewire-pulse 0.3.65 then takes for a
+        # failure to start.
+        os.makedirs(self.client_env["PULSE_RUNTIME_PATH"], mode=0o700, exist_ok=True)
         self._launch("pipewire-pulse", ["pipewire-pulse"])
         self._wait("pipewire-pulse", lambda: self._succeeds("pactl", "info"))
         self._null_sink(DECOY, "Audio/Sink", "Another Maker")
