@@ -52,7 +52,10 @@ void HangReport::watch()
             continue;
         }
 
-        if (changed.wait_until (guard, *deadline) != std::cv_status::timeout || ! deadline || std::chrono::steady_clock::now() < *deadline)
+        // Woken early, or the test ended or another began meanwhile: look again.
+        changed.wait_until (guard, *deadline);
+
+        if (! deadline || std::chrono::steady_clock::now() < *deadline)
             continue;
 
         deadline.reset();
