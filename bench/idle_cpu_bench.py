@@ -23,6 +23,13 @@ def cpu_seconds(pid, task=None):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
+def run_seconds(pid, task):
+    """The time the thread has run, to the nanosecond: the scheduler's own count. utime and stime are
+    sampled at the timer tick instead, which a thread that wakes on a timer is often running at."""
+    with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+        return int(schedstat.read().split()[0]) / 1e9
+
+
 def status_field(path, key):
     with open(path) as status:
         for line in status:
@@ -32,7 +39,7 @@ def status_field(path, key):
 
 
 def threads(pid):
-    """{thread id: (name, voluntary + involuntary context switches, processor seconds)}"""
+    """{thread id: (name, voluntary + involuntary context switches, processor seconds, run seconds)}"""
     result = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
@@ -41,7 +48,7 @@ def threads(pid):
             path = f"/proc/{pid}/task/{tid}/status"
             switches = int(status_field(path, "voluntary_ctxt_switches")) + \
                 int(status_field(path, "nonvoluntary_ctxt_switches"))
-            result[tid] = (name, switches, cpu_seconds(pid, tid))
+            result[tid] = (name, switches, cpu_seconds(pid, tid), run_seconds(pid, tid))
         except (FileNotFoundError, ProcessLookupError):
             pass
     return result
@@ -61,12 +68,15 @@ def main(binary, seconds=60.0):
         cpu_after, threads_after, elapsed = cpu_seconds(app.pid), threads(app.pid), time.monotonic() - begin
 
         used = cpu_after - cpu_before
-        print(f"idle for {elapsed:.1f} s, connected: {used * 1000:.0f} ms of CPU = {100 * used / elapsed:.2f} % of one core")
+        ran = sum(run - threads_before.get(tid, (None, 0, 0.0, 0.0))[3] for tid, (_, _, _, run) in threads_after.items())
+        print(f"idle for {elapsed:.1f} s, connected: {used * 1000:.0f} ms of CPU = {100 * used / elapsed:.2f} % of one core "
+              f"(tick-sampled); run time {ran * 1000:.1f} ms = {100 * ran / elapsed:.3f} % (exact)")
         print(f"threads: {status_field(f'/proc/{app.pid}/status', 'Threads')}")
-        for tid, (name, switches, cpu) in sorted(threads_after.items(), key=lambda item: int(item[0])):
-            _, switches_before, cpu_before_thread = threads_before.get(tid, (name, 0, 0.0))
+        for tid, (name, switches, cpu, run) in sorted(threads_after.items(), key=lambda item: int(item[0])):
+            _, switches_before, cpu_before_thread, run_before = threads_before.get(tid, (name, 0, 0.0, 0.0))
             print(f"  {name:16} {(switches - switches_before) / elapsed:7.1f} wake-ups/s "
-                  f"{(cpu - cpu_before_thread) * 1000:6.0f} ms of CPU")
+                  f"{(cpu - cpu_before_thread) * 1000:6.0f} ms of CPU (tick-sampled) "
+                  f"{(run - run_before) * 1000:7.2f} ms run time")
         print(f"simulator log lines while idle: {len(session.log_events()) - lines_before}")
     except Exception as error:  # a benchmark reports, it does not fail the build
         print(f"benchmark incomplete: {error}")

@@ -26,16 +26,18 @@ def measure(app, seconds):
     cpu_after, threads_after, elapsed = cpu_seconds(app.pid), threads(app.pid), time.monotonic() - begin
     used = cpu_after - cpu_before
     per_thread = {}
-    for tid, (name, switches, cpu) in threads_after.items():
-        _, switches_before, cpu_before_thread = threads_before.get(tid, (name, 0, 0.0))
-        per_thread[f"{name} ({tid})"] = ((switches - switches_before) / elapsed, cpu - cpu_before_thread)
+    for tid, (name, switches, cpu, run) in threads_after.items():
+        _, switches_before, cpu_before_thread, run_before = threads_before.get(tid, (name, 0, 0.0, 0.0))
+        per_thread[f"{name} ({tid})"] = ((switches - switches_before) / elapsed, cpu - cpu_before_thread, run - run_before)
     return elapsed, used, per_thread
 
 
 def report(label, elapsed, used, per_thread):
-    print(f"{label}: idle for {elapsed:.1f} s, connected: {used * 1000:.0f} ms of CPU = {100 * used / elapsed:.2f} % of one core")
-    for name, (rate, cpu) in sorted(per_thread.items(), key=lambda item: -item[1][0]):
-        print(f"  {name:24} {rate:7.1f} wake-ups/s {cpu * 1000:6.0f} ms of CPU")
+    ran = sum(run for _, _, run in per_thread.values())
+    print(f"{label}: idle for {elapsed:.1f} s, connected: {used * 1000:.0f} ms of CPU = {100 * used / elapsed:.2f} % "
+          f"of one core (tick-sampled); run time {ran * 1000:.1f} ms = {100 * ran / elapsed:.3f} % (exact)")
+    for name, (rate, cpu, run) in sorted(per_thread.items(), key=lambda item: -item[1][0]):
+        print(f"  {name:24} {rate:7.1f} wake-ups/s {cpu * 1000:6.0f} ms of CPU (tick-sampled) {run * 1000:7.2f} ms run time")
 
 
 def linux_backend(binary, seconds):

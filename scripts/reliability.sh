@@ -16,9 +16,15 @@ trap 'rm -rf "$work"' EXIT
 "$root/scripts/fuzz.sh" "$seconds"
 cp "$root/build/fuzz/summary.txt" "$work/fuzz.txt"
 
-(cd "$root/build/release" && ctest --output-on-failure -j2 \
-  -R 'VanishingInterface|HostAudioAway|PanelSettingsSaver|UnreadableSettings|InstanceMessage|StoredPanelSettings|RestoreFromFile|WindowPlacementText|ControlLineSplitter|IgnoredCommandNotice|ControlCommandParse|AudioSettingsLauncher|e2e_hostile_input_test|LinuxHid\.RemovalIsReportedOnce|Linux/DeviceContract\.(Unplug|TheReaderEnds|UsbWatch)|PipeWireAudioService(Start)?Test\.(WithoutPipeWire|TheForcedRateIsReleased|APipeWireStarted)|e2e_linux_backend_test|e2e_linux_audio_test|InstanceServer|PrivateFolder|e2e_application_test') \
-  >"$work/ctest.log" 2>&1
+# The fault cases of the test binaries, then the end-to-end scripts that check faults.
+export OSTREL_TEST_TIME_SLACK=3
+tests="$root/build/release/tests"
+{
+  "$root/scripts/with-xvfb.sh" "$tests/ostrel_tests" --gtest_filter='*VanishingInterface*:*HostAudioAway*:*PanelSettingsSaver*:*UnreadableSettings*:*InstanceMessage*:*StoredPanelSettings*:*RestoreFromFile*:*WindowPlacementText*:*ControlLineSplitter*:*IgnoredCommandNotice*:*ControlCommandParse*:*AudioSettingsLauncher*:*InstanceServer*:*PrivateFolder*:PipeWireAudioService*.WithoutPipeWire*:PipeWireAudioService*.TheForcedRateIsReleased*:PipeWireAudioService*.APipeWireStarted*'
+  "$root/tests/host/linux/run-faked.sh" "$tests/ostrel_linux_tests" --gtest_filter='LinuxHid.RemovalIsReportedOnce*:Linux/DeviceContract.Unplug*:Linux/DeviceContract.TheReaderEnds*:Linux/DeviceContract.UsbWatch*'
+  (cd "$root/build/release" && ctest --output-on-failure -j2 \
+    -R 'e2e_(hostile_input|linux_backend|linux_audio|application)_test')
+} >"$work/tests.log" 2>&1
 
 "$root/scripts/with-xvfb.sh" /usr/bin/python3 "$root/tests/reliability/scenarios.py" "$root/build/release/ostrel" \
   | tee "$work/scenarios.txt"
@@ -30,5 +36,5 @@ if [ -x "$root/build/asan/ostrel" ]; then
     | tee -a "$work/scenarios.txt"
 fi
 
-/usr/bin/python3 "$root/tests/reliability/write_report.py" "$seconds" "$work/fuzz.txt" "$work/ctest.log" \
+/usr/bin/python3 "$root/tests/reliability/write_report.py" "$seconds" "$work/fuzz.txt" "$work/tests.log" \
   "$work/scenarios.txt" "$root/docs/reliability.md" && echo "wrote docs/reliability.md"

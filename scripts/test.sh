@@ -13,7 +13,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 # Most tests wait on the panel's timers and on other processes rather than compute, so more of them run
 # at once than there are cores.
-jobs=${OSTREL_TEST_JOBS:-4}
+jobs=${OSTREL_TEST_JOBS:-8}
 
 status=0
 timings=()
@@ -35,15 +35,27 @@ for variant in ${@:-release asan tsan}; do
 done
 timed "fuzz" "$root/scripts/fuzz.sh" 4 || true
 
-# CI keeps only the end of what this prints: each failed test's last lines, then the summaries.
+# CI keeps only the end of what this prints: for each failed test, the end of each failed case (a shard
+# runs many), else the start of a sanitizer's report or of a hang's stacks, else its last lines; then the
+# summaries.
 for variant in ${@:-release asan tsan}; do
   dir="$root/build/$variant/Testing/Temporary"
   [ -s "$dir/LastTestsFailed.log" ] || continue
   cut -d: -f2- "$dir/LastTestsFailed.log" | while read -r name; do
     echo "=== $variant: $name"
-    awk -v name="$name" '$0 ~ "^[0-9]+/[0-9]+ Test: " && $3 == name { inside = 1; next }
-                          inside && /^<end of output>/ { exit }
-                          inside' "$dir/LastTest.log" | tail -n 20
+    awk -v name="$name" '
+      function show(from, to) { if (from < to - 19) from = to - 19; for (; from <= to; ++from) print line[from] }
+      $0 ~ "^[0-9]+/[0-9]+ Test: " && $3 == name { inside = 1; next }
+      !inside { next }
+      /^<end of output>/ { exit }
+      { line[++n] = $0 }
+      /^\[ RUN      \]/ { started = n }
+      /^\[  FAILED  \] .* \([0-9]+ ms\)$/ && started { show(started, n); started = 0; shown = 1 }
+      !report && /ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:| has run for [0-9]+ s and is ended/ { report = n }
+      END {
+        if (shown) exit
+        if (report) { for (i = report; i <= n && i < report + 20; ++i) print line[i] } else show(1, n)
+      }' "$dir/LastTest.log"
   done
 done
 

@@ -33,7 +33,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     testing::AddGlobalTestEnvironment (new JuceEnvironment);
-    // Well before ctest's timeout of 120 s; the slowest test takes about 12 s under ThreadSanitizer.
-    testing::UnitTest::GetInstance()->listeners().Append (new HangReport (std::chrono::seconds (75)));
+    // The slowest test takes about 14 s under ThreadSanitizer.
+    testing::UnitTest::GetInstance()->listeners().Append (new HangReport (std::chrono::seconds (110)));
     return RUN_ALL_TESTS();
 }

@@ -6,16 +6,12 @@
 #include <future>
 #include <thread>
 
+#include "support/Dispatch.h"
 #include "support/SimulatedSystemTest.h"
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
 
 std::vector<std::uint8_t> numbered (std::size_t length, std::uint8_t first)
 {

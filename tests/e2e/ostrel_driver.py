@@ -10,6 +10,8 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
+from e2e_runner import after_success
+
 TITLE = "Ostrel v1.1.0.0"
 # Every wait and every upper bound on a delay is widened by this factor, which the build sets for a
 # loaded machine and more for the sanitizers; lower bounds are what the panel promises and stay as they are.
@@ -37,6 +39,8 @@ class Session:
     def __init__(self, binary, plugged=True):
         self.binary = binary
         self.root = tempfile.mkdtemp(prefix="ostrel-e2e-")
+        # A run makes a hundred of these: they go once everything has passed, or /tmp fills run after run.
+        after_success(lambda: shutil.rmtree(self.root, ignore_errors=True))
         # JUCE's user application data folder is ~/.config whatever XDG_CONFIG_HOME says: point both there.
         self.config = os.path.join(self.root, ".config")
         self.runtime = os.path.join(self.root, "runtime")

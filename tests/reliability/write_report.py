@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes docs/reliability.md from the outputs of scripts/reliability.sh: the fuzzing summary, the
 test log of the fault tests and the lines of the long scenarios.
-    write_report.py FUZZ_SECONDS FUZZ_SUMMARY CTEST_LOG SCENARIO_LINES OUTPUT"""
+    write_report.py FUZZ_SECONDS FUZZ_SUMMARY TEST_LOG SCENARIO_LINES OUTPUT"""
 
 import re
 import sys
@@ -119,7 +119,10 @@ def fuzz_rows(summary):
 
 def fault_rows(log):
     text = open(log, errors="replace").read()
+    # ctest's lines for the scripts, GoogleTest's for the cases of the test binaries.
     results = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?[\s.](Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
+    results += [(name, "Passed" if outcome == "       OK" else "Failed")
+                for outcome, name in re.findall(r"^\[(       OK|  FAILED  )\] (\S+) \(\d+ ms\)$", text, re.MULTILINE)]
     rows = []
     for pattern, what, checked in FAULT_TESTS:
         outcomes = [result for name, result in results if re.search(pattern, name)]

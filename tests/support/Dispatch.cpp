@@ -30,3 +30,8 @@ double withSlack (double milliseconds)
     const char* factor = std::getenv ("OSTREL_TEST_TIME_SLACK");
     return factor != nullptr ? milliseconds * std::max (1.0, std::atof (factor)) : milliseconds;
 }
+
+double millisecondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}

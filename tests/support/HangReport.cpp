@@ -1,6 +1,7 @@
 #include "support/HangReport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -24,11 +25,12 @@ HangReport::~HangReport()
     watcher.join();
 }
 
-void HangReport::OnTestStart (const testing::TestInfo&)
+void HangReport::OnTestStart (const testing::TestInfo& test)
 {
     {
         const std::lock_guard<std::mutex> guard (lock);
         deadline = std::chrono::steady_clock::now() + after;
+        running = std::string (test.test_suite_name()) + "." + test.name();
     }
 
     changed.notify_all();
@@ -58,8 +60,8 @@ void HangReport::watch()
         if (! deadline || std::chrono::steady_clock::now() < *deadline)
             continue;
 
-        deadline.reset();
-        std::fprintf (stderr, "\nThis test has run for %lld s; the stacks of its threads:\n", (long long) after.count());
+        std::fprintf (stderr, "\n%s has run for %lld s and is ended; the stacks of its threads:\n", running.c_str(),
+                      (long long) after.count());
         std::fflush (stderr);
 
         // gdb prints to this process's standard output, which the test's log holds.
@@ -68,14 +70,11 @@ void HangReport::watch()
         pid_t gdb = 0;
 
         if (posix_spawnp (&gdb, "gdb", nullptr, nullptr, const_cast<char**> (arguments), environ) == 0)
-        {
-            guard.unlock();
             waitpid (gdb, nullptr, 0);
-            guard.lock();
-        }
         else
-        {
             std::fprintf (stderr, "(gdb cannot be started)\n");
-        }
+
+        std::fflush (stdout);
+        std::_Exit (1);
     }
 }

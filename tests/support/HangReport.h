@@ -4,13 +4,14 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-/** Prints every thread's stack (through gdb) when one test has run for much longer than any should.
-    A test that hangs is killed by ctest after its timeout with nothing but its own output; the stacks,
-    printed before then, say where it waits. */
+/** Ends the process when one test has run for much longer than any should, after printing its name and
+    every thread's stack (through gdb), which say where it waits. A process runs a share of the suite, so
+    a hung test must not keep the rest of that share waiting until ctest's timeout. */
 class HangReport : public testing::EmptyTestEventListener
 {
 public:
@@ -27,6 +28,7 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    std::string running;
     bool ending = false;
     std::thread watcher;
 };

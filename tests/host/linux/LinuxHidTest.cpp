@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "device/ControlReport.h"
 #include "identity/OstrelIdentity.h"
 #include "host/linux/HidAccessWarning.h"
 #include "host/linux/LinuxTestSystem.h"
@@ -10,8 +11,6 @@
 namespace
 {
 using namespace platform;
-
-const std::uint8_t statusRequest[16] = { 0x00, 0x51 };
 
 /** A manager on the main loop matching the interface by its ids, recording what it reports. */
 struct Watched
@@ -32,6 +31,7 @@ struct Watched
 
 TEST (LinuxHid, RemovalIsReportedOnceWhetherUdevOrTheNodeTellsFirst)
 {
+    const auto request = ControlReport::statusRequest();
     struct Case
     {
         const char* name;
@@ -58,14 +58,14 @@ TEST (LinuxHid, RemovalIsReportedOnceWhetherUdevOrTheNodeTellsFirst)
         ASSERT_EQ (device->open(), hidSuccess);
         device->setInputReportCallback (buffer, sizeof (buffer), [&] (int, HidDevice*, HidReportType, int, const std::uint8_t*, long) { ++reports; });
         device->schedule (RunLoop::main());
-        ASSERT_EQ (device->setReport (HidReportType::output, 0, statusRequest, sizeof (statusRequest)), hidSuccess);
+        ASSERT_EQ (device->setReport (HidReportType::output, 0, request.data(), request.size()), hidSuccess);
         ASSERT_TRUE (dispatchUntil ([&] { return reports == 1; }));
 
         system.devices.unplugOstrel (c.unplug);
         ASSERT_TRUE (dispatchUntil ([&] { return watched.removed.size() == 1; }));
         EXPECT_TRUE (watched.removed[0]->sameDevice (*device));
         EXPECT_EQ (device->open(), hidNoDevice);
-        EXPECT_EQ (device->setReport (HidReportType::output, 0, statusRequest, sizeof (statusRequest)), hidNoDevice);
+        EXPECT_EQ (device->setReport (HidReportType::output, 0, request.data(), request.size()), hidNoDevice);
 
         dispatchFor (100);
         EXPECT_EQ (watched.removed.size(), 1u);
@@ -74,6 +74,7 @@ TEST (LinuxHid, RemovalIsReportedOnceWhetherUdevOrTheNodeTellsFirst)
 
 TEST (LinuxHid, EachHandleWritesThroughADescriptorOfItsOwn)
 {
+    const auto request = ControlReport::statusRequest();
     LinuxTestSystem system;
     system.devices.plugOstrel();
     Watched panel (*system.platform), reader (*system.platform);
@@ -88,10 +89,10 @@ TEST (LinuxHid, EachHandleWritesThroughADescriptorOfItsOwn)
     ASSERT_EQ (second.open(), hidSuccess);
     EXPECT_EQ (first.close(), hidSuccess);
 
-    EXPECT_EQ (first.setReport (HidReportType::output, 0, statusRequest, sizeof (statusRequest)), hidNotOpen);
-    EXPECT_EQ (second.setReport (HidReportType::output, 0, statusRequest, sizeof (statusRequest)), hidSuccess);
+    EXPECT_EQ (first.setReport (HidReportType::output, 0, request.data(), request.size()), hidNotOpen);
+    EXPECT_EQ (second.setReport (HidReportType::output, 0, request.data(), request.size()), hidSuccess);
     ASSERT_TRUE (dispatchUntil ([&] { return system.devices.receivedOutputReports().size() == 1; }));
-    EXPECT_EQ (system.devices.receivedOutputReports()[0], std::vector<std::uint8_t> (statusRequest, statusRequest + 16));
+    EXPECT_EQ (system.devices.receivedOutputReports()[0], std::vector<std::uint8_t> (request.begin(), request.end()));
 }
 
 TEST (LinuxHid, ANodeWithoutPermissionIsToldOncePerArrival)

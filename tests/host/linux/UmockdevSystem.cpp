@@ -90,10 +90,10 @@ public:
         if (master < 0 || grantpt (master) != 0 || unlockpt (master) != 0)
             throw std::runtime_error ("no pseudo-terminal");
 
-        termios settings {};
-        tcgetattr (master, &settings);
-        cfmakeraw (&settings);
-        tcsetattr (master, TCSANOW, &settings);
+        termios terminalSettings {};
+        tcgetattr (master, &terminalSettings);
+        cfmakeraw (&terminalSettings);
+        tcsetattr (master, TCSANOW, &terminalSettings);
 
         const std::string terminal = ptsname (master);
         // Held open so that the master end does not see a hang-up before the backend opens the node.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "device/ControlReport.h"
 #include "device/MyHIDThread.h"
 #include "host/platform/Platform.h"
 #include "host/platform/PlatformContract.h"
@@ -47,7 +48,7 @@ struct WatchedManager
     }
 };
 
-const std::uint8_t statusRequest[16] = { 0x00, 0x51 };
+const ControlReport::Bytes statusRequest = ControlReport::statusRequest();
 
 /** A backend's devices as the system in use, for the device logic, which asks the system for them and
     uses no host audio (this system has none). Installed for its lifetime. */
@@ -155,7 +156,7 @@ TEST_P (DeviceContract, StatusRequestIsAnsweredWithA32ByteReportOnTheScheduledLo
 
     const std::uint8_t control[16] = { 0x11, 0x50, 0x02, 0x01, 0x01 };
     EXPECT_EQ (device->setReport (HidReportType::output, 0, control, sizeof (control)), hidSuccess);
-    EXPECT_EQ (device->setReport (HidReportType::output, 0, statusRequest, sizeof (statusRequest)), hidSuccess);
+    EXPECT_EQ (device->setReport (HidReportType::output, 0, statusRequest.data(), statusRequest.size()), hidSuccess);
 
     ASSERT_TRUE (dispatchUntil ([&] { return ! lengths.empty(); }));
     EXPECT_EQ (lengths[0], 32);
@@ -168,7 +169,7 @@ TEST_P (DeviceContract, StatusRequestIsAnsweredWithA32ByteReportOnTheScheduledLo
     const auto received = backend->receivedOutputReports();
     ASSERT_EQ (received.size(), 2u);
     EXPECT_EQ (received[0], std::vector<std::uint8_t> (control, control + 16));
-    EXPECT_EQ (received[1], std::vector<std::uint8_t> (statusRequest, statusRequest + 16));
+    EXPECT_EQ (received[1], std::vector<std::uint8_t> (statusRequest.begin(), statusRequest.end()));
 }
 
 TEST_P (DeviceContract, InputReportsReachAHandleOnAnotherThreadsLoop)
@@ -220,7 +221,7 @@ TEST_P (DeviceContract, InputReportsReachAHandleOnAnotherThreadsLoop)
 
     EXPECT_TRUE (opened);
 
-    EXPECT_EQ (panel.ostrel()->setReport (HidReportType::output, 0, statusRequest, sizeof (statusRequest)), hidSuccess);
+    EXPECT_EQ (panel.ostrel()->setReport (HidReportType::output, 0, statusRequest.data(), statusRequest.size()), hidSuccess);
     reader.join();
 
     EXPECT_EQ (length, 32);
@@ -239,7 +240,7 @@ TEST_P (DeviceContract, UnplugRaisesRemovalAndMakesOperationsFailThenPlugRaisesA
     EXPECT_TRUE (watched.removed[0]->sameDevice (*device));
     EXPECT_EQ (watched.removed[0]->intProperty (hidVendorIdKey), ostrelVendorId) << "properties stay readable after removal";
     EXPECT_NE (device->open(), hidSuccess);
-    EXPECT_NE (device->setReport (HidReportType::output, 0, statusRequest, sizeof (statusRequest)), hidSuccess);
+    EXPECT_NE (device->setReport (HidReportType::output, 0, statusRequest.data(), statusRequest.size()), hidSuccess);
 
     backend->plug();
     ASSERT_TRUE (dispatchUntil ([&] { return watched.matched.size() == 2; }));
@@ -373,7 +374,7 @@ TEST_P (DeviceContract, TheReaderEndsAfterAnUnplugAndTheNextReaderOpensTheDevice
                               {
                                   const auto device = panel.ostrel();
                                   if (device != nullptr && device->open() == hidSuccess)
-                                      device->setReport (HidReportType::output, 0, statusRequest, sizeof (statusRequest));
+                                      device->setReport (HidReportType::output, 0, statusRequest.data(), statusRequest.size());
                                   dispatchFor (20);
                                   return reports > 0;
                               },

@@ -12,12 +12,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
 } // namespace
 
 TEST (MessageRunLoop, IsTheCurrentLoopOnTheMessageThread)

@@ -12,11 +12,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-double millisecondsSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
 /** Runs the body on a fresh thread, which has its own poll() loop. */
 template <typename Body>
 void onOwnThread (Body body)
