@@ -2,6 +2,7 @@
 #include <juce_core/juce_core.h>
 
 #include "identity/OstrelIdentity.h"
+#include "support/TestPaths.h"
 
 // The udev rule and the metainfo are written by the build from the identity header.
 
@@ -9,7 +10,7 @@ namespace
 {
 juce::String generated (const char* name)
 {
-    return juce::File (OSTREL_PACKAGING_DIR).getChildFile (name).loadFileAsString();
+    return juce::File (packagingDirectory()).getChildFile (name).loadFileAsString();
 }
 
 juce::String hex4 (int value)

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/TestPaths.h"
+
 extern char** environ;
 
 namespace
@@ -46,7 +48,7 @@ PipeWireDesktop::PipeWireDesktop()
     posix_spawn_file_actions_adddup2 (&actions, output[1], 1);
     posix_spawn_file_actions_addclose (&actions, input[1]);
     posix_spawn_file_actions_addclose (&actions, output[0]);
-    const std::string script = OSTREL_TEST_SOURCE_DIR "/e2e/pipewire_desktop.py";
+    const std::string script = testSourceDirectory() + "/e2e/pipewire_desktop.py";
     char* arguments[] = { const_cast<char*> ("/usr/bin/python3"), const_cast<char*> (script.c_str()), const_cast<char*> ("serve"), nullptr };
     const auto spawned = posix_spawn (&server, arguments[0], &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy (&actions);
