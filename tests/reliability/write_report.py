@@ -121,8 +121,8 @@ def fault_rows(log):
     text = open(log, errors="replace").read()
     # ctest's lines for the scripts, GoogleTest's for the cases of the test binaries.
     results = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?[\s.](Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
-    results += [(name, "Passed" if outcome == "       OK" else "Failed")
-                for outcome, name in re.findall(r"^\[(       OK|  FAILED  )\] (\S+) \(\d+ ms\)$", text, re.MULTILINE)]
+    results += [(name, "Passed" if outcome == "OK" else "Failed")
+                for outcome, name in re.findall(r"^\[ +(OK|FAILED) +\] (\S+) \(\d+ ms\)$", text, re.MULTILINE)]
     rows = []
     for pattern, what, checked in FAULT_TESTS:
         outcomes = [result for name, result in results if re.search(pattern, name)]
