@@ -1,5 +1,6 @@
 #include "panel/UnreadableSettings.h"
 
+#include <cstring>
 #include <iostream>
 #include <string_view>
 
@@ -14,9 +15,14 @@ bool setAsideUnreadableSettings (const juce::File& file)
     const auto size = bytes.getSize();
     const std::string_view start (text, size);
 
+    // The panel writes XML text, which holds no NUL byte. JUCE's UTF-8 check stops at the first one,
+    // so without this what follows it would reach JUCE's loaders unchecked (its binary loader takes
+    // a file's first bytes as a signed entry count and overflows on the lowest one).
+    const bool isText = std::memchr (text, 0, size) == nullptr && juce::CharPointer_UTF8::isValidString (text, (int) size);
+
     // A processing instruction anywhere but at the start (the panel writes only the declaration
     // there) sends JUCE's XML reader into a loop that does not end.
-    if (juce::CharPointer_UTF8::isValidString (text, (int) size) && start.find ("<?", 1) == std::string_view::npos)
+    if (isText && start.find ("<?", 1) == std::string_view::npos)
         return false;
 
     const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");

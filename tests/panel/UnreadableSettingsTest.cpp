@@ -39,6 +39,15 @@ TEST (UnreadableSettings, AFileOfMalformedUtf8IsSetAsideWholeAndAValidOneLeft)
     EXPECT_TRUE (setAsideUnreadableSettings (file));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ (aside.loadFileAsString(), written);
+
+    // JUCE's UTF-8 check ends at a NUL byte: what follows it went to JUCE's binary loader unchecked,
+    // whose entry count of 0x80000000 overflowed.
+    const char binary[] = "PROP\0\0\0\x80\xff\xff~\xab";
+    ASSERT_TRUE (file.replaceWithData (binary, sizeof (binary) - 1));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE (setAsideUnreadableSettings (file));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE (file.exists());
     folder.getFile().deleteRecursively();
 }
 } // namespace

@@ -87,6 +87,9 @@ MENDS = [
     "file ending inside a malformed UTF-8 sequence, and never returned (timeout) from one with a second "
     "\"<?xml ...?>\" inside an element; such files are now set aside (kept as Ostrel.settings.unreadable), "
     "said on standard error, and the panel starts from its defaults.",
+    "Fuzzing: that check took a file as text up to its first NUL byte only, so a file starting \"PROP\" "
+    "reached JUCE's binary loader, whose signed entry count overflowed on 0x80000000 "
+    "(UndefinedBehaviorSanitizer); a file holding a NUL byte is now set aside too.",
     "Without a runtime folder the instance socket went into /tmp/ostrel-<uid>, which another local user "
     "could make first (a symbolic link, or a folder of theirs) to take or block the socket: that folder is "
     "now used only when it is a folder of ours that nobody else may use; otherwise the panel says so once "
