@@ -123,7 +123,13 @@ def fuzz_rows(summary):
 def fault_rows(log):
     text = open(log, errors="replace").read()
     # ctest's lines for the scripts, GoogleTest's for the cases of the test binaries.
-    results = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?[\s.](Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
+    shards = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?[\s.](Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
+    # A script that runs as shards (e2e_application_test_0, _1, ...) counts once: passed if all of them did.
+    scripts = {}
+    for name, result in shards:
+        script = re.sub(r"_\d+$", "", name)
+        scripts[script] = "Passed" if scripts.get(script, "Passed") == "Passed" and result == "Passed" else "Failed"
+    results = list(scripts.items())
     results += [(name, "Passed" if outcome == "OK" else "Failed")
                 for outcome, name in re.findall(r"^\[ +(OK|FAILED) +\] (\S+) \(\d+ ms\)$", text, re.MULTILINE)]
     rows = []
