@@ -2,7 +2,45 @@
 
 #include <cstring>
 #include <iostream>
+#include <regex>
+#include <string>
 #include <string_view>
+
+namespace
+{
+/** True when every '&' starts a reference of the kinds JUCE's writer produces: the five named ones,
+    or a decimal or hexadecimal character reference of a Unicode code point. JUCE's reader parses the
+    name of an entity it does not know as XML, and after a hexadecimal reference with a wrong digit it
+    steps over the character that stopped it, which at the end of the text is the terminator: it then
+    reads past its buffer. */
+bool hasOnlyWellFormedReferences (std::string_view xml)
+{
+    static const std::regex reference ("&(amp|quot|apos|lt|gt|#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6});");
+
+    for (auto at = xml.find ('&'); at != std::string_view::npos; at = xml.find ('&', at + 1))
+    {
+        std::cmatch match;
+        const auto rest = xml.substr (at, 16);
+
+        if (! std::regex_search (rest.data(), rest.data() + rest.size(), match, reference,
+                                 std::regex_constants::match_continuous))
+            return false;
+
+        const auto name = match[1].str();
+
+        if (name[0] != '#')
+            continue;
+
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const auto codePoint = std::stoul (name.substr (hex ? 2 : 1), nullptr, hex ? 16 : 10);
+
+        if (codePoint == 0 || codePoint > 0x10ffff)
+            return false;
+    }
+
+    return true;
+}
+} // namespace
 
 bool setAsideUnreadableSettings (const juce::File& file)
 {
@@ -22,7 +60,7 @@ bool setAsideUnreadableSettings (const juce::File& file)
 
     // A processing instruction anywhere but at the start (the panel writes only the declaration
     // there) sends JUCE's XML reader into a loop that does not end.
-    if (isText && start.find ("<?", 1) == std::string_view::npos)
+    if (isText && start.find ("<?", 1) == std::string_view::npos && hasOnlyWellFormedReferences (start))
         return false;
 
     const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");

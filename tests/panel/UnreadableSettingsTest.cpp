@@ -50,4 +50,41 @@ TEST (UnreadableSettings, AFileOfMalformedUtf8IsSetAsideWholeAndAValidOneLeft)
     EXPECT_FALSE (file.exists());
     folder.getFile().deleteRecursively();
 }
+
+TEST (UnreadableSettings, OnlyReferencesJucesWriterMakesReachTheReader)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto file = folder.getFile().getChildFile ("Ostrel.settings");
+
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile written (file, options);
+        written.setValue ("every escape", juce::String ("& \" ' < > \x01 \t") + juce::String::charToString (0x1f3b5));
+        ASSERT_TRUE (written.save());
+    }
+    EXPECT_FALSE (setAsideUnreadableSettings (file)) << file.loadFileAsString();
+
+    const char* const setAside[] = {
+        // JUCE parsed the unknown entity's name "<a>&#x" as XML, stepped over its terminator after
+        // the hexadecimal reference without digits and read past the name (AddressSanitizer).
+        "<PROPERTIES>&<a>&#x;</PROPERTIES>",
+        "<PROPERTIES>&#x;</PROPERTIES>",
+        "<PROPERTIES>&#xg;</PROPERTIES>",
+        "<PROPERTIES>&#1114112;</PROPERTIES>",
+        "<PROPERTIES>&#0;</PROPERTIES>",
+        "<PROPERTIES>&amp</PROPERTIES>",
+    };
+
+    for (const auto* text : setAside)
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE (setAsideUnreadableSettings (file)) << text;
+        testing::internal::GetCapturedStderr();
+    }
+
+    folder.getFile().deleteRecursively();
+}
 } // namespace
