@@ -90,6 +90,10 @@ MENDS = [
     "Fuzzing: that check took a file as text up to its first NUL byte only, so a file starting \"PROP\" "
     "reached JUCE's binary loader, whose signed entry count overflowed on 0x80000000 "
     "(UndefinedBehaviorSanitizer); a file holding a NUL byte is now set aside too.",
+    "Fuzzing (8 min on that target): JUCE's XML reader parsed the name of an entity it does not know as XML "
+    "and, after a hexadecimal reference without digits at the end of that name, stepped over its terminator "
+    "(AddressSanitizer, heap-buffer-overflow; `<PROPERTIES>&<a>&#x;</PROPERTIES>`): a file with a reference "
+    "JUCE's writer never makes is now set aside too.",
     "Without a runtime folder the instance socket went into /tmp/ostrel-<uid>, which another local user "
     "could make first (a symbolic link, or a folder of theirs) to take or block the socket: that folder is "
     "now used only when it is a folder of ours that nobody else may use; otherwise the panel says so once "
