@@ -40,6 +40,24 @@ bool hasOnlyWellFormedReferences (std::string_view xml)
 
     return true;
 }
+
+/** False when a value is stored as content rather than in its "val" attribute, which the panel never
+    writes: JUCE's loader turns such content back into text with a writer that, for an element after
+    text, writes a null line break (and the panel crashed at every start). Parsing here is safe only
+    once the checks above have passed. */
+bool valuesAreAttributes (std::string_view xml)
+{
+    const auto document = juce::XmlDocument::parse (juce::String::fromUTF8 (xml.data(), (int) xml.size()));
+
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
+        return true;
+
+    for (const auto* value : document->getChildWithTagNameIterator ("VALUE"))
+        if (value->getNumChildElements() > 0)
+            return false;
+
+    return true;
+}
 } // namespace
 
 bool setAsideUnreadableSettings (const juce::File& file)
@@ -60,7 +78,8 @@ bool setAsideUnreadableSettings (const juce::File& file)
 
     // A processing instruction anywhere but at the start (the panel writes only the declaration
     // there) sends JUCE's XML reader into a loop that does not end.
-    if (isText && start.find ("<?", 1) == std::string_view::npos && hasOnlyWellFormedReferences (start))
+    if (isText && start.find ("<?", 1) == std::string_view::npos && hasOnlyWellFormedReferences (start)
+        && valuesAreAttributes (start))
         return false;
 
     const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable");

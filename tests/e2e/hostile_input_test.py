@@ -63,6 +63,31 @@ def test_a_damaged_window_position_gives_the_default_placement_and_is_never_save
         assert [int(w) for w in words[2:]] == [PANEL_WIDTH, PANEL_HEIGHT + STRIP], (stored, saved)
 
 
+def test_settings_files_the_reader_cannot_take_are_set_aside_and_the_panel_starts(binary):
+    damaged = [
+        b"PROP\0\0\0\x80\xff\xff~\xab",
+        b"<PROPERTIES>&<a>&#x;</PROPERTIES>",
+        b"<PROPERTIES><VALUE name=\"a\"><b>x<c><d/></c></b></VALUE></PROPERTIES>",
+        b"<PROPERTIES>\n  <V\xff" b"c0E name=\"x\"/>\n  <VALU</XR\x01 ERTIES\xbe\xf5",
+    ]
+    for contents in damaged:
+        session = Session(binary, plugged=False)
+        os.makedirs(os.path.dirname(session.settings_file))
+        with open(session.settings_file, "wb") as out:
+            out.write(contents)
+        errors = os.path.join(session.root, "stderr")
+        with open(errors, "wb") as err:
+            app = start_as(session, None, stderr=err)
+        find_window()
+        assert quit_by_closing(session, app) == 0, contents
+        with open(errors, errors="replace") as err:
+            told = err.read()
+        assert "is not one the panel can read" in told, (contents, told)
+        with open(session.settings_file + ".unreadable", "rb") as kept:
+            assert kept.read() == contents
+        assert "WindowPosition" in session.settings(), contents
+
+
 def message(text):
     data = text.encode() if isinstance(text, str) else text
     return struct.pack("<I", len(data)) + data

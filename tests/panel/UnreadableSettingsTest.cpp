@@ -51,7 +51,7 @@ TEST (UnreadableSettings, AFileOfMalformedUtf8IsSetAsideWholeAndAValidOneLeft)
     folder.getFile().deleteRecursively();
 }
 
-TEST (UnreadableSettings, OnlyReferencesJucesWriterMakesReachTheReader)
+TEST (UnreadableSettings, OnlyWhatJucesWriterMakesReachesTheReader)
 {
     const juce::TemporaryFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory());
@@ -75,6 +75,10 @@ TEST (UnreadableSettings, OnlyReferencesJucesWriterMakesReachTheReader)
         "<PROPERTIES>&#1114112;</PROPERTIES>",
         "<PROPERTIES>&#0;</PROPERTIES>",
         "<PROPERTIES>&amp</PROPERTIES>",
+        // Values as content: JUCE's loader wrote "<c><d/></c>" after the text back with a null line
+        // break, and the panel crashed at start.
+        "<PROPERTIES><VALUE name=\"a\"><b>x<c><d/></c></b></VALUE></PROPERTIES>",
+        "<PROPERTIES><VALUE name=\"a\">x</VALUE></PROPERTIES>",
     };
 
     for (const auto* text : setAside)

@@ -94,6 +94,11 @@ MENDS = [
     "and, after a hexadecimal reference without digits at the end of that name, stepped over its terminator "
     "(AddressSanitizer, heap-buffer-overflow; `<PROPERTIES>&<a>&#x;</PROPERTIES>`): a file with a reference "
     "JUCE's writer never makes is now set aside too.",
+    "Fuzzing (5 min more): a settings file with a value stored as XML content "
+    "(`<VALUE name=\"a\"><b>x<c><d/></c></b></VALUE>`) crashed the panel at every start (SIGSEGV): JUCE's "
+    "loader writes such content back as text with a writer that passes a null line break to strlen for an "
+    "element after text. The panel stores values as attributes only; a file with a value as content is now "
+    "set aside too.",
     "Without a runtime folder the instance socket went into /tmp/ostrel-<uid>, which another local user "
     "could make first (a symbolic link, or a folder of theirs) to take or block the socket: that folder is "
     "now used only when it is a folder of ours that nobody else may use; otherwise the panel says so once "
