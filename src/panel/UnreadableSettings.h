@@ -7,6 +7,6 @@
     end of its buffer on malformed UTF-8 and on references it does not expect, and never returns from
     an XML processing instruction after the start; a file holding a NUL byte is not text at all; and
     JUCE's loader crashes writing some values stored as XML content back as text. Such a file is never
-    handed to it: the panel starts from the defaults, and the damaged file stays for the
-    user to look at. */
+    handed to it: the panel starts from the defaults, and the damaged file stays for the user to look
+    at. */
 bool setAsideUnreadableSettings (const juce::File& file);
