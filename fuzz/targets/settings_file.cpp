@@ -9,8 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getNonexistentChildFile ("ostrel-fuzz", ".settings");
+    // A random name of its own, so that fuzzers run side by side (-jobs) never share the file.
+    static const juce::TemporaryFile temporary (".settings");
+    const auto& file = temporary.getFile();
 
     if (! file.replaceWithData (data, size) || setAsideUnreadableSettings (file))
         return 0;
