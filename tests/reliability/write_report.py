@@ -134,11 +134,11 @@ def fault_rows(log):
     # ctest's lines for the scripts, GoogleTest's for the cases of the test binaries.
     shards = re.findall(r"Test\s+#\d+: (\S+)[^\n]*?[\s.](Passed|\*\*\*Failed|Failed|\*\*\*Not Run|\*\*\*Timeout|\*\*\*Exception)", text)
     # A script that runs as shards (e2e_application_test_0, _1, ...) counts once: passed if all of them did.
-    passed = {}
+    all_passed = {}
     for name, result in shards:
         script = re.sub(r"_\d+$", "", name)
-        passed[script] = passed.get(script, True) and result == "Passed"
-    results = [(script, "Passed" if ok else "Failed") for script, ok in passed.items()]
+        all_passed[script] = all_passed.get(script, True) and result == "Passed"
+    results = [(script, "Passed" if ok else "Failed") for script, ok in all_passed.items()]
     results += [(name, "Passed" if outcome == "OK" else "Failed")
                 for outcome, name in re.findall(r"^\[ +(OK|FAILED) +\] (\S+) \(\d+ ms\)$", text, re.MULTILINE)]
     rows = []
