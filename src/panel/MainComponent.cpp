@@ -40,7 +40,6 @@ MainComponent::MainComponent()
 {
     properties.setStorageParameters (panelSettingsOptions());
     setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
-    settingsNote = std::make_unique<juce::Label> ("settingsNote");
     settingsSaver = std::make_unique<PanelSettingsSaver> (userSettings(), panelSettingsSaveDelayMs,
                                                           [this] (const juce::String& problem) { showSettingsProblem (problem); });
 
@@ -136,13 +135,7 @@ MainComponent::MainComponent()
     addAndMakeVisible (*levelLabelRight);
     addAndMakeVisible (*levelLabelLeft);
     addAndMakeVisible (*sampleRateLabel);
-    addChildComponent (*settingsNote);
-    settingsNote->setColour (juce::Label::backgroundColourId, juce::Colours::black.withAlpha (0.8f));
-    settingsNote->setColour (juce::Label::textColourId, juce::Colours::white);
-    settingsNote->setFont (juce::Font (11.0f));
-    settingsNote->setJustificationType (juce::Justification::centred);
-    settingsNote->setMinimumHorizontalScale (0.5f);
-    settingsNote->setInterceptsMouseClicks (false, false);
+    addChildComponent (settingsNote);
 
     for (auto* label : { levelLabelRight.get(), levelLabelLeft.get(), sampleRateLabel.get() })
         label->setColour (juce::Label::textColourId, readOutColour);
@@ -157,6 +150,8 @@ MainComponent::MainComponent()
         label->setJustificationType (juce::Justification::centred);
     }
 
+    accessNote.setText ("The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
+                        "(see the README), then plug the Ostrel in again.");
     addChildComponent (accessNote);
     enabledButtons (false);
     registerDeviceNotifications();

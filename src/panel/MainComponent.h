@@ -7,9 +7,9 @@
 
 #include "widgets/BorderBoundsConstrainer.h"
 #include "device/DeviceState.h"
-#include "panel/AccessNote.h"
 #include "host/runloop/TimerDeadlines.h"
 #include "panel/PanelMenuBarLook.h"
+#include "panel/PanelNote.h"
 #include "panel/PanelSettingsSaver.h"
 #include "panel/PanelTimers.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
@@ -86,8 +86,8 @@ public:
     TELVdBLabelLookAndFeel levelLabelLook;
     PanelMenuBarLook menuBarLook;
     juce::ApplicationProperties properties;
-    /** Shown over the bottom of the panel while its settings cannot be saved. */
-    std::unique_ptr<juce::Label> settingsNote;
+    /** Shown while the settings cannot be saved. */
+    PanelNote settingsNote { PanelNote::Place::top };
     /** Declared after the note it shows problems on, so it is destroyed (saving a last time) first. */
     std::unique_ptr<PanelSettingsSaver> settingsSaver;
     std::unique_ptr<juce::ImageButton> muteButton;
@@ -109,7 +109,8 @@ public:
     std::unique_ptr<AboutWindow> aboutComponent;
     std::unique_ptr<CHidApp> hidConnection;
     std::unique_ptr<MyHIDThread> statusReader;
-    AccessNote accessNote;
+    /** Shown while the interface is there but this user may not open it. */
+    PanelNote accessNote { PanelNote::Place::bottom };
     MixerState myMixer;
     int menuBarHeight = 0;
     TelvSliderLookAndFeel2 sliderLook;

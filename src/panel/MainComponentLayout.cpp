@@ -1,10 +1,6 @@
 #include "panel/MainComponent.h"
 
 #include "panel/PanelGeometry.h"
-namespace
-{
-constexpr int settingsNoteHeight = 32;
-} // namespace
 
 juce::Rectangle<int> MainComponent::defaultSize() const
 {
@@ -34,7 +30,8 @@ void MainComponent::resized()
 
     placeControls (width, contentHeight);
     cutButtonImages();
-    settingsNote->setBounds (0, height - juce::jmin (contentHeight, settingsNoteHeight), width, juce::jmin (contentHeight, settingsNoteHeight));
+    for (auto* note : { &settingsNote, &accessNote })
+        note->placeIn ({ 0, strip, width, contentHeight });
 }
 
 void MainComponent::placeControls (int width, int contentHeight)

@@ -108,8 +108,7 @@ void MainComponent::setFactoryDefaults()
 
 void MainComponent::showSettingsProblem (const juce::String& problem)
 {
-    settingsNote->setText ("Settings cannot be saved (" + problem + "):\n" + userSettings().getFile().getFullPathName(),
-                           juce::dontSendNotification);
-    settingsNote->setVisible (problem.isNotEmpty());
-    settingsNote->toFront (false);
+    settingsNote.setText ("Settings cannot be saved (" + problem + "):", userSettings().getFile().getFullPathName());
+    settingsNote.setVisible (problem.isNotEmpty());
+    settingsNote.toFront (false);
 }

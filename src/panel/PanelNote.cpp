@@ -1,0 +1,56 @@
+#include "panel/PanelNote.h"
+
+#include "panel/ShortPath.h"
+
+namespace
+{
+/** Of the picture's width and height: clear of the controls at every size, as the picture scales
+    with its controls. */
+constexpr float marginFraction = 0.03f;
+constexpr float heightFraction = 0.14f;
+} // namespace
+
+PanelNote::PanelNote (Place where) : place (where)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void PanelNote::setText (const juce::String& newMessage, const juce::String& newPath)
+{
+    message = newMessage;
+    path = newPath;
+    repaint();
+}
+
+void PanelNote::placeIn (juce::Rectangle<int> picture)
+{
+    const auto margin = juce::roundToInt ((float) picture.getWidth() * marginFraction);
+    const auto height = juce::roundToInt ((float) picture.getHeight() * heightFraction);
+    const auto y = place == Place::top ? picture.getY() + margin : picture.getBottom() - margin - height;
+    setBounds (picture.getX() + margin, y, picture.getWidth() - 2 * margin, height);
+}
+
+void PanelNote::paint (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+    g.setColour (juce::Colour (0xE0201A14));
+    g.fillRoundedRectangle (area, 6.0f);
+    g.setColour (juce::Colour (0xFFFFB13D));
+    g.drawRoundedRectangle (area.reduced (1.0f), 6.0f, 2.0f);
+
+    const juce::Font font (juce::jlimit (10.0f, 16.0f, area.getHeight() / 4.2f));
+    const auto textArea = getLocalBounds().reduced (10, 6);
+    g.setColour (juce::Colours::white);
+    g.setFont (font);
+
+    if (path.isEmpty())
+    {
+        g.drawFittedText (message, textArea, juce::Justification::centred, 3);
+        return;
+    }
+
+    const auto width = (float) textArea.getWidth();
+    const auto shown = shortPath (path, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName(),
+                                  [&font, width] (const juce::String& text) { return font.getStringWidthFloat (text) <= width; });
+    g.drawFittedText (message + "\n" + shown, textArea, juce::Justification::centred, 3);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A short note over the panel's picture, for what a user who started the panel from the desktop menu
+    never reads on standard error: that the interface may not be opened, that the settings cannot be
+    saved. Each place is a band of artwork clear of every control (the maker's name along the bottom,
+    the product's name along the top), so two notes never cover each other or a control. It lets clicks
+    through; hidden, it leaves the panel's look as it is. */
+class PanelNote : public juce::Component
+{
+public:
+    enum class Place
+    {
+        top,
+        bottom
+    };
+
+    explicit PanelNote (Place);
+
+    /** The message, and a file's path on a line of its own, shortened to fit the note's width. */
+    void setText (const juce::String& message, const juce::String& path = {});
+    /** Takes the note's place inside the panel's picture (the panel below its menu strip). */
+    void placeIn (juce::Rectangle<int> picture);
+
+    void paint (juce::Graphics&) override;
+
+private:
+    const Place place;
+    juce::String message;
+    juce::String path;
+};
