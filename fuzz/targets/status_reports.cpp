@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             __builtin_trap();
 
         const auto status = StatusReport::decode (buffer.data(), *got);
-        const bool valid = *got == StatusReport::length && report[10] <= 1;
+        const bool valid = *got == StatusReport::length && report[8] <= 3 && report[9] <= 1 && report[10] <= 1;
 
         if (status.has_value() != valid)
             __builtin_trap();

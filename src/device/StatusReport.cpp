@@ -5,12 +5,13 @@ std::optional<StatusReport> StatusReport::decode (const std::uint8_t* data, int 
     if (data == nullptr || size != length)
         return std::nullopt;
 
-    if (data[10] > 1)
+    const auto inputSource = data[8], phantomPower = data[9], loopback = data[10];
+    if (inputSource > 3 || phantomPower > 1 || loopback > 1)
         return std::nullopt;
 
     StatusReport report;
-    report.inputSource = data[8];
-    report.phantomPower = data[9];
-    report.loopback = data[10];
+    report.inputSource = inputSource;
+    report.phantomPower = phantomPower;
+    report.loopback = loopback;
     return report;
 }

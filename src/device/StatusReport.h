@@ -12,7 +12,8 @@ struct StatusReport
     std::int32_t phantomPower = 0;
     std::int32_t loopback = 0;
 
-    /** The settings a report carries; nothing for a report of another length or with a loopback
-        byte above 1, which the device only sends when it is confused. */
+    /** The settings a report carries; nothing for a report of another length or with a byte that is
+        none of its setting's values (an input code above 3, +48V or loopback above 1), which the
+        device only sends when it is confused: the last valid state then stays. */
     static std::optional<StatusReport> decode (const std::uint8_t* data, int size);
 };

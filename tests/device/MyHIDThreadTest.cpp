@@ -71,14 +71,15 @@ TEST_F (MyHIDThreadTest, StoresValidStatusReportsAndTellsThePanelOfEach)
     mixer.I2CSetting = 7;
 
     simulation->sendInputReport (statusReport (32, 2, 1, 2)); // a loopback byte above 1: discarded whole
+    simulation->sendInputReport (statusReport (32, 9, 0, 1)); // an input code that is none
     simulation->sendInputReport (statusReport (16, 2, 1, 0)); // not a status report
     juce::Thread::sleep (100);
     EXPECT_EQ (statusCount.load(), 0);
     expectMixer (7, 7, 7);
 
-    simulation->sendInputReport (statusReport (32, 9, 0, 1)); // the input code is not checked here
+    simulation->sendInputReport (statusReport (32, 3, 0, 1));
     EXPECT_TRUE (dispatchUntil ([this] { return statusCount.load() == 1; }, 1000));
-    expectMixer (9, 0, 1);
+    expectMixer (3, 0, 1);
 
     simulation->sendStatus (2, 1, 0);
     EXPECT_TRUE (dispatchUntil ([this] { return statusCount.load() == 2; }, 1000));

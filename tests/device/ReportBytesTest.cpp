@@ -56,9 +56,15 @@ TEST (StatusReportTest, DecodesBytesEightToTenOfThirtyTwoByteReportsOnly)
 {
     const std::vector<StatusCase> cases {
         { report (32, 2, 1, 0), true, { 2, 1, 0 } },
-        { report (32, 9, 0, 1), true, { 9, 0, 1 } },     // the input code is not checked
-        { report (32, 255, 255, 1), true, { 255, 255, 1 } }, // unsigned bytes
-        { report (32, 2, 1, 2), false, {} },             // a loopback byte above 1 spoils the report
+        { report (32, 3, 0, 1), true, { 3, 0, 1 } },
+        { report (32, 0, 0, 0), true, { 0, 0, 0 } },
+        // A byte that is none of its setting's values spoils the whole report.
+        { report (32, 4, 0, 1), false, {} },
+        { report (32, 7, 1, 0), false, {} },
+        { report (32, 255, 0, 0), false, {} },
+        { report (32, 1, 2, 0), false, {} },
+        { report (32, 1, 255, 0), false, {} },
+        { report (32, 2, 1, 2), false, {} },
         { report (32, 1, 1, 0xFF), false, {} },
         { report (16, 2, 1, 0), false, {} },
         { report (64, 2, 1, 0), false, {} },
@@ -68,7 +74,8 @@ TEST (StatusReportTest, DecodesBytesEightToTenOfThirtyTwoByteReportsOnly)
     for (const auto& c : cases)
     {
         const auto decoded = StatusReport::decode (c.report.data(), (int) c.report.size());
-        ASSERT_EQ (decoded.has_value(), c.accepted) << "length " << c.report.size() << " byte 10 " << int (c.report[10]);
+        ASSERT_EQ (decoded.has_value(), c.accepted) << "length " << c.report.size() << " bytes 8-10 " << int (c.report[8])
+                                                       << " " << int (c.report[9]) << " " << int (c.report[10]);
         if (decoded)
         {
             EXPECT_EQ (decoded->inputSource, c.expected.inputSource);

@@ -1,21 +1,17 @@
 """The panel end to end on its Linux backend: udev devices and events faked with umockdev, the
 interface's hidraw node played by a fake Ostrel (fake_ostrel.py). One panel runs through the steps in
 order: arrival by a udev event (with the interface's sink and source in a PipeWire desktop of the
-test's own, pipewire_desktop.py), status request and the reported input shown, a click, removal, and a
-node the user may not open."""
+test's own, pipewire_desktop.py), status request and the reported input shown, a click, reports with
+bytes that are no setting, removal, and a node the user may not open."""
 
 import os
 import subprocess
 import sys
 import time
 
-# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's. Its
-# library is preloaded ahead of a sanitizer build's runtime, which is fine for what it wraps.
-if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
-    os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    os.environ["TSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("TSAN_OPTIONS"), "suppressions=" + os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "host", "linux", "tsan.supp")]))
-    os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
+from under_umockdev import run_under_umockdev
+
+run_under_umockdev()
 
 from e2e_runner import run_tests  # noqa: E402
 from linux_panel import LinuxPanel  # noqa: E402
@@ -84,6 +80,22 @@ def test_a_click_on_mic_sends_its_report_to_the_node(binary):
     assert report == bytes([0x11, 0x50, 0x01, 0x01, 0x01]) + bytes(11), report.hex(" ")
     assert 0.09 <= at - clicked <= latest(400) / 1000, f"control report {at - clicked:.3f} s after the click"
     wait_for_lit(run.screen, run.window, {"mic", "phantom"})
+
+
+def test_a_report_with_a_byte_that_is_no_setting_is_dropped(binary):
+    # MIC with +48V is shown. A +48V byte of 2, then an input byte of 7: the device is confused, and
+    # what the buttons show stays.
+    for settings in ([1, 2, 0], [7, 0, 0], [255, 1, 0]):
+        run.fake.send(bytes(8) + bytes(settings) + bytes(21))
+        time.sleep(latest(400) / 1000)
+        wait_for_lit(run.screen, run.window, {"mic", "phantom"})
+
+    # So a click goes on from what is shown: +48V off, MIC kept.
+    start = len(run.fake.received())
+    run.screen.click(run.window, *centre("phantom"))
+    _, report = wait_until(lambda: next(iter(run.reports_since(start, [0x11, 0x50])), None), 3, what="+48V's report")
+    assert report == bytes([0x11, 0x50, 0x01, 0x00, 0x01]) + bytes(11), report.hex(" ")
+    wait_for_lit(run.screen, run.window, {"mic"})
 
 
 def test_removal_gives_the_disconnected_look(binary):

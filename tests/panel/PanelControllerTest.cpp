@@ -223,7 +223,7 @@ TEST_F (PanelControllerTest, AFaderMoveUnmutesBothMuteElementsOnlyWhileMuted)
     }
 }
 
-TEST_F (PanelControllerTest, AStatusReportReachesTheButtons100MsLaterAndUnknownValuesLeaveThemOff)
+TEST_F (PanelControllerTest, AStatusReportReachesTheButtons100MsLaterAndOneWithUnknownValuesIsDropped)
 {
     struct Case
     {
@@ -236,9 +236,12 @@ TEST_F (PanelControllerTest, AStatusReportReachesTheButtons100MsLaterAndUnknownV
     };
 
     const Case cases[] = {
-        { "input 7, phantom 2", 7, 2, &MainComponent::micButton, true, nullptr, false },
         { "MIC/HI-Z with +48V", 3, 1, &MainComponent::lineButton, false, &MainComponent::micHizButton, true },
         { "HI-Z", 2, 0, &MainComponent::micButton, true, &MainComponent::hizButton, false },
+        // A report the device only sends when confused: what the buttons showed stays.
+        { "input 7", 7, 0, &MainComponent::micButton, true, &MainComponent::micButton, true },
+        { "input 255", 255, 1, &MainComponent::hizButton, false, &MainComponent::hizButton, false },
+        { "+48V 2", 1, 2, &MainComponent::micButton, true, &MainComponent::micButton, true },
     };
 
     auto& p = restoredPanel();
@@ -259,6 +262,14 @@ TEST_F (PanelControllerTest, AStatusReportReachesTheButtons100MsLaterAndUnknownV
 
         const auto sentAt = now();
         simulator().sendStatus (c.input, c.phantom, 1);
+
+        if (c.after == c.before && c.phantomAfter == c.phantomBefore)
+        {
+            // Long enough for an accepted report to have been shown.
+            runFor ((int) withSlack (300.0));
+            EXPECT_TRUE (shows (c.after, c.phantomAfter));
+            continue;
+        }
 
         double shownAt = 0;
         EXPECT_TRUE (runUntil ([&]
