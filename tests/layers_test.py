@@ -18,7 +18,7 @@ ALLOWED = {
     "host/sim": {"host/platform", "host/runloop", "identity"},
     "host/linux": {"host/platform", "host/runloop", "identity"},
     "device": {"host/platform", "host/runloop", "identity"},
-    "host": {"device", "host/platform", "identity"},
+    "host": {"device", "host/platform", "host/runloop", "identity"},
     "widgets": {ARTWORK},
     "routing": {"widgets", ARTWORK},
     "panel": {"routing", "widgets", "device", "host", "host/platform", "host/runloop", "identity", ARTWORK},

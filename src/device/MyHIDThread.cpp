@@ -8,8 +8,9 @@ constexpr int receiveTimeoutMilliseconds = 20;
 constexpr int stopTimeoutMilliseconds = 3000;
 } // namespace
 
-MyHIDThread::MyHIDThread (const juce::String& name, MixerState* mixerToFill, std::function<void()> onStatus)
-    : juce::Thread (name), mixer (mixerToFill), statusArrived (std::move (onStatus))
+MyHIDThread::MyHIDThread (const juce::String& name, MixerState* mixerToFill, std::function<void()> onStatus,
+                          platform::HidDeviceRef deviceToRead)
+    : juce::Thread (name), mixer (mixerToFill), statusArrived (std::move (onStatus)), device (std::move (deviceToRead))
 {
     startThread();
 }
@@ -30,8 +31,8 @@ void MyHIDThread::run()
 
     receiveBuffer.fill (0);
 
-    if (rawhid_open (ostrelVendorId, ostrelProductId, -1, -1) <= 0
-        && rawhid_open (-1, -1, ostrelUsagePage, ostrelUsage) <= 0)
+    if (rawhid_open (ostrelVendorId, ostrelProductId, -1, -1, device) <= 0
+        && rawhid_open (-1, -1, ostrelUsagePage, ostrelUsage, device) <= 0)
         return;
 
     // A stop requested while the devices were being opened found none to close: it is seen here.

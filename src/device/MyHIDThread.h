@@ -17,12 +17,14 @@ class MainComponent;
 class MyHIDThread : public juce::Thread
 {
 public:
-    /** For the panel, which defines it beside itself: after each accepted report the panel's
-        deviceStatusTimer is (re)started with 100 ms. */
+    /** For the panel, which defines it beside itself: reads the interface the panel writes to, and
+        after each accepted report the panel's deviceStatusTimer is (re)started with 100 ms. */
     MyHIDThread (const juce::String& name, MixerState* mixer, MainComponent* panel);
 
-    /** statusArrived runs on the reader thread after each accepted report. */
-    MyHIDThread (const juce::String& name, MixerState* mixer, std::function<void()> statusArrived);
+    /** statusArrived runs on the reader thread after each accepted report. Reads the given device, or
+        without one the first interface found. */
+    MyHIDThread (const juce::String& name, MixerState* mixer, std::function<void()> statusArrived,
+                 platform::HidDeviceRef device = nullptr);
 
     ~MyHIDThread() override;
 
@@ -33,6 +35,7 @@ private:
 
     MixerState* mixer;
     std::function<void()> statusArrived;
+    const platform::HidDeviceRef device;
     std::array<std::uint8_t, rawHidCapacity + 1> receiveBuffer {};
 
     JUCE_DECLARE_NON_COPYABLE (MyHIDThread)

@@ -47,6 +47,8 @@ struct RawHidLayer
 
     std::unique_ptr<platform::HidManager> manager;
     LiveRunLoops::Ref managerLoop;
+    /** When set, the one matching device the owner opens; the owner's alone, like the manager. */
+    platform::HidDeviceRef onlyDevice;
 };
 
 RawHidLayer& layer()
@@ -146,7 +148,11 @@ void input_callback (const Entry& entry, int result, platform::HidDevice* sender
 
 void attach_callback (int, const platform::HidDeviceRef& device)
 {
-    if (device == nullptr || device->open() != platform::hidSuccess)
+    if (device == nullptr)
+        return;
+
+    const auto& only = layer().onlyDevice;
+    if ((only != nullptr && ! only->sameDevice (*device)) || device->open() != platform::hidSuccess)
         return;
 
     auto entry = std::make_shared<RawHidDevice>();
@@ -185,7 +191,7 @@ void detach_callback (int, const platform::HidDeviceRef& device)
 }
 } // namespace
 
-int rawhid_open (int vendorId, int productId, int usagePage, int usage)
+int rawhid_open (int vendorId, int productId, int usagePage, int usage, platform::HidDeviceRef onlyDevice)
 {
     auto& state = layer();
     auto& loop = RunLoop::current();
@@ -202,6 +208,7 @@ int rawhid_open (int vendorId, int productId, int usagePage, int usage)
         state.owner = std::this_thread::get_id();
     }
 
+    state.onlyDevice = std::move (onlyDevice);
     state.manager = platform::Platform::get().createHidManager();
     if (state.manager == nullptr)
         return 0;

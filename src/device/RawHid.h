@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/platform/Hid.h"
+
 /** A small raw-HID layer for one reader thread: it opens the matching HID devices with a manager of its
     own, queues every input report per device and lets its caller wait for the next one.
 
@@ -11,8 +13,9 @@
 inline constexpr int rawHidCapacity = 64;
 
 /** Forgets the devices of an earlier call and opens every HID device that matches; an argument of 0 or
-    less takes no part in matching. Returns how many devices the list holds, 0 on any failure. */
-int rawhid_open (int vendorId, int productId, int usagePage, int usage);
+    less takes no part in matching. Given a device, only that one of the matching devices is opened.
+    Returns how many devices the list holds, 0 on any failure. */
+int rawhid_open (int vendorId, int productId, int usagePage, int usage, platform::HidDeviceRef onlyDevice = nullptr);
 
 /** The length of the device's next report, copied into buffer (at most capacity bytes); 0 when the
     timeout passed without one; -1 when the device does not exist, is not open, or went away. */

@@ -13,8 +13,6 @@ namespace audio = platform::audio;
 using platform::AudioObjectId;
 using platform::PropertyAddress;
 
-constexpr int searchRuns = 5;
-constexpr int searchPauseMilliseconds = 1000;
 constexpr int rateSettleMilliseconds = 300;
 constexpr std::array<double, 7> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
 
@@ -194,28 +192,6 @@ double readRate (AudioObjectId device, int& result)
 }
 
 } // namespace
-
-void findAudioDevice (DeviceIdentity& identity)
-{
-    const auto expectedName = juce::String (identity.audioDeviceName);
-    const auto expectedManufacturer = juce::String (identity.audioManufacturer);
-
-    for (int run = 1;; ++run)
-    {
-        CreateInputDeviceArray (expectedName, expectedManufacturer, identity);
-
-        if (gInAudioObjectID.load() != 0 && gOutAudioObjectID.load() != 0)
-        {
-            identity.raise (DeviceArrived);
-            return;
-        }
-
-        juce::Thread::sleep (searchPauseMilliseconds);
-
-        if (run == searchRuns)
-            return;
-    }
-}
 
 void CreateInputDeviceArray (const juce::String& expectedName, const juce::String& expectedManufacturer,
                              DeviceIdentity& identity)

@@ -11,10 +11,6 @@
     output volume and mute the panel shows. Every operation addresses gInAudioObjectID or
     gOutAudioObjectID; on an id of 0 reads give back their starting value and writes do nothing. */
 
-/** Searches for the interface's input and output devices, sleeping one second between runs (at most
-    five runs, on the calling thread), and raises DeviceArrived once both are known. */
-void findAudioDevice (DeviceIdentity& identity);
-
 /** One search over every host device, first for input streams, then for output streams. A matching
     device gets the change listener and becomes the id of its direction; the last match wins. */
 void CreateInputDeviceArray (const juce::String& expectedName, const juce::String& expectedManufacturer,

@@ -2,9 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "host/AudioDeviceAccess.h"
+#include "host/AudioDeviceSearch.h"
 #include "host/platform/Platform.h"
 #include "host/platform/RunLoop.h"
 
@@ -13,6 +15,63 @@ namespace
 /** The power connection, used to acknowledge sleep; 0 when the system offers no power messages. */
 int root_port = 0;
 std::unique_ptr<platform::HidManager> panelHidManager;
+
+/** What presence knows between notices. The panel talks to one interface at a time, reading and
+    writing alike (ghidInterface); others that are plugged in wait here, in the order they came, and
+    the first of them is taken when the one in use leaves. */
+struct Presence
+{
+    std::vector<platform::HidDeviceRef> waitingInterfaces;
+    /** An interface is there (its HID device is in use, or its USB device came without one) and has
+        not been told as removed. */
+    bool interfacePresent = false;
+    std::unique_ptr<AudioDeviceSearch> search;
+};
+
+Presence& presence()
+{
+    static Presence state;
+    return state;
+}
+
+AudioDeviceSearch& searchFor (DeviceIdentity& identity)
+{
+    auto& search = presence().search;
+    if (search == nullptr)
+        search = std::make_unique<AudioDeviceSearch> (identity);
+    return *search;
+}
+
+void interfaceCame (DeviceIdentity& identity)
+{
+    presence().interfacePresent = true;
+    searchFor (identity).start();
+}
+
+void interfaceLeft (DeviceIdentity& identity)
+{
+    auto& state = presence();
+    state.interfacePresent = false;
+    if (state.search != nullptr)
+        state.search->stop();
+
+    identity.raise (DeviceRemoved);
+    gInAudioObjectID = 0;
+    gOutAudioObjectID = 0;
+}
+
+/** The host's device list changed. An interface that is there but whose audio devices were never
+    found (the audio service started after the panel, a card profile switched on, a restart that
+    outlasted the search) is looked for again. */
+void hostDevicesChanged()
+{
+    auto& state = presence();
+    if (state.search == nullptr || ! state.interfacePresent || state.search->isTrying())
+        return;
+
+    if (gInAudioObjectID.load() == 0 || gOutAudioObjectID.load() == 0)
+        state.search->start();
+}
 
 /** The HID device is the interface: its ids, and a product name equal to the expected one in any case. */
 bool isInterface (const DeviceIdentity& identity, const platform::HidDevice& device)
@@ -40,6 +99,7 @@ bool isInterface (const DeviceIdentity& identity, const platform::UsbDevicePrope
     return *productId == identity.productId && *vendorId == identity.vendorId
         && *vendorName == identity.audioManufacturer && *productName == identity.hidProductName;
 }
+
 void raise (DeviceIdentity* identity, TELV_CallbackEvent event)
 {
     if (identity != nullptr)
@@ -52,8 +112,17 @@ void registerDevicePresence (DeviceIdentity& identity)
     auto& system = platform::Platform::get();
     auto* context = &identity;
 
+    releaseDevicePresence();
+    searchFor (identity);
+
     root_port = system.power().registerForSystemPower ([context] (platform::PowerMessage message, std::intptr_t argument)
                                                        { MySleepCallBack (context, message, argument); });
+
+    // Told on a thread of the audio service; the search lives on the message thread.
+    system.audio().addListener (platform::systemAudioObject,
+                                { platform::audio::devices, platform::audio::scopeGlobal, platform::audio::elementMain },
+                                [] (platform::AudioObjectId, const std::vector<platform::PropertyAddress>&)
+                                { platform::RunLoop::main().perform (hostDevicesChanged); });
 
     panelHidManager = system.createHidManager();
     if (panelHidManager != nullptr)
@@ -78,6 +147,7 @@ void releaseDevicePresence()
 {
     panelHidManager.reset();
     root_port = 0;
+    presence() = {};
 }
 
 void Handle_DeviceMatchingCallback (DeviceIdentity* identity, int, const platform::HidDeviceRef& device)
@@ -85,8 +155,17 @@ void Handle_DeviceMatchingCallback (DeviceIdentity* identity, int, const platfor
     if (identity == nullptr || device == nullptr || ! isInterface (*identity, *device))
         return;
 
+    // Another interface while one is in use waits for that one to leave.
+    if (ghidInterface != nullptr && ! ghidInterface->sameDevice (*device))
+    {
+        auto& waiting = presence().waitingInterfaces;
+        if (std::none_of (waiting.begin(), waiting.end(), [&] (const auto& other) { return other->sameDevice (*device); }))
+            waiting.push_back (device);
+        return;
+    }
+
     ghidInterface = device;
-    findAudioDevice (*identity);
+    interfaceCame (*identity);
 }
 
 void Handle_DeviceRemovalCallback (DeviceIdentity* identity, int, const platform::HidDeviceRef& device)
@@ -94,29 +173,46 @@ void Handle_DeviceRemovalCallback (DeviceIdentity* identity, int, const platform
     if (identity == nullptr || device == nullptr || ! isInterface (*identity, *device))
         return;
 
-    identity->raise (DeviceRemoved);
-    gInAudioObjectID = 0;
-    gOutAudioObjectID = 0;
+    auto& waiting = presence().waitingInterfaces;
+    waiting.erase (std::remove_if (waiting.begin(), waiting.end(), [&] (const auto& other) { return other->sameDevice (*device); }),
+                   waiting.end());
+
+    if (ghidInterface != nullptr && ! ghidInterface->sameDevice (*device))
+        return;
+
+    interfaceLeft (*identity);
+    ghidInterface = nullptr;
+
+    // Taken as if it had just been plugged in: its arrival, then the restore.
+    if (! waiting.empty())
+    {
+        const auto next = waiting.front();
+        waiting.erase (waiting.begin());
+        Handle_DeviceMatchingCallback (identity, 0, next);
+    }
 }
 
+// The USB notices stand in for the HID ones only while no interface is in use over HID: the HID
+// notices of the interface in use tell its arrival and removal, and a USB notice cannot say which of
+// two interfaces it is about.
 void USBPlugCallback (DeviceIdentity* identity, const std::vector<platform::UsbDeviceProperties>& devices)
 {
-    if (identity == nullptr)
+    if (identity == nullptr || ghidInterface != nullptr)
         return;
 
     for (const auto& device : devices)
         if (isInterface (*identity, device))
-            findAudioDevice (*identity);
+            interfaceCame (*identity);
 }
 
 void USBRemoveCallback (DeviceIdentity* identity, const std::vector<platform::UsbDeviceProperties>& devices)
 {
-    if (identity == nullptr)
+    if (identity == nullptr || ghidInterface != nullptr)
         return;
 
     for (const auto& device : devices)
         if (isInterface (*identity, device))
-            identity->raise (DeviceRemoved);
+            interfaceLeft (*identity);
 }
 
 void MySleepCallBack (DeviceIdentity* identity, platform::PowerMessage message, std::intptr_t argument)

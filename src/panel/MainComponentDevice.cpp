@@ -25,7 +25,7 @@ void sendReport (const ControlReport::Bytes& report)
 
 // The reader's constructor for the panel lives here, so that the reader needs nothing of the panel.
 MyHIDThread::MyHIDThread (const juce::String& name, MixerState* mixerToFill, MainComponent* panel)
-    : MyHIDThread (name, mixerToFill, [panel] { panel->startPanelTimer (deviceStatusTimer, 100); })
+    : MyHIDThread (name, mixerToFill, [panel] { panel->startPanelTimer (deviceStatusTimer, 100); }, ghidInterface)
 {
 }
 
@@ -77,9 +77,10 @@ void MainComponent::handleDeviceRemoved()
 {
     savePanelSettings();
 
-    // A restore still pending from the arrival would bring the connected look back with no
-    // interface there.
+    // A restore or a host refresh still pending from before would bring the connected look (or a
+    // rate of 0 kHz) back with no interface there.
     stopTimer (restoreSettingsTimer);
+    stopTimer (audioRefreshTimer);
     enabledButtons (false);
     statusReader.reset();
     accessNote.setVisible (false);
@@ -175,14 +176,18 @@ void MainComponent::sendStatusRequest()
 
 void MainComponent::updateConfiguration()
 {
-    if (volumeChangePending)
+    // Without the interface's audio devices there is nothing to show: the panel keeps its disconnected look.
+    if (volumeChangePending || gOutAudioObjectID.load() == 0)
         return;
 
     float left = 0.0f, right = 0.0f;
     readOutputVolume (1, left);
     readOutputVolume (2, right);
-    sliderOutLeft->setValue (left, juce::sendNotificationAsync);
-    sliderOutRight->setValue (right, juce::sendNotificationAsync);
+    // What the host holds is only shown: the faders take it to their scale and step, the read-outs say
+    // what the faders show, and nothing goes back. Writing the fader's rounding back would overwrite
+    // every volume the desktop's mixer sets (0 % would become an audible -45 dB).
+    sliderOutLeft->setValue (left, juce::dontSendNotification);
+    sliderOutRight->setValue (right, juce::dontSendNotification);
     setLevelLabels();
     initSampleRateLabel (formatNumber (hw_getSampleRate() / 1000.0));
 

@@ -23,8 +23,9 @@ FRAME = 17
 
 
 class FakeOstrel:
-    def __init__(self):
-        self.testbed = UMockdev.Testbed.new()
+    def __init__(self, beside=None):
+        """A second interface is made beside a first: in its testbed, with ports and nodes of its own."""
+        self.testbed = beside.testbed if beside is not None else UMockdev.Testbed.new()
         self.root = self.testbed.get_root_dir()
         # The testbed names itself to this process's C environment only; a child needs it passed on.
         self.environment = {"UMOCKDEV_DIR": self.root}
@@ -36,7 +37,7 @@ class FakeOstrel:
         self.node = None
         self.master = self.keeper = None
         self.responder = None
-        self.number = 0
+        self.number = 0 if beside is None else beside.number + 10
 
     def plug(self, access=True):
         """Adds the USB device, its interface, HID device and hidraw node; umockdev sends their add events."""

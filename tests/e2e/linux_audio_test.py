@@ -10,13 +10,9 @@ import subprocess
 import sys
 import time
 
-# umockdev fakes udev for this process and the panel it starts; its Python binding is Debian's. Its
-# library is preloaded ahead of a sanitizer build's runtime, which is fine for what it wraps.
-if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
-    os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    os.environ["TSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("TSAN_OPTIONS"), "suppressions=" + os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "host", "linux", "tsan.supp")]))
-    os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
+from under_umockdev import run_under_umockdev
+
+run_under_umockdev()
 
 from e2e_runner import run_tests  # noqa: E402
 from linux_panel import LinuxPanel  # noqa: E402
@@ -160,6 +156,35 @@ def test_changes_by_other_clients_reach_the_panel(binary):
     run.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate", "44100")
     wait_until(lambda: run.shows_rate(44100), 3, what="44.1 kHz read out")
     run.snapshot("other-clients")
+
+
+def test_volumes_other_clients_set_are_kept_as_they_set_them(binary):
+    index = next(line.split()[0] for line in run.desktop.run("pactl", "list", "short", "sinks").splitlines()
+                 if line.split()[1:2] == [SINK])
+    # pactl's percentages are cubic: 37 % is a linear 0.37³. Off the faders' 3 dB steps, below and above
+    # their range, the two channels apart, and the same while the sink is muted.
+    cases = [(["0%"], False), (["37%"], False), (["150%"], False), (["300%"], False), (["10%", "90%"], False),
+             (["37%"], True)]
+    for volumes, muted in cases:
+        run.desktop.run("pactl", "set-sink-mute", SINK, "1" if muted else "0")
+        wait_until(lambda: is_lit(run.screen.place(run.window, "mute")) == muted, 3, what=f"the mute button {'lit' if muted else 'unlit'}")
+        expected = [(float(v.rstrip("%")) / 100) ** 3 for v in volumes]
+        expected = expected * 2 if len(expected) == 1 else expected
+        with subprocess.Popen(["pactl", "subscribe"], env=run.desktop.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True) as events:
+            time.sleep(0.5)
+            run.desktop.run("pactl", "set-sink-volume", SINK, *volumes)
+            # The panel's write came 50-70 ms after the other client's.
+            time.sleep(1.0)
+            events.terminate()
+            changes = [line for line in events.communicate()[0].splitlines() if line == f"Event 'change' on sink #{index}"]
+        channels, mute, _ = run.sink()
+        case = f"{' '.join(volumes)}{' muted' if muted else ''}"
+        assert channels is not None and all(abs(a - b) < 1e-3 for a, b in zip(channels, expected)), \
+            f"{case}: the sink holds {channels}, the client set {expected}"
+        assert mute is muted, f"{case}: mute is {mute}"
+        assert len(changes) == 1, f"{case}: {len(changes)} changes of the sink"
+    run.snapshot("other-clients-volumes")
 
 
 def test_a_restarted_pipewire_is_found_again(binary):

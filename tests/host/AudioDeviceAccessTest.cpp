@@ -1,4 +1,5 @@
 #include "host/AudioDeviceAccess.h"
+#include "host/AudioDeviceSearch.h"
 
 #include <algorithm>
 #include <string>
@@ -83,37 +84,51 @@ TEST_F (AudioDeviceSearchTest, TheLastMatchInListOrderWinsAndASearchNeverClears)
     EXPECT_NE (gInAudioObjectID.load(), 0u);
 }
 
-TEST_F (AudioDeviceSearchTest, ADeviceThatAppearsAfterTwoSecondsIsFoundByTheRetries)
+TEST_F (AudioDeviceSearchTest, ADeviceThatAppearsAfterTwoSecondsIsFoundByTheRetriesWhileTheMessageThreadRuns)
 {
     auto options = unplugged();
     options.audioDelayMs = 2000;
     auto& system = installSimulation (options);
     system.plug();
 
+    AudioDeviceSearch search (identity());
     const auto start = juce::Time::getMillisecondCounter();
-    findAudioDevice (identity());
+    search.start();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 500u) << "a search never holds up its caller";
+    EXPECT_TRUE (search.isTrying());
+
+    ASSERT_TRUE (dispatchUntil ([] { return ! events().empty(); }, 5000));
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
     EXPECT_EQ (events(), std::vector<TELV_CallbackEvent> { DeviceArrived });
     EXPECT_EQ (eventContexts().front(), identity().context.load());
     EXPECT_EQ (gOutAudioObjectID.load(), system.audioService().ostrelDevice());
     EXPECT_GE (elapsed, 2000u);
-    EXPECT_LT (elapsed, 4000u) << "found by the third run";
+    EXPECT_LT (elapsed, 4000u) << "found by the third try";
+    EXPECT_FALSE (search.isTrying());
 }
 
-TEST_F (AudioDeviceSearchTest, GivesUpAfterFiveRunsWithoutAnEvent)
+TEST_F (AudioDeviceSearchTest, GivesUpAfterFiveTriesASecondApartWithoutAnEvent)
 {
-    installSimulation (unplugged());
+    auto& system = installSimulation (unplugged());
+    AudioDeviceSearch search (identity());
 
     const auto start = juce::Time::getMillisecondCounter();
-    findAudioDevice (identity());
+    search.start();
+    search.start(); // a second start while trying is the same search
+    ASSERT_TRUE (dispatchUntil ([&] { return ! search.isTrying(); }, 7000));
     const auto elapsed = juce::Time::getMillisecondCounter() - start;
 
     EXPECT_TRUE (events().empty());
     EXPECT_EQ (gInAudioObjectID.load(), 0u);
     EXPECT_EQ (gOutAudioObjectID.load(), 0u);
-    EXPECT_GE (elapsed, 5000u) << "a one-second pause after each of the five runs";
-    EXPECT_LT (elapsed, 6500u);
+    EXPECT_GE (elapsed, 4000u) << "a one-second pause between the five tries";
+    EXPECT_LT (elapsed, 5500u);
+
+    // No sixth try: devices that come now are not found by this search.
+    system.plug();
+    dispatchFor (1500);
+    EXPECT_TRUE (events().empty());
 }
 
 class SampleRateTest : public SimulatedSystemTest

@@ -45,19 +45,90 @@ TEST_F (DevicePresenceTest, BothArrivalOrdersEndInTheSameState)
             USBPlugCallback (&identity(), { ostrelUsbProperties() });
             EXPECT_EQ (ghidInterface, nullptr) << "the USB notice alone knows no HID device";
             Handle_DeviceMatchingCallback (&identity(), 0, device);
+            EXPECT_EQ (events(), (std::vector<TELV_CallbackEvent> { DeviceArrived, DeviceArrived }));
         }
         else
         {
             Handle_DeviceMatchingCallback (&identity(), 0, device);
             USBPlugCallback (&identity(), { ostrelUsbProperties() });
+            EXPECT_EQ (events(), std::vector<TELV_CallbackEvent> { DeviceArrived }) << "the interface in use is told by HID";
         }
 
-        EXPECT_EQ (events(), (std::vector<TELV_CallbackEvent> { DeviceArrived, DeviceArrived }));
         EXPECT_EQ (ghidInterface, device);
         EXPECT_EQ (gInAudioObjectID.load(), system.audioService().ostrelDevice());
         EXPECT_EQ (gOutAudioObjectID.load(), system.audioService().ostrelDevice());
         TearDown();
     }
+}
+
+TEST_F (DevicePresenceTest, OneInterfaceIsUsedAtATimeAndASecondIsTakenWhenTheFirstLeaves)
+{
+    auto& system = installSimulation();
+    system.addHidDevice (ostrelVendorId, ostrelProductId, 0xFFC0, 0x0C00, "Ostrel");
+    std::vector<platform::HidDeviceRef> both;
+    {
+        auto manager = platform::Platform::get().createHidManager();
+        manager->setMatching ({ { ostrelVendorId, ostrelProductId, 0, 0 } });
+        manager->setDeviceMatchingCallback ([&] (int, platform::HidDeviceRef device) { both.push_back (device); });
+        manager->schedule (platform::RunLoop::main());
+        manager->open();
+        dispatchFor (50);
+        manager->unschedule (platform::RunLoop::main());
+    }
+    ASSERT_EQ (both.size(), 2u);
+    ASSERT_FALSE (both[0]->sameDevice (*both[1]));
+    const auto first = both[0], second = both[1];
+
+    Handle_DeviceMatchingCallback (&identity(), 0, first);
+    Handle_DeviceMatchingCallback (&identity(), 0, second);
+    USBPlugCallback (&identity(), { ostrelUsbProperties() });
+    EXPECT_EQ (ghidInterface, first) << "the one in use stays in use";
+    EXPECT_EQ (events(), std::vector<TELV_CallbackEvent> { DeviceArrived });
+
+    // The other one leaving, by HID or USB, is nothing to the panel.
+    Handle_DeviceRemovalCallback (&identity(), 0, second);
+    USBRemoveCallback (&identity(), { ostrelUsbProperties() });
+    EXPECT_EQ (ghidInterface, first);
+    EXPECT_EQ (events(), std::vector<TELV_CallbackEvent> { DeviceArrived });
+
+    // The one in use leaving while another is there: the other arrives as on a plug.
+    Handle_DeviceMatchingCallback (&identity(), 0, second);
+    Handle_DeviceRemovalCallback (&identity(), 0, first);
+    EXPECT_EQ (events(), (std::vector<TELV_CallbackEvent> { DeviceArrived, DeviceRemoved, DeviceArrived }));
+    EXPECT_EQ (ghidInterface, second);
+    EXPECT_EQ (gOutAudioObjectID.load(), system.audioService().ostrelDevice());
+
+    Handle_DeviceRemovalCallback (&identity(), 0, second);
+    EXPECT_EQ (ghidInterface, nullptr);
+    EXPECT_EQ (events().back(), DeviceRemoved);
+    EXPECT_EQ (gOutAudioObjectID.load(), 0u);
+}
+
+TEST_F (DevicePresenceTest, AudioDevicesThatComeAfterTheSearchGaveUpAreFoundOnTheHostsDeviceListChange)
+{
+    auto options = sim::SimulatedPlatformOptions {};
+    options.pluggedAtStart = false;
+    options.audioDelayMs = 600000;
+    auto& system = installSimulation (options);
+    registerDevicePresence (identity());
+    system.plug();
+    dispatchFor (5500);
+    ASSERT_TRUE (events().empty()) << "the interface has no audio devices yet";
+
+    // Another device in the list while the interface's are still missing: nothing to find.
+    system.audioService().addDevice ("Speakers", "Other Audio", 0, 2);
+    dispatchFor (200);
+    EXPECT_TRUE (events().empty());
+
+    system.audioService().addDevice (ostrelProductName, ostrelManufacturer, 2, 2);
+    ASSERT_TRUE (dispatchUntil ([] { return ! events().empty(); }, 2000));
+    EXPECT_EQ (events(), std::vector<TELV_CallbackEvent> { DeviceArrived });
+    EXPECT_NE (gOutAudioObjectID.load(), 0u);
+
+    // Once found, list changes search no more.
+    system.audioService().addDevice ("Headset", "Other Audio", 2, 2);
+    dispatchFor (200);
+    EXPECT_EQ (events().size(), 1u);
 }
 
 TEST_F (DevicePresenceTest, TheHidPathIgnoresTheCaseOfTheProductName)
@@ -121,15 +192,16 @@ TEST_F (DevicePresenceTest, PlugAndUnplugRaiseTheEventsAndClearTheAudioIds)
     EXPECT_TRUE (events().empty());
 
     system.plug();
-    ASSERT_TRUE (dispatchUntil ([] { return events().size() == 2; }, 2000));
-    EXPECT_EQ (events(), (std::vector<TELV_CallbackEvent> { DeviceArrived, DeviceArrived }));
+    ASSERT_TRUE (dispatchUntil ([] { return ! events().empty(); }, 2000));
+    dispatchFor (100);
+    EXPECT_EQ (events(), std::vector<TELV_CallbackEvent> { DeviceArrived }) << "the HID notice came first and tells it";
     ASSERT_NE (ghidInterface, nullptr);
     EXPECT_EQ (gOutAudioObjectID.load(), system.audioService().ostrelDevice());
 
     system.unplug();
-    ASSERT_TRUE (dispatchUntil ([] { return events().size() == 4; }, 2000));
-    EXPECT_EQ (events()[2], DeviceRemoved);
-    EXPECT_EQ (events()[3], DeviceRemoved) << "the HID and the USB removal each tell it";
+    ASSERT_TRUE (dispatchUntil ([] { return events().size() == 3; }, 2000));
+    EXPECT_EQ (events()[1], DeviceRemoved);
+    EXPECT_EQ (events()[2], DeviceRemoved) << "the HID and the USB removal each tell it";
     EXPECT_EQ (gInAudioObjectID.load(), 0u);
     EXPECT_EQ (gOutAudioObjectID.load(), 0u);
 }

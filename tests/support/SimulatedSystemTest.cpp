@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "host/DevicePresence.h"
+
 namespace
 {
 std::mutex eventLock;
@@ -19,6 +21,7 @@ void recordEvent (void* context, void*, TELV_CallbackEvent event)
 
 void clearSharedRecords()
 {
+    releaseDevicePresence();
     ghidInterface = nullptr;
     gInAudioObjectID = 0;
     gOutAudioObjectID = 0;

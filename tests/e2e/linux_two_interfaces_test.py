@@ -1,0 +1,114 @@
+"""Two Ostrels plugged at once, on the Linux backend (udev faked with umockdev, each interface's node
+played by a fake Ostrel, a PipeWire desktop of the test's own): the panel reads and writes the one that
+came first, the second one's coming and going changes nothing, and when the first leaves the panel
+takes the second as it would on a plug. One panel runs through the steps in order."""
+
+import sys
+import time
+
+from under_umockdev import run_under_umockdev
+
+run_under_umockdev()
+
+from e2e_runner import run_tests  # noqa: E402
+from fake_ostrel import FakeOstrel  # noqa: E402
+from linux_panel import LinuxPanel  # noqa: E402
+from ostrel_driver import centre, latest, wait_for_lit, wait_until  # noqa: E402
+
+RESTORE_MS = 2800
+
+
+def status(input_code, phantom):
+    return bytes(8) + bytes([input_code, phantom, 0]) + bytes(21)
+
+
+def reports(fake, prefix, start=0):
+    return [(at, report) for at, report in fake.received()[start:] if report[:len(prefix)] == bytes(prefix)]
+
+
+class Run(LinuxPanel):
+    def __init__(self, binary):
+        super().__init__(binary)
+        self.first = self.fake
+        self.second = FakeOstrel(beside=self.first)
+
+    def click_and_wait_for_report(self, name, fake):
+        """The click's control report; returns once the status request after it has been answered and shown."""
+        start = len(fake.received())
+        self.screen.click(self.window, *centre(name))
+        _, report = wait_until(lambda: next(iter(reports(fake, [0x11, 0x50], start)), None), 3, what=f"{name}'s report")
+        wait_until(lambda: reports(fake, [0x00, 0x51], start), 3, what=f"the status request after {name}'s report")
+        time.sleep(latest(300) / 1000)
+        return report
+
+
+run = None
+
+
+def test_the_first_interface_is_read_and_written_and_the_second_waits(binary):
+    global run
+    run = Run(binary)
+    run.start()
+    time.sleep(1.0)
+    run.disconnected = run.regions()
+
+    run.first.plug()
+    wait_until(lambda: reports(run.first, [0x11, 0x50]), 6, what="the restore on the first interface")
+    run.second.plug()
+    # Long enough for an arrival that the second one started to have restored by now.
+    time.sleep((RESTORE_MS + latest(700)) / 1000)
+    assert run.second.received() == [], f"the second interface was sent {run.second.received()}"
+
+    report = run.click_and_wait_for_report("mic", run.first)
+    assert report == bytes([0x11, 0x50, 0x01, 0x00, 0x01]) + bytes(11), report.hex(" ")
+    wait_for_lit(run.screen, run.window, {"mic"})
+
+    # What the first reports is shown; what the second reports is not.
+    run.first.send(status(2, 0))
+    wait_for_lit(run.screen, run.window, {"hiz"})
+    run.second.send(status(3, 1))
+    time.sleep(latest(400) / 1000)
+    wait_for_lit(run.screen, run.window, {"hiz"})
+    assert run.second.received() == [], f"the second interface was sent {run.second.received()}"
+    run.snapshot("first-of-two")
+
+
+def test_the_second_leaving_changes_nothing(binary):
+    run.second.unplug()
+    time.sleep(latest(500) / 1000)
+    assert not run.looks_disconnected(), "the panel let go of the first interface when the second left"
+    report = run.click_and_wait_for_report("line", run.first)
+    assert report == bytes([0x11, 0x50, 0x00, 0x00, 0x01]) + bytes(11), report.hex(" ")
+
+
+def test_when_the_first_leaves_the_second_is_taken_as_on_a_plug(binary):
+    run.second.plug()
+    time.sleep(latest(300) / 1000)
+    unplugged = time.monotonic()
+    run.first.unplug()
+
+    at, _ = wait_until(lambda: next(iter(reports(run.second, [0x00, 0x51])), None), 5, what="a status request to the second")
+    assert at - unplugged <= latest(1500) / 1000, f"status request {at - unplugged:.3f} s after the unplug"
+    restore_at, _ = wait_until(lambda: next(iter(reports(run.second, [0x11, 0x50])), None), 6, what="the restore on the second")
+    assert RESTORE_MS / 1000 <= restore_at - unplugged, f"restore {restore_at - unplugged:.3f} s after the unplug"
+    # The restore's own status request is answered with what the restore sent; that is shown first.
+    wait_until(lambda: len(reports(run.second, [0x00, 0x51])) >= 2, 3, what="the restore's status request")
+    time.sleep(latest(300) / 1000)
+
+    run.second.send(status(2, 1))
+    wait_for_lit(run.screen, run.window, {"hiz", "phantom"})
+    time.sleep(latest(300) / 1000)
+    report = run.click_and_wait_for_report("mic", run.second)
+    assert report[:2] == bytes([0x11, 0x50]) and report[2] == 0x01, report.hex(" ")
+    run.snapshot("second-taken")
+
+    run.second.unplug()
+    wait_until(run.looks_disconnected, 3, what="the disconnected look once both are gone")
+
+
+if __name__ == "__main__":
+    try:
+        run_tests(globals(), sys.argv[1])
+    finally:
+        if run is not None:
+            run.close()
