@@ -4,9 +4,9 @@
 
 /** A short note over the panel's picture, for what a user who started the panel from the desktop menu
     never reads on standard error: that the interface may not be opened, that the settings cannot be
-    saved. Each place is a band of artwork clear of every control (the maker's name along the bottom,
-    the product's name along the top), so two notes never cover each other or a control. It lets clicks
-    through; hidden, it leaves the panel's look as it is. */
+    saved. Two places, so that both notes can show at once: along the top, over the product's name and
+    clear of every control; along the bottom, over the maker's name and the output's read-outs. It lets
+    clicks through; hidden, it leaves the panel's look as it is. */
 class PanelNote : public juce::Component
 {
 public:
