@@ -17,3 +17,6 @@ set(OSTREL_PACKAGING_DIR ${PROJECT_BINARY_DIR}/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/70-ostrel.rules.in ${OSTREL_PACKAGING_DIR}/70-ostrel.rules @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/com.example.telvaudio.Ostrel.metainfo.xml.in
                ${OSTREL_PACKAGING_DIR}/com.example.telvaudio.Ostrel.metainfo.xml @ONLY)
+# The same ids for the Debian package's maintainer scripts, which apply the rule to an interface that is
+# already plugged in.
+file(CONFIGURE OUTPUT ${OSTREL_PACKAGING_DIR}/usb-id CONTENT "${OSTREL_VendorId_LOWER} ${OSTREL_ProductId_LOWER}\n")

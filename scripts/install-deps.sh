@@ -22,6 +22,8 @@ packages=(
   clang-14 libclang-rt-14-dev util-linux
   # the stacks of a test that hangs
   gdb
+  # validating the AppStream metainfo
+  appstream
 )
 
 missing=()
