@@ -328,7 +328,8 @@ def test_settings_that_cannot_be_saved_are_said_once_kept_and_saved_when_they_ca
         window = find_window(process=app)
         wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=10, what="the restore")
         with Screen() as screen:
-            note_area = (0, PANEL_HEIGHT + STRIP - 32, PANEL_WIDTH, 32)
+            # The note's place: along the top of the picture, under the menu strip.
+            note_area = (0, STRIP, PANEL_WIDTH, 72)
             plain = screen.region(window, *note_area)
             screen.click(window, *centre("mic"))
             wait_until(lambda: b"cannot save" in told(errors), timeout=6, what="the failed save to be said")
