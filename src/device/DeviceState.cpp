@@ -10,15 +10,3 @@ void DeviceIdentity::raise (TELV_CallbackEvent event)
     if (eventCallback != nullptr)
         eventCallback (context.load(), nullptr, event);
 }
-
-void CHidApp::DisConnectHidDev()
-{
-    if (ghidInterface == nullptr)
-    {
-        isConnected = false;
-        return;
-    }
-
-    if (ghidInterface->close() == platform::hidSuccess)
-        isConnected = false;
-}

@@ -62,13 +62,3 @@ extern platform::HidDeviceRef ghidInterface;
     message thread, read also on the audio service's thread. */
 extern std::atomic<platform::AudioObjectId> gInAudioObjectID;
 extern std::atomic<platform::AudioObjectId> gOutAudioObjectID;
-
-/** The panel's connection to the interface's HID device. */
-class CHidApp
-{
-public:
-    bool isConnected = false;
-
-    /** Closes ghidInterface if set; isConnected turns false unless the close fails. */
-    void DisConnectHidDev();
-};

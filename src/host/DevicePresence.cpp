@@ -148,6 +148,7 @@ void releaseDevicePresence()
     panelHidManager.reset();
     root_port = 0;
     presence() = {};
+    ghidInterface = nullptr;
 }
 
 void Handle_DeviceMatchingCallback (DeviceIdentity* identity, int, const platform::HidDeviceRef& device)

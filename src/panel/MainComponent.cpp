@@ -1,6 +1,6 @@
 #include "panel/MainComponent.h"
 
-#include "device/MyHIDThread.h"
+#include "device/HidLink.h"
 #include "panel/PanelSettingsOptions.h"
 #include "panel/UnreadableSettings.h"
 #include "routing/LoopbackDialogWindow.h"
@@ -165,13 +165,7 @@ MainComponent::~MainComponent()
 
     removeKeyListener (applicationCommandManager->getKeyMappings());
 
-    if (hidConnection != nullptr)
-    {
-        hidConnection->DisConnectHidDev();
-        statusReader.reset();
-        ghidInterface.reset();
-        hidConnection.reset();
-    }
+    hidLink.reset();
 
     mydeviceStruct.context = nullptr;
 

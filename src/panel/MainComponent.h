@@ -19,7 +19,8 @@
 #include "widgets/TELVdBLabelLookAndFeel.h"
 #include "widgets/TelvSliderLookAndFeel2.h"
 
-class MyHIDThread;
+class HidLink;
+struct StatusReport;
 
 /** The control panel: a picture of the device's front with live controls on it. It owns every
     control, both dialogs with their windows, the settings store and, while the interface is
@@ -107,8 +108,8 @@ public:
     std::unique_ptr<PatchWeaveLoopbackDialog> loopbackDialog;
     std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
     std::unique_ptr<AboutWindow> aboutComponent;
-    std::unique_ptr<CHidApp> hidConnection;
-    std::unique_ptr<MyHIDThread> statusReader;
+    /** The interface's HID device while it is connected. */
+    std::unique_ptr<HidLink> hidLink;
     /** Shown while the interface is there but this user may not open it. */
     PanelNote accessNote { PanelNote::Place::bottom };
     MixerState myMixer;
@@ -140,8 +141,10 @@ private:
     void handleDeviceArrived();
     void handleDeviceRemoved();
     void registerDeviceNotifications();
-    /** Opens ghidInterface; the access note shows while the interface is there but may not be opened. */
+    /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
     bool openHidInterface();
+    /** A status report the interface sent: shown 100 ms after the last of a burst. */
+    void takeDeviceStatus (const StatusReport&);
 
     RescaledArtwork smallArtworkOff;
     RescaledArtwork smallArtworkOn;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "device/ControlReport.h"
-#include "device/MyHIDThread.h"
+#include "device/HidLink.h"
 #include "host/AudioDeviceAccess.h"
 #include "host/DevicePresence.h"
 
@@ -16,18 +16,7 @@ void copyName (char (&field)[64], const char* text)
     std::strncpy (field, text, sizeof (field) - 1);
     field[sizeof (field) - 1] = '\0';
 }
-
-void sendReport (const ControlReport::Bytes& report)
-{
-    ghidInterface->setReport (platform::HidReportType::output, 0, report.data(), report.size());
-}
 } // namespace
-
-// The reader's constructor for the panel lives here, so that the reader needs nothing of the panel.
-MyHIDThread::MyHIDThread (const juce::String& name, MixerState* mixerToFill, MainComponent* panel)
-    : MyHIDThread (name, mixerToFill, [panel] { panel->startPanelTimer (deviceStatusTimer, 100); }, ghidInterface)
-{
-}
 
 void MainComponent::OnApiCallback (void* context, void*, TELV_CallbackEvent event)
 {
@@ -82,15 +71,8 @@ void MainComponent::handleDeviceRemoved()
     stopTimer (restoreSettingsTimer);
     stopTimer (audioRefreshTimer);
     enabledButtons (false);
-    statusReader.reset();
+    hidLink.reset();
     accessNote.setVisible (false);
-
-    if (hidConnection != nullptr)
-    {
-        hidConnection->DisConnectHidDev();
-        hidConnection.reset();
-        ghidInterface = nullptr;
-    }
 
     if (loopbackDialog != nullptr)
         loopbackDialog->setSourcesAvailable (false);
@@ -103,20 +85,13 @@ void MainComponent::handleDeviceArrived()
     for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
         button->setVisible (false);
 
-    if (hidConnection == nullptr)
-        hidConnection = std::make_unique<CHidApp>();
-
     if (ghidInterface != nullptr)
     {
-        hidConnection->isConnected = openHidInterface();
+        hidLink.reset();
+        hidLink = std::make_unique<HidLink> (ghidInterface, [this] (const StatusReport& status) { takeDeviceStatus (status); });
 
-        if (hidConnection->isConnected)
-        {
-            // Both readers would share one raw-HID device list, which a new reader's open frees.
-            statusReader.reset();
-            statusReader = std::make_unique<MyHIDThread> ("OSTREL", &myMixer, this);
+        if (openHidInterface())
             startPanelTimer (statusRequestTimer, 100);
-        }
     }
 
     setLevelLabels();
@@ -147,31 +122,35 @@ void MainComponent::registerDeviceNotifications()
 
 void MainComponent::sendHIDChange()
 {
-    if (hidConnection == nullptr || ghidInterface == nullptr)
-        return;
-
     // Opening again before every report is how a vanished device is noticed on this path.
-    hidConnection->isConnected = openHidInterface();
-    if (! hidConnection->isConnected)
+    if (hidLink == nullptr || ! openHidInterface())
         return;
 
     int inputSource = 0;
     getInputSelect (inputSource);
     const int phantomPower = phantomButton->getToggleState() ? 1 : 0;
-    sendReport (ControlReport::settings (inputSource, phantomPower, loopbackDialog->getLoopbackState()));
+    hidLink->send (ControlReport::settings (inputSource, phantomPower, loopbackDialog->getLoopbackState()));
 }
 
 bool MainComponent::openHidInterface()
 {
-    const auto result = ghidInterface->open();
+    const auto result = hidLink->open();
     accessNote.setVisible (result == platform::hidNoAccess);
     return result == platform::hidSuccess;
 }
 
 void MainComponent::sendStatusRequest()
 {
-    if (hidConnection != nullptr && hidConnection->isConnected && ghidInterface != nullptr)
-        sendReport (ControlReport::statusRequest());
+    if (hidLink != nullptr && hidLink->isOpen())
+        hidLink->send (ControlReport::statusRequest());
+}
+
+void MainComponent::takeDeviceStatus (const StatusReport& status)
+{
+    myMixer.InputSeletion = status.inputSource;
+    myMixer.PhantomPower = status.phantomPower;
+    myMixer.I2CSetting = status.loopback;
+    startPanelTimer (deviceStatusTimer, 100);
 }
 
 void MainComponent::updateConfiguration()

@@ -1,4 +1,4 @@
-#include "device/MyHIDThread.h"
+#include "device/HidLink.h"
 #include "support/SimulatedPanelFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ public:
     {
         auto& p = panel();
         simulator().unplug();
-        runUntil ([&] { return p.hidConnection == nullptr; }, 2000);
+        runUntil ([&] { return p.hidLink == nullptr; }, 2000);
         simulator().setAudioDelayMs (delayMs);
         simulator().plug();
     }
@@ -65,7 +65,7 @@ TEST_P (VanishingInterfaceTest, LetsGoSendsNothingMoreAndRestoresOnReturn)
     auto& p = panel();
     const auto goneAt = GetParam().vanish (*this);
 
-    ASSERT_TRUE (runUntil ([&] { return p.hidConnection == nullptr && p.statusReader == nullptr; }, 2000));
+    ASSERT_TRUE (runUntil ([&] { return p.hidLink == nullptr; }, 2000));
     runNoting (400);
     EXPECT_FALSE (p.muteButton->isVisible());
     EXPECT_EQ (ghidInterface, nullptr);
@@ -78,8 +78,7 @@ TEST_P (VanishingInterfaceTest, LetsGoSendsNothingMoreAndRestoresOnReturn)
     ASSERT_TRUE (waitForRestore());
     runNoting (300);
     EXPECT_TRUE (p.muteButton->isVisible());
-    ASSERT_NE (p.statusReader, nullptr);
-    EXPECT_TRUE (p.statusReader->isThreadRunning());
+    ASSERT_TRUE (p.hidLink != nullptr && p.hidLink->isOpen());
     ASSERT_FALSE (controlReports().empty());
     EXPECT_EQ (controlReports()[0].bytes, controlBytes (1, 0, 1)) << "MIC was saved by the click before the first removal";
 }
@@ -103,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P (
                      {
                          auto& p = fixture.afterChoosingMic (50);
                          fixture.replugWithAudioDelay (0);
-                         fixture.runUntil ([&] { return p.statusReader != nullptr; }, 2000);
+                         fixture.runUntil ([&] { return p.hidLink != nullptr; }, 2000);
                          fixture.runFor (1000);
                          return unplugNow (fixture.simulator());
                      } },
@@ -113,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P (
                          fixture.afterChoosingMic (30);
                          return unplugNow (fixture.simulator());
                      } },
-        VanishCase { "DuringTheReadersWait",
+        VanishCase { "WhileWaitingForAReport",
                      [] (VanishingInterfaceTest& fixture)
                      {
                          fixture.afterChoosingMic (600);
@@ -162,6 +161,6 @@ TEST_F (HostAudioAwayTest, TheInterfaceKeepsBeingControlledWhileItsAudioDevicesA
     p.micButton->triggerClick();
     runNoting (400);
     expectOneReportAfter (againAt, controlBytes (1, 0, 1));
-    EXPECT_TRUE (p.statusReader != nullptr && p.statusReader->isThreadRunning());
+    EXPECT_TRUE (p.hidLink != nullptr && p.hidLink->isOpen());
 }
 } // namespace

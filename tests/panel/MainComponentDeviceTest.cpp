@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "device/MyHIDThread.h"
+#include "device/HidLink.h"
 #include "support/SimulatedPanelFixture.h"
 
 namespace
@@ -14,11 +14,11 @@ class PluggedPanelTest : public SimulatedPanelFixture
 protected:
     PluggedPanelTest() : SimulatedPanelFixture (true) {}
 
-    /** The panel once the interface's HID device arrived and its reader runs. */
+    /** The panel once the interface's HID device arrived and its link is open. */
     MainComponent& connectedPanel()
     {
         auto& p = panel();
-        EXPECT_TRUE (runUntil ([&] { return p.statusReader != nullptr; }, 3000));
+        EXPECT_TRUE (runUntil ([&] { return p.hidLink != nullptr && p.hidLink->isOpen(); }, 3000));
         return p;
     }
 
@@ -30,19 +30,17 @@ protected:
     }
 };
 
-TEST_F (PluggedPanelTest, ASecondArrivalReplacesTheReaderSoThatExactlyOneRuns)
+TEST_F (PluggedPanelTest, ASecondArrivalReplacesTheLinkAndReportsStillReachThePanel)
 {
     auto& p = connectedPanel();
 
     MainComponent::OnApiCallback (&p, nullptr, DeviceArrived);
 
-    ASSERT_NE (p.statusReader, nullptr);
-    ASSERT_TRUE (p.hidConnection != nullptr && p.hidConnection->isConnected);
+    ASSERT_TRUE (p.hidLink != nullptr && p.hidLink->isOpen());
 
     runFor (100);
     simulator().sendStatus (3, 1, 1);
-    EXPECT_TRUE (runUntil ([&] { return p.myMixer.InputSeletion.load() == 3; }, 1000)) << "the new reader listens";
-    EXPECT_TRUE (p.statusReader->isThreadRunning());
+    EXPECT_TRUE (runUntil ([&] { return p.myMixer.InputSeletion.load() == 3; }, 1000)) << "the new link listens";
 }
 
 TEST_F (PluggedPanelTest, TheArrivalAsksForTheStatusAndShowsTheHostsRate)
@@ -79,14 +77,14 @@ TEST_F (PluggedPanelTest, RemovalTwiceLeavesTheDisconnectedPanel)
     auto& p = connectedPanel();
 
     simulator().unplug();
-    ASSERT_TRUE (runUntil ([&] { return p.hidConnection == nullptr; }, 2000));
+    ASSERT_TRUE (runUntil ([&] { return p.hidLink == nullptr; }, 2000));
 
     for (int removal = 0; removal < 2; ++removal)
     {
         if (removal == 1)
             MainComponent::OnApiCallback (&p, nullptr, DeviceRemoved);
 
-        EXPECT_EQ (p.statusReader, nullptr);
+        EXPECT_EQ (p.hidLink, nullptr);
         EXPECT_EQ (ghidInterface, nullptr);
         EXPECT_FALSE (p.muteButton->isVisible());
         EXPECT_FALSE (p.sliderOutGroup->isEnabled());
@@ -153,7 +151,7 @@ TEST_F (UnpluggedPanelTest, WithoutAConnectionNothingIsSent)
     p.sendHIDChange();
     p.sendStatusRequest();
 
-    EXPECT_EQ (p.hidConnection, nullptr);
+    EXPECT_EQ (p.hidLink, nullptr);
     EXPECT_TRUE (simulator().receivedOutputReports().empty());
 }
 

@@ -8,7 +8,7 @@ import sys
 import time
 
 FUZZ_TARGETS = {
-    "status_reports": "status reports of any length, in any sequence, through the raw-HID queue and the decoder",
+    "status_reports": "status reports of any length and bytes, through the decoder",
     "settings_file": "a settings file of any bytes, loaded as at start, then the strict reading of its values",
     "window_position": "\"WindowPosition\" texts",
     "instance_message": "messages a second start (or any peer) sends to the running panel",

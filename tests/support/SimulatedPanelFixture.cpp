@@ -122,7 +122,7 @@ bool SimulatedPanelFixture::unplugAndWait()
 {
     auto& p = panel();
     simulated->unplug();
-    return runUntil ([&p] { return p.hidConnection == nullptr; }, 2000);
+    return runUntil ([&p] { return p.hidLink == nullptr; }, 2000);
 }
 
 void SimulatedPanelFixture::settle()

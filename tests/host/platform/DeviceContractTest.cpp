@@ -7,7 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include "device/ControlReport.h"
-#include "device/MyHIDThread.h"
+#include "device/HidLink.h"
 #include "host/platform/Platform.h"
 #include "host/platform/PlatformContract.h"
 #include "host/platform/RunLoop.h"
@@ -356,44 +356,41 @@ TEST_P (DeviceContract, ALaterPowerRegistrationReplacesTheEarlierOne)
     EXPECT_TRUE (first.empty());
 }
 
-TEST_P (DeviceContract, TheReaderEndsAfterAnUnplugAndTheNextReaderOpensTheDeviceAgain)
+TEST_P (DeviceContract, ALinkHearsItsDevicesStatusReportsOnTheMessageThreadAndANewOneDoesAfterAReplug)
 {
     const PreviousPlatform previous { InstalledDevices::install (*backend) };
     WatchedManager panel (*backend, { { ostrelVendorId, ostrelProductId, 0, 0 } });
     ASSERT_TRUE (dispatchUntil ([&] { return panel.ostrel() != nullptr; }));
 
-    MixerState mixer;
-    std::atomic<int> reports { 0 };
-    const auto startReader = [&] { return std::make_unique<MyHIDThread> ("OSTREL", &mixer, [&] { ++reports; }); };
-
-    // A reader takes reports only once it has opened the device: ask until one reaches it.
-    const auto readerHears = [&]
+    int reports = 0;
+    bool onMessageThread = true;
+    const auto linkTo = [&] (platform::HidDeviceRef device)
+    {
+        return std::make_unique<HidLink> (std::move (device), [&] (const StatusReport&)
+                                          {
+                                              onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+                                              ++reports;
+                                          });
+    };
+    const auto hears = [&] (HidLink& link)
     {
         reports = 0;
-        return dispatchUntil ([&]
-                              {
-                                  const auto device = panel.ostrel();
-                                  if (device != nullptr && device->open() == hidSuccess)
-                                      device->setReport (HidReportType::output, 0, statusRequest.data(), statusRequest.size());
-                                  dispatchFor (20);
-                                  return reports > 0;
-                              },
-                              (int) withSlack (3000));
+        if (link.open() != hidSuccess)
+            return false;
+        link.send (statusRequest);
+        return dispatchUntil ([&] { return reports > 0; }, (int) withSlack (3000));
     };
 
-    auto reader = startReader();
-    ASSERT_TRUE (readerHears());
+    auto link = linkTo (panel.ostrel());
+    ASSERT_TRUE (hears (*link));
+    EXPECT_TRUE (onMessageThread);
 
     backend->unplug();
-    ASSERT_TRUE (dispatchUntil ([&] { return ! reader->isThreadRunning(); })) << "the reader ends by itself";
-    reader.reset();
-
+    link.reset();
     backend->plug();
     ASSERT_TRUE (dispatchUntil ([&] { return panel.matched.size() == 2; }));
     panel.matched.erase (panel.matched.begin());
 
-    // What the first reader opened stayed scheduled on the loop that ended with its thread.
-    reader = startReader();
-    EXPECT_TRUE (readerHears()) << "the next reader opens the device again";
-    reader.reset();
+    link = linkTo (panel.ostrel());
+    EXPECT_TRUE (hears (*link)) << "a new link opens the device again";
 }
