@@ -20,9 +20,11 @@ namespace
 constexpr int peerTimeoutMs = 1000;
 /** Peers heard at once; later ones wait in the listen queue until one is done. */
 constexpr std::size_t maxPeers = 32;
-/** The socket is made again once its folder has been quiet this long (at most maxSettleDelayMs after
-    the first change): made at once, a socket put back into a folder that is being removed (rm -r
-    removes what it listed, then the folder) would keep the folder from going. */
+/** After a removal in the socket's folder, the socket is made again once the folder has been quiet
+    this long (at most maxSettleDelayMs after the first change): made at once, a socket put back into
+    a folder that is being removed (rm -r removes what it listed, then the folder) would keep the
+    folder from going. Once the folder itself goes or comes, it is made again at once, before a
+    later start can take the lock where the instance is no longer found. */
 constexpr juce::uint32 settleDelayMs = 200;
 constexpr juce::uint32 maxSettleDelayMs = 1000;
 
@@ -198,12 +200,16 @@ void InstanceServer::watch()
 
     const auto add = [&] (const juce::File& folder, std::uint32_t events)
     {
-        if (const int watch = ::inotify_add_watch (watchFd, folder.getFullPathName().toRawUTF8(), events | IN_ONLYDIR); watch >= 0)
+        const int watch = ::inotify_add_watch (watchFd, folder.getFullPathName().toRawUTF8(), events | IN_ONLYDIR);
+
+        if (watch >= 0)
             kept.push_back (watch);
+
+        return watch;
     };
 
-    if (socketPath != juce::File())
-        add (socketPath.getParentDirectory(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF);
+    folderWatch = socketPath != juce::File() ? add (socketPath.getParentDirectory(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF)
+                                             : -1;
 
     if (runtimeDir != juce::File())
         add (runtimeDir.getParentDirectory(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
@@ -215,6 +221,24 @@ void InstanceServer::watch()
             ::inotify_rm_watch (watchFd, watch);
 
     watches = std::move (kept);
+}
+
+bool InstanceServer::folderOrRuntimeDirChanged()
+{
+    bool changed = false;
+    alignas (inotify_event) char events[4096];
+
+    for (ssize_t length; (length = ::read (watchFd, events, sizeof (events))) > 0;)
+    {
+        for (ssize_t at = 0; at < length;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*> (events + at);
+            changed = changed || event->wd != folderWatch || (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
+            at += (ssize_t) (sizeof (inotify_event) + event->len);
+        }
+    }
+
+    return changed;
 }
 
 void InstanceServer::run()
@@ -247,13 +271,12 @@ void InstanceServer::run()
 
         if (fds[1].revents != 0 || fds[2].revents != 0)
         {
-            // What changed is read again from the file system when settling: the events only wake.
-            alignas (inotify_event) char events[4096];
-            while (::read (watchFd, events, sizeof (events)) > 0) {}
-
             const auto changedAt = juce::Time::getMillisecondCounter();
             firstChange = firstChange.value_or (changedAt);
             settleAt = std::min (changedAt + settleDelayMs, *firstChange + maxSettleDelayMs);
+
+            if (fds[2].revents != 0 || folderOrRuntimeDirChanged())
+                settleAt = changedAt;
         }
 
         if (settleAt && juce::Time::getMillisecondCounter() >= *settleAt)

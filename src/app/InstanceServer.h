@@ -57,6 +57,8 @@ private:
     bool isListeningAt (const juce::File& socket) const;
     /** Points the watches at the socket's folder and the runtime dir's parent. */
     void watch();
+    /** Reads the watches' events: whether the socket's folder itself, or the runtime dir, came or went. */
+    bool folderOrRuntimeDirChanged();
 
     Locate locate;
     juce::File runtimeDir;
@@ -70,5 +72,6 @@ private:
     int watchFd = -1;
     int mountsFd = -1;
     std::vector<int> watches;
+    int folderWatch = -1;
     juce::String reported;
 };

@@ -1,7 +1,9 @@
 """The application shell end to end: the real binary under a virtual display, its window, its
 placement, its command line at the first start and passed on by a second start."""
 
+import fcntl
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -9,8 +11,8 @@ import sys
 import time
 
 from e2e_runner import run_tests
-from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, find_window, geometry, is_report,
-                           wait_for_event, wait_until)
+from ostrel_driver import (CONTROL_REPORT, TITLE, Screen, Session, centre, close_window, find_window, geometry,
+                           is_report, latest, wait_for_event, wait_until)
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
 
@@ -219,21 +221,62 @@ def test_every_start_after_a_quit_is_reachable_whatever_was_left_at_the_socket(b
 
 
 def test_a_hand_over_nobody_acknowledges_fails_and_says_so(binary):
+    # What a running panel holds, the lock, with a listener at the socket that never answers.
     session = Session(binary, plugged=False)
-    app = session.start()
+    with open(os.path.join(session.runtime, "ostrel-instance.lock"), "w") as lock, \
+            socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as mute:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        mute.bind(os.path.join(session.runtime, "ostrel-instance.sock"))
+        mute.listen(4)
+        second = session.run("/shutdown")
+    assert second.returncode != 0, second
+    assert b"did not take the command line" in second.stderr, second.stderr
+
+
+def second_start(session, *arguments):
+    """Starts the panel once more and waits for that start to end: the exit code and what it said.
+    One still running after a while has opened a second panel; it is ended and the test fails."""
+    second = session.start(*arguments)
     try:
-        find_window(process=app)
-        socket_path = os.path.join(session.runtime, "ostrel-instance.sock")
-        os.rename(socket_path, socket_path + ".real")
-        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as mute:
-            mute.bind(socket_path)
-            mute.listen(4)
-            second = session.run("/shutdown")
-        assert second.returncode != 0, second
-        assert b"did not take the command line" in second.stderr, second.stderr
-        assert app.poll() is None
-    finally:
-        app.kill()
+        _, errors = second.communicate(timeout=latest(15))
+    except subprocess.TimeoutExpired:
+        second.kill()
+        second.communicate()
+        raise AssertionError(f"a second start {arguments} opened a second panel")
+    return second.returncode, errors
+
+
+def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_later_start(binary):
+    # As at the end of a session that the panel outlives, when the runtime folder goes, and at the
+    # next, when it is made again.
+    def remove_the_folder_and_make_it_again(session):
+        shutil.rmtree(session.runtime)
+        os.makedirs(session.runtime, mode=0o700)
+
+    rounds = [
+        ("the socket removed", lambda session: os.unlink(os.path.join(session.runtime, "ostrel-instance.sock"))),
+        ("the runtime folder removed and made again", remove_the_folder_and_make_it_again),
+    ]
+    for name, remove in rounds:
+        session = Session(binary, plugged=False)
+        app = session.start()
+        try:
+            find_window(process=app)
+            remove(session)
+            code, errors = second_start(session)
+            assert code == 0, (name, errors)
+            assert app.poll() is None, name
+            shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + TITLE + "$"],
+                                   capture_output=True, text=True).stdout.split()
+            assert len(shown) == 1, (name, shown)
+
+            code, errors = second_start(session, "/shutdown")
+            assert code == 0, (name, errors)
+            assert stop(app) == 0, name
+        finally:
+            if app.poll() is None:
+                app.kill()
+                app.wait()
 
 
 if __name__ == "__main__":
