@@ -12,7 +12,7 @@ import time
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, TITLE, Screen, Session, centre, close_window, find_window, geometry,
-                           is_report, latest, wait_for_event, wait_until)
+                           is_report, latest, start_as, unprivileged, wait_for_event, wait_until)
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
 
@@ -233,10 +233,10 @@ def test_a_hand_over_nobody_acknowledges_fails_and_says_so(binary):
     assert b"did not take the command line" in second.stderr, second.stderr
 
 
-def second_start(session, *arguments):
+def second_start(session, *arguments, prefix=None):
     """Starts the panel once more and waits for that start to end: the exit code and what it said.
     One still running after a while has opened a second panel; it is ended and the test fails."""
-    second = session.start(*arguments)
+    second = start_as(session, prefix, *arguments, stderr=subprocess.PIPE)
     try:
         _, errors = second.communicate(timeout=latest(15))
     except subprocess.TimeoutExpired:
@@ -254,29 +254,39 @@ def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_late
         os.makedirs(session.runtime, mode=0o700)
 
     rounds = [
-        ("the socket removed", lambda session: os.unlink(os.path.join(session.runtime, "ostrel-instance.sock"))),
-        ("the runtime folder removed and made again", remove_the_folder_and_make_it_again),
+        ("the socket removed", lambda session: os.unlink(os.path.join(session.runtime, "ostrel-instance.sock")), None),
+        ("the runtime folder removed and made again", remove_the_folder_and_make_it_again, None),
     ]
-    for name, remove in rounds:
+    # Without the runtime folder the socket goes to /tmp/ostrel-<uid>, which every panel of the user
+    # shares: a user of this test's own keeps it apart from any other.
+    if os.geteuid() == 0:
+        rounds.append(("the runtime folder removed", lambda session: shutil.rmtree(session.runtime), 65529))
+    else:
+        print("SKIP: the runtime folder removed for good: changing users needs root")
+
+    for name, remove, uid in rounds:
         session = Session(binary, plugged=False)
-        app = session.start()
+        prefix = unprivileged(session, uid) if uid else None
+        app = start_as(session, prefix)
         try:
             find_window(process=app)
             remove(session)
-            code, errors = second_start(session)
+            code, errors = second_start(session, prefix=prefix)
             assert code == 0, (name, errors)
             assert app.poll() is None, name
             shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + TITLE + "$"],
                                    capture_output=True, text=True).stdout.split()
             assert len(shown) == 1, (name, shown)
 
-            code, errors = second_start(session, "/shutdown")
+            code, errors = second_start(session, "/shutdown", prefix=prefix)
             assert code == 0, (name, errors)
             assert stop(app) == 0, name
         finally:
             if app.poll() is None:
                 app.kill()
                 app.wait()
+            if uid:
+                shutil.rmtree(f"/tmp/ostrel-{uid}", ignore_errors=True)
 
 
 if __name__ == "__main__":

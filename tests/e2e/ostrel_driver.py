@@ -92,6 +92,23 @@ class Session:
         return events
 
 
+def unprivileged(session, uid=65534):
+    """Makes the session's folders another user's and returns the command prefix that runs as that
+    user; nothing when the test cannot change users (it then runs as itself)."""
+    if os.geteuid() != 0:
+        return None
+    for folder, _, files in os.walk(session.root):
+        for name in [folder] + [os.path.join(folder, f) for f in files]:
+            os.chown(name, uid, uid)
+    return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups"]
+
+
+def start_as(session, prefix, *arguments, stderr=subprocess.DEVNULL):
+    hold_window_manager_atoms()
+    return subprocess.Popen((prefix or []) + [session.binary, *arguments], env=session.env,
+                            stdout=subprocess.DEVNULL, stderr=stderr)
+
+
 _atom_holders = {}
 
 
