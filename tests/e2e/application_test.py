@@ -267,19 +267,24 @@ def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_late
     for name, remove, uid in rounds:
         session = Session(binary, plugged=False)
         prefix = unprivileged(session, uid) if uid else None
+        socket_path = os.path.join(f"/tmp/ostrel-{uid}" if uid else session.runtime, "ostrel-instance.sock")
         app = start_as(session, prefix)
         try:
             find_window(process=app)
             remove(session)
+            # A start in the moment between the folder coming back and the panel taking its lock there
+            # again would find the lock free; the panel takes it within milliseconds, but a loaded
+            # machine can start a process sooner than it wakes a thread.
+            wait_until(lambda: os.path.exists(socket_path), what=f"{name}: the socket made again")
             code, errors = second_start(session, prefix=prefix)
-            assert code == 0, (name, errors)
+            assert code == 0, (name, code, errors)
             assert app.poll() is None, name
             shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + TITLE + "$"],
                                    capture_output=True, text=True).stdout.split()
             assert len(shown) == 1, (name, shown)
 
             code, errors = second_start(session, "/shutdown", prefix=prefix)
-            assert code == 0, (name, errors)
+            assert code == 0, (name, code, errors)
             assert stop(app) == 0, name
         finally:
             if app.poll() is None:
