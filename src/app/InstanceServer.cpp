@@ -3,10 +3,8 @@
 #include "app/InstanceClient.h"
 #include "app/InstanceSocket.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -90,16 +88,13 @@ InstanceServer::~InstanceServer()
     if (isListeningAt (socketPath))
         ::unlink (socketPath.getFullPathName().toRawUTF8());
 
-    for (const int fd : { listenFd, wakeFd, watchFd, mountsFd })
+    for (const int fd : { listenFd, wakeFd })
         if (fd >= 0)
             ::close (fd);
 }
 
 bool InstanceServer::start()
 {
-    watchFd = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
-    // Readable with POLLPRI whenever a mount comes or goes, such as the next session's runtime dir.
-    mountsFd = ::open ("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     wakeFd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
 
     return settle() && wakeFd >= 0 && startThread();
@@ -116,7 +111,8 @@ bool InstanceServer::settle()
                 listenAt (*wanted, problem);
     }
 
-    watch();
+    if (socketPath != juce::File())
+        placeWatch.follow (socketPath.getParentDirectory(), runtimeDir);
 
     if (problem != reported && problem.isNotEmpty())
         std::cerr << "Ostrel: " << problem << "; a later start will not reach this panel" << std::endl;
@@ -191,56 +187,6 @@ bool InstanceServer::isListeningAt (const juce::File& socket) const
         && S_ISSOCK (info.st_mode) && info.st_dev == socketDevice && info.st_ino == socketInode;
 }
 
-void InstanceServer::watch()
-{
-    if (watchFd < 0)
-        return;
-
-    std::vector<int> kept;
-
-    const auto add = [&] (const juce::File& folder, std::uint32_t events)
-    {
-        const int watch = ::inotify_add_watch (watchFd, folder.getFullPathName().toRawUTF8(), events | IN_ONLYDIR);
-
-        if (watch >= 0)
-            kept.push_back (watch);
-
-        return watch;
-    };
-
-    folderWatch = socketPath != juce::File() ? add (socketPath.getParentDirectory(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF)
-                                             : -1;
-
-    if (runtimeDir != juce::File())
-        add (runtimeDir.getParentDirectory(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
-
-    // A folder watched again keeps its watch, so only those no longer wanted end (each with an
-    // IN_IGNORED, which settles to nothing).
-    for (const int watch : watches)
-        if (std::find (kept.begin(), kept.end(), watch) == kept.end())
-            ::inotify_rm_watch (watchFd, watch);
-
-    watches = std::move (kept);
-}
-
-bool InstanceServer::folderOrRuntimeDirChanged()
-{
-    bool changed = false;
-    alignas (inotify_event) char events[4096];
-
-    for (ssize_t length; (length = ::read (watchFd, events, sizeof (events))) > 0;)
-    {
-        for (ssize_t at = 0; at < length;)
-        {
-            const auto* event = reinterpret_cast<const inotify_event*> (events + at);
-            changed = changed || event->wd != folderWatch || (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
-            at += (ssize_t) (sizeof (inotify_event) + event->len);
-        }
-    }
-
-    return changed;
-}
-
 void InstanceServer::run()
 {
     // Every peer is heard at once, each within its own second: one that sends slowly, or never
@@ -250,7 +196,8 @@ void InstanceServer::run()
 
     while (! threadShouldExit())
     {
-        std::vector<pollfd> fds { { wakeFd, POLLIN, 0 }, { watchFd, POLLIN, 0 }, { mountsFd, POLLPRI, 0 },
+        const auto watched = placeWatch.descriptors();
+        std::vector<pollfd> fds { { wakeFd, POLLIN, 0 }, watched[0], watched[1],
                                   { listenFd, (short) (peers.size() < maxPeers ? POLLIN : 0), 0 } };
         constexpr std::size_t firstPeer = 4;
         const auto now = juce::Time::getMillisecondCounter();
@@ -269,14 +216,12 @@ void InstanceServer::run()
         if (fds[0].revents != 0)
             break;
 
-        if (fds[1].revents != 0 || fds[2].revents != 0)
+        if (const auto change = placeWatch.read (&fds[1]); change != InstancePlaceWatch::Change::none)
         {
             const auto changedAt = juce::Time::getMillisecondCounter();
             firstChange = firstChange.value_or (changedAt);
-            settleAt = std::min (changedAt + settleDelayMs, *firstChange + maxSettleDelayMs);
-
-            if (fds[2].revents != 0 || folderOrRuntimeDirChanged())
-                settleAt = changedAt;
+            settleAt = change == InstancePlaceWatch::Change::ofPlace ? changedAt
+                                                                     : std::min (changedAt + settleDelayMs, *firstChange + maxSettleDelayMs);
         }
 
         if (settleAt && juce::Time::getMillisecondCounter() >= *settleAt)

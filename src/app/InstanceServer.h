@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/InstanceLock.h"
+#include "app/InstancePlaceWatch.h"
 
 #include <juce_events/juce_events.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <sys/types.h>
 
@@ -18,9 +18,7 @@
 
     The socket and the lock stay where a later start looks for them. Removed, on their own or with
     their folder (as at the end of a session, whose runtime dir goes), or hidden under a new mount
-    (the runtime dir of the next session), they are made again wherever a start looks then. Nothing
-    is polled: the socket's folder and the runtime dir's parent are watched through inotify, and the
-    mount table through /proc/self/mountinfo. */
+    (the runtime dir of the next session), they are made again wherever a start looks then. */
 class InstanceServer : private juce::Thread
 {
 public:
@@ -55,10 +53,6 @@ private:
     bool listenAt (const juce::File& socket, juce::String& problem);
     /** Whether the socket at the path is the one this listens on. */
     bool isListeningAt (const juce::File& socket) const;
-    /** Points the watches at the socket's folder and the runtime dir's parent. */
-    void watch();
-    /** Reads the watches' events: whether the socket's folder itself, or the runtime dir, came or went. */
-    bool folderOrRuntimeDirChanged();
 
     Locate locate;
     juce::File runtimeDir;
@@ -69,9 +63,6 @@ private:
     ino_t socketInode = 0;
     int listenFd = -1;
     int wakeFd = -1;
-    int watchFd = -1;
-    int mountsFd = -1;
-    std::vector<int> watches;
-    int folderWatch = -1;
+    InstancePlaceWatch placeWatch;
     juce::String reported;
 };
