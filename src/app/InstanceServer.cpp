@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -104,12 +105,9 @@ bool InstanceServer::settle()
 {
     juce::String problem;
 
-    if (const auto wanted = locate (problem))
-    {
-        if (lock.isAt (instanceLockPath (*wanted)) || takeLock (*wanted, problem))
-            if (! isListeningAt (*wanted))
-                listenAt (*wanted, problem);
-    }
+    if (const auto wanted = locate (problem);
+        wanted && (lock.isAt (instanceLockPath (*wanted)) || takeLock (*wanted, problem)) && ! isListeningAt (*wanted))
+        listenAt (*wanted, problem);
 
     if (socketPath != juce::File())
         placeWatch.follow (socketPath.getParentDirectory(), runtimeDir);
