@@ -9,10 +9,16 @@
 #include <iostream>
 #include <optional>
 
+namespace
+{
+/** The user's lock, once this start has taken it; the application keeps it for as long as it runs. */
+InstanceLock takenLock;
+} // namespace
+
 juce::JUCEApplicationBase* juce_CreateApplication();
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
-    return new OstrelApplication();
+    return new OstrelApplication (std::move (takenLock));
 }
 
 namespace ostrel
@@ -23,13 +29,11 @@ namespace
     of this start once it has ended here, nothing when this start is the instance. */
 std::optional<int> handOverToRunningInstance (const juce::File& socket, const juce::String& commandLine)
 {
-    static InstanceLock lock;
-
-    const auto lockPath = socket.getSiblingFile (socket.getFileNameWithoutExtension() + ".lock");
+    const auto lockPath = instanceLockPath (socket);
 
     // The running instance may still be starting up, or be on its way out: ask, and take over the
     // lock once it is free.
-    for (int attempt = 0; ! lock.acquire (lockPath); ++attempt)
+    for (int attempt = 0; ! takenLock.acquire (lockPath); ++attempt)
     {
         switch (sendToRunningInstance (socket, commandLine))
         {

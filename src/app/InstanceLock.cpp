@@ -2,7 +2,21 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
+
+InstanceLock::InstanceLock (InstanceLock&& other) noexcept
+    : fd (std::exchange (other.fd, -1))
+{
+}
+
+InstanceLock& InstanceLock::operator= (InstanceLock&& other) noexcept
+{
+    std::swap (fd, other.fd);
+    return *this;
+}
 
 InstanceLock::~InstanceLock()
 {
@@ -28,4 +42,12 @@ bool InstanceLock::acquire (const juce::File& lockPath)
 
     fd = candidate;
     return true;
+}
+
+bool InstanceLock::isAt (const juce::File& lockPath) const
+{
+    struct stat held {}, there {};
+
+    return fd >= 0 && ::fstat (fd, &held) == 0 && ::lstat (lockPath.getFullPathName().toRawUTF8(), &there) == 0
+        && held.st_dev == there.st_dev && held.st_ino == there.st_ino;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -18,6 +19,13 @@ namespace
 constexpr int peerTimeoutMs = 1000;
 /** Peers heard at once; later ones wait in the listen queue until one is done. */
 constexpr std::size_t maxPeers = 32;
+/** After a removal in the socket's folder, the socket is made again once the folder has been quiet
+    this long (at most maxSettleDelayMs after the first change): made at once, a socket put back into
+    a folder that is being removed (rm -r removes what it listed, then the folder) would keep the
+    folder from going. Once the folder itself goes or comes, it is made again at once, before a
+    later start can take the lock where the instance is no longer found. */
+constexpr juce::uint32 settleDelayMs = 200;
+constexpr juce::uint32 maxSettleDelayMs = 1000;
 
 /** Clears the socket path of what an earlier instance, or anything else, left there: a socket
     nobody listens on, a file, a symbolic link (itself, never what it points to) or an empty folder.
@@ -55,9 +63,11 @@ bool peerIsSameUser (int connection)
 }
 } // namespace
 
-InstanceServer::InstanceServer (juce::File path, Callback onCommandLine)
+InstanceServer::InstanceServer (Locate where, juce::File runtime, InstanceLock heldLock, Callback onCommandLine)
     : juce::Thread ("Ostrel instance"),
-      socketPath (std::move (path)),
+      locate (std::move (where)),
+      runtimeDir (std::move (runtime)),
+      lock (std::move (heldLock)),
       callback (std::make_shared<Callback> (std::move (onCommandLine)))
 {
 }
@@ -74,46 +84,105 @@ InstanceServer::~InstanceServer()
 
     stopThread (2000);
 
-    if (listenFd >= 0)
-    {
-        ::close (listenFd);
-        // Not juce::File::deleteFile: JUCE 7 takes a socket for a folder (it tests st_mode against
-        // S_IFDIR, a bit that S_IFSOCK shares) and tries rmdir, so the socket would stay behind.
+    // Not juce::File::deleteFile: JUCE 7 takes a socket for a folder (it tests st_mode against
+    // S_IFDIR, a bit that S_IFSOCK shares) and tries rmdir, so the socket would stay behind.
+    if (isListeningAt (socketPath))
         ::unlink (socketPath.getFullPathName().toRawUTF8());
-    }
 
-    if (wakeFd >= 0)
-        ::close (wakeFd);
+    for (const int fd : { listenFd, wakeFd })
+        if (fd >= 0)
+            ::close (fd);
 }
 
 bool InstanceServer::start()
 {
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const auto path = socketPath.getFullPathName();
+    wakeFd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
 
-    if ((size_t) path.getNumBytesAsUTF8() >= sizeof (address.sun_path) || ! clearSocketPath (socketPath))
-        return false;
+    return settle() && wakeFd >= 0 && startThread();
+}
 
-    path.copyToUTF8 (address.sun_path, sizeof (address.sun_path));
-    listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+bool InstanceServer::settle()
+{
+    juce::String problem;
 
-    if (listenFd < 0)
-        return false;
+    if (const auto wanted = locate (problem);
+        wanted && (lock.isAt (instanceLockPath (*wanted)) || takeLock (*wanted, problem)) && ! isListeningAt (*wanted))
+        listenAt (*wanted, problem);
 
-    const auto oldMask = ::umask (0177);
-    const bool bound = ::bind (listenFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
-    ::umask (oldMask);
+    if (socketPath != juce::File())
+        placeWatch.follow (socketPath.getParentDirectory(), runtimeDir);
 
-    if (! bound || ::chmod (address.sun_path, 0600) != 0 || ::listen (listenFd, 4) != 0)
+    if (problem != reported && problem.isNotEmpty())
+        std::cerr << "Ostrel: " << problem << "; a later start will not reach this panel" << std::endl;
+
+    reported = problem;
+    return problem.isEmpty();
+}
+
+bool InstanceServer::takeLock (const juce::File& socket, juce::String& problem)
+{
+    InstanceLock taken;
+
+    if (! taken.acquire (instanceLockPath (socket)))
     {
-        ::close (listenFd);
-        listenFd = -1;
+        problem = instanceLockPath (socket).getFullPathName() + " is held by another process";
         return false;
     }
 
-    wakeFd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
-    return wakeFd >= 0 && startThread();
+    // The lock left behind, if it is still there, is let go: a start no longer looks for it.
+    lock = std::move (taken);
+    return true;
+}
+
+bool InstanceServer::listenAt (const juce::File& socket, juce::String& problem)
+{
+    problem = "cannot listen at " + socket.getFullPathName();
+
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const auto path = socket.getFullPathName();
+
+    if ((size_t) path.getNumBytesAsUTF8() >= sizeof (address.sun_path) || ! clearSocketPath (socket))
+        return false;
+
+    path.copyToUTF8 (address.sun_path, sizeof (address.sun_path));
+    const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    if (fd < 0)
+        return false;
+
+    const auto oldMask = ::umask (0177);
+    const bool bound = ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    ::umask (oldMask);
+    struct stat info {};
+
+    if (! bound || ::chmod (address.sun_path, 0600) != 0 || ::listen (fd, 4) != 0 || ::lstat (address.sun_path, &info) != 0)
+    {
+        ::close (fd);
+        return false;
+    }
+
+    // The socket left behind, if it is still there, goes: nobody would answer at it.
+    if (socket != socketPath && isListeningAt (socketPath))
+        ::unlink (socketPath.getFullPathName().toRawUTF8());
+
+    if (listenFd >= 0)
+        ::close (listenFd);
+
+    listenFd = fd;
+    socketPath = socket;
+    socketDevice = info.st_dev;
+    socketInode = info.st_ino;
+    problem.clear();
+    return true;
+}
+
+bool InstanceServer::isListeningAt (const juce::File& socket) const
+{
+    struct stat info {};
+
+    return listenFd >= 0 && socket == socketPath && ::lstat (socket.getFullPathName().toRawUTF8(), &info) == 0
+        && S_ISSOCK (info.st_mode) && info.st_dev == socketDevice && info.st_ino == socketInode;
 }
 
 void InstanceServer::run()
@@ -121,18 +190,22 @@ void InstanceServer::run()
     // Every peer is heard at once, each within its own second: one that sends slowly, or never
     // finishes, holds up neither the others nor a later start.
     std::vector<Peer> peers;
+    std::optional<juce::uint32> firstChange, settleAt;
 
     while (! threadShouldExit())
     {
-        std::vector<pollfd> fds { { wakeFd, POLLIN, 0 }, { listenFd, (short) (peers.size() < maxPeers ? POLLIN : 0), 0 } };
-        int timeout = -1;
+        const auto watched = placeWatch.descriptors();
+        std::vector<pollfd> fds { { wakeFd, POLLIN, 0 }, watched[0], watched[1],
+                                  { listenFd, (short) (peers.size() < maxPeers ? POLLIN : 0), 0 } };
+        constexpr std::size_t firstPeer = 4;
         const auto now = juce::Time::getMillisecondCounter();
+        const auto until = [now] (juce::uint32 deadline) { return deadline > now ? (int) (deadline - now) : 0; };
+        int timeout = settleAt ? until (*settleAt) : -1;
 
         for (const auto& peer : peers)
         {
             fds.push_back ({ peer.fd, POLLIN, 0 });
-            const int left = peer.deadline > now ? (int) (peer.deadline - now) : 0;
-            timeout = timeout < 0 ? left : std::min (timeout, left);
+            timeout = timeout < 0 ? until (peer.deadline) : std::min (timeout, until (peer.deadline));
         }
 
         if (::poll (fds.data(), (nfds_t) fds.size(), timeout) < 0 && errno != EINTR)
@@ -141,11 +214,27 @@ void InstanceServer::run()
         if (fds[0].revents != 0)
             break;
 
+        if (const auto change = placeWatch.read (&fds[1]); change != InstancePlaceWatch::Change::none)
+        {
+            const auto changedAt = juce::Time::getMillisecondCounter();
+            firstChange = firstChange.value_or (changedAt);
+            settleAt = change == InstancePlaceWatch::Change::ofPlace ? changedAt
+                                                                     : std::min (changedAt + settleDelayMs, *firstChange + maxSettleDelayMs);
+        }
+
+        if (settleAt && juce::Time::getMillisecondCounter() >= *settleAt)
+        {
+            firstChange.reset();
+            settleAt.reset();
+            settle();
+            continue;
+        }
+
         const auto polledAt = juce::Time::getMillisecondCounter();
 
         for (auto i = peers.size(); i-- > 0;)
         {
-            const bool stays = fds[i + 2].revents != 0 ? hear (peers[i]) : polledAt < peers[i].deadline;
+            const bool stays = fds[i + firstPeer].revents != 0 ? hear (peers[i]) : polledAt < peers[i].deadline;
 
             if (! stays)
             {
@@ -154,7 +243,7 @@ void InstanceServer::run()
             }
         }
 
-        if ((fds[1].revents & POLLIN) == 0)
+        if ((fds[3].revents & POLLIN) == 0)
             continue;
 
         const int connection = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);

@@ -72,15 +72,28 @@ std::optional<juce::File> privateFolderIn (const juce::File& parent, juce::Strin
     return std::nullopt;
 }
 
-std::optional<juce::File> instanceSocketPath (juce::String& problem)
+std::optional<juce::File> runtimeDirFromEnvironment()
 {
     const auto runtimeDir = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
 
-    if (runtimeDir.isNotEmpty() && juce::File::isAbsolutePath (runtimeDir) && juce::File (runtimeDir).isDirectory())
-        return juce::File (runtimeDir).getChildFile ("ostrel-instance.sock");
+    if (runtimeDir.isNotEmpty() && juce::File::isAbsolutePath (runtimeDir))
+        return juce::File (runtimeDir);
+
+    return std::nullopt;
+}
+
+std::optional<juce::File> instanceSocketPath (juce::String& problem)
+{
+    if (const auto runtimeDir = runtimeDirFromEnvironment(); runtimeDir && runtimeDir->isDirectory())
+        return runtimeDir->getChildFile ("ostrel-instance.sock");
 
     if (const auto folder = privateFolderIn (juce::File ("/tmp"), problem))
         return folder->getChildFile ("ostrel-instance.sock");
 
     return std::nullopt;
+}
+
+juce::File instanceLockPath (const juce::File& socketPath)
+{
+    return socketPath.getSiblingFile (socketPath.getFileNameWithoutExtension() + ".lock");
 }

@@ -25,6 +25,12 @@ std::optional<juce::String> decode (const juce::MemoryBlock& message);
     in a shared folder such as /tmp another user could have put it there first to take the socket. */
 std::optional<juce::File> privateFolderIn (const juce::File& parent, juce::String& problem);
 
+/** $XDG_RUNTIME_DIR when it names an absolute path, whether or not that is there now. */
+std::optional<juce::File> runtimeDirFromEnvironment();
+
 /** $XDG_RUNTIME_DIR/ostrel-instance.sock, or the same name in the private folder in /tmp without a
     runtime dir; nothing, with the reason in problem, when that folder is not safe to use. */
 std::optional<juce::File> instanceSocketPath (juce::String& problem);
+
+/** The lock beside the socket, whose holder is the running instance. */
+juce::File instanceLockPath (const juce::File& socketPath);

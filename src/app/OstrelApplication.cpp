@@ -10,9 +10,12 @@
 #include "host/platform/Platform.h"
 #include "panel/MainComponent.h"
 
-#include <iostream>
 
-OstrelApplication::OstrelApplication() = default;
+OstrelApplication::OstrelApplication (InstanceLock lock)
+    : instanceLock (std::move (lock))
+{
+}
+
 OstrelApplication::~OstrelApplication() = default;
 
 const juce::String OstrelApplication::getApplicationName()
@@ -76,17 +79,14 @@ void OstrelApplication::initialise (const juce::String& commandLine)
         return;
     }
 
-    // Without a safe place for the socket the start has already said so.
-    juce::String problem;
-
-    if (const auto socket = instanceSocketPath (problem))
+    // Without the lock, for want of a safe place for it and the socket, the start has already said so.
+    if (instanceLock.isHeld())
     {
-        instanceServer = std::make_unique<InstanceServer> (*socket,
+        instanceServer = std::make_unique<InstanceServer> (instanceSocketPath, runtimeDirFromEnvironment().value_or (juce::File()),
+                                                           std::move (instanceLock),
                                                            [this] (const juce::String& line) { anotherInstanceStarted (line); });
-
-        if (! instanceServer->start())
-            std::cerr << "Ostrel: cannot listen at " << socket->getFullPathName()
-                      << "; a later start will not reach this panel" << std::endl;
+        // When it cannot listen, the server has said so on standard error.
+        instanceServer->start();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/InstanceLock.h"
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/WindowManagerResizeGuard.h"
 
@@ -39,7 +40,8 @@ public:
         std::unique_ptr<WindowManagerResizeGuard> resizeGuard;
     };
 
-    OstrelApplication();
+    /** lock: the user's single-instance lock when this start took it, else one not held. */
+    explicit OstrelApplication (InstanceLock lock);
     ~OstrelApplication() override;
 
     const juce::String getApplicationName() override;
@@ -53,6 +55,7 @@ public:
     std::unique_ptr<MainWindow> mainWindow;
 
 private:
+    InstanceLock instanceLock;
     std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<InstanceServer> instanceServer;
 };

@@ -15,6 +15,12 @@
 
 namespace
 {
+/** A server whose socket is always at the path. */
+InstanceServer::Locate at (const juce::File& path)
+{
+    return [path] (juce::String&) { return std::optional<juce::File> (path); };
+}
+
 /** A socket bound at the path, not listening yet. */
 int boundSocket (const juce::File& path)
 {
@@ -53,7 +59,7 @@ protected:
     juce::TemporaryFile folder;
     juce::File socketPath = [this] { folder.getFile().createDirectory(); return folder.getFile().getChildFile ("instance.sock"); }();
     juce::StringArray received;
-    InstanceServer server { socketPath, [this] (const juce::String& line) { received.add (line); } };
+    InstanceServer server { at (socketPath), {}, {}, [this] (const juce::String& line) { received.add (line); } };
 };
 } // namespace
 
@@ -185,16 +191,20 @@ TEST (InstanceServerStart, ClearsWhatAnEarlierRunLeftAtThePathButNotALiveSocket)
         SCOPED_TRACE (what);
         leave();
         juce::StringArray received;
-        InstanceServer server (path, [&] (const juce::String& line) { received.add (line); });
+        InstanceServer server (at (path), {}, {}, [&] (const juce::String& line) { received.add (line); });
         ASSERT_TRUE (server.start());
         EXPECT_EQ (sendToRunningInstance (path, "/defaults"), HandOver::delivered);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
         EXPECT_EQ (received, juce::StringArray ({ "/defaults" }));
     }
 
-    InstanceServer live (path, nothing);
-    ASSERT_TRUE (live.start());
-    InstanceServer second (path, nothing);
+    // Someone else's, which the server neither takes over nor removes.
+    const int live = boundSocket (path);
+    ASSERT_EQ (::listen (live, 4), 0);
+    InstanceServer second (at (path), {}, {}, nothing);
     EXPECT_FALSE (second.start());
-    EXPECT_EQ (sendToRunningInstance (path, "/init"), HandOver::delivered);
+    const int reached = connectToInstance (path);
+    EXPECT_GE (reached, 0) << "the other socket was removed";
+    ::close (reached);
+    ::close (live);
 }

@@ -1,7 +1,9 @@
 """The application shell end to end: the real binary under a virtual display, its window, its
 placement, its command line at the first start and passed on by a second start."""
 
+import fcntl
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -9,8 +11,8 @@ import sys
 import time
 
 from e2e_runner import run_tests
-from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, find_window, geometry, is_report,
-                           wait_for_event, wait_until)
+from ostrel_driver import (CONTROL_REPORT, TITLE, Screen, Session, centre, close_window, find_window, geometry,
+                           is_report, latest, start_as, unprivileged, wait_for_event, wait_until)
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
 
@@ -219,21 +221,77 @@ def test_every_start_after_a_quit_is_reachable_whatever_was_left_at_the_socket(b
 
 
 def test_a_hand_over_nobody_acknowledges_fails_and_says_so(binary):
+    # What a running panel holds, the lock, with a listener at the socket that never answers.
     session = Session(binary, plugged=False)
-    app = session.start()
+    with open(os.path.join(session.runtime, "ostrel-instance.lock"), "w") as lock, \
+            socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as mute:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        mute.bind(os.path.join(session.runtime, "ostrel-instance.sock"))
+        mute.listen(4)
+        second = session.run("/shutdown")
+    assert second.returncode != 0, second
+    assert b"did not take the command line" in second.stderr, second.stderr
+
+
+def second_start(session, *arguments, prefix=None):
+    """Starts the panel once more and waits for that start to end: the exit code and what it said.
+    One still running after a while has opened a second panel; it is ended and the test fails."""
+    second = start_as(session, prefix, *arguments, stderr=subprocess.PIPE)
     try:
-        find_window(process=app)
-        socket_path = os.path.join(session.runtime, "ostrel-instance.sock")
-        os.rename(socket_path, socket_path + ".real")
-        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as mute:
-            mute.bind(socket_path)
-            mute.listen(4)
-            second = session.run("/shutdown")
-        assert second.returncode != 0, second
-        assert b"did not take the command line" in second.stderr, second.stderr
-        assert app.poll() is None
-    finally:
-        app.kill()
+        _, errors = second.communicate(timeout=latest(15))
+    except subprocess.TimeoutExpired:
+        second.kill()
+        second.communicate()
+        raise AssertionError(f"a second start {arguments} opened a second panel")
+    return second.returncode, errors
+
+
+def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_later_start(binary):
+    # As at the end of a session that the panel outlives, when the runtime folder goes, and at the
+    # next, when it is made again.
+    def remove_the_folder_and_make_it_again(session):
+        shutil.rmtree(session.runtime)
+        os.makedirs(session.runtime, mode=0o700)
+
+    rounds = [
+        ("the socket removed", lambda session: os.unlink(os.path.join(session.runtime, "ostrel-instance.sock")), None),
+        ("the runtime folder removed and made again", remove_the_folder_and_make_it_again, None),
+    ]
+    # Without the runtime folder the socket goes to /tmp/ostrel-<uid>, which every panel of the user
+    # shares: a user of this test's own keeps it apart from any other.
+    if os.geteuid() == 0:
+        rounds.append(("the runtime folder removed", lambda session: shutil.rmtree(session.runtime), 65529))
+    else:
+        print("SKIP: the runtime folder removed for good: changing users needs root")
+
+    for name, remove, uid in rounds:
+        session = Session(binary, plugged=False)
+        prefix = unprivileged(session, uid) if uid else None
+        socket_path = os.path.join(f"/tmp/ostrel-{uid}" if uid else session.runtime, "ostrel-instance.sock")
+        app = start_as(session, prefix)
+        try:
+            find_window(process=app)
+            remove(session)
+            # A start in the moment between the folder coming back and the panel taking its lock there
+            # again would find the lock free; the panel takes it within milliseconds, but a loaded
+            # machine can start a process sooner than it wakes a thread.
+            wait_until(lambda: os.path.exists(socket_path), what=f"{name}: the socket made again")
+            code, errors = second_start(session, prefix=prefix)
+            assert code == 0, (name, code, errors)
+            assert app.poll() is None, name
+            shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + TITLE + "$"],
+                                   capture_output=True, text=True).stdout.split()
+            assert len(shown) == 1, (name, shown)
+
+            code, errors = second_start(session, "/shutdown", prefix=prefix)
+            assert code == 0, (name, code, errors)
+            assert stop(app) == 0, name
+        finally:
+            if app.poll() is None:
+                app.kill()
+                app.wait()
+            if uid:
+                shutil.rmtree(f"/tmp/ostrel-{uid}", ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ from xml.sax.saxutils import quoteattr
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, difference, find_window, geometry,
-                           hold_window_manager_atoms, is_report, latest, stop_process, wait_for_event, wait_until)
+                           is_report, latest, start_as, stop_process, unprivileged, wait_for_event, wait_until)
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
 SCREEN = (1280, 1024)
@@ -102,23 +102,6 @@ def connect(path):
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
-
-
-def unprivileged(session, uid=65534):
-    """Makes the session's folders another user's and returns the command prefix that runs as that
-    user; nothing when the test cannot change users (it then runs as itself)."""
-    if os.geteuid() != 0:
-        return None
-    for folder, _, files in os.walk(session.root):
-        for name in [folder] + [os.path.join(folder, f) for f in files]:
-            os.chown(name, uid, uid)
-    return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups"]
-
-
-def start_as(session, prefix, *arguments, stderr=subprocess.DEVNULL):
-    hold_window_manager_atoms()
-    return subprocess.Popen((prefix or []) + [session.binary, *arguments], env=session.env,
-                            stdout=subprocess.DEVNULL, stderr=stderr)
 
 
 def test_the_instance_socket_and_its_fallback_folder_are_the_users_alone(binary):

@@ -1,6 +1,7 @@
 """Drives the real panel binary from outside: start it on the simulated interface, find its window,
 click, read its settings file and the simulator's log, take screenshots."""
 
+import contextlib
 import ctypes
 import os
 import re
@@ -89,6 +90,23 @@ class Session:
                 if len(parts) >= 2:
                     events.append((int(parts[0]), parts[1], parts[2:]))
         return events
+
+
+def unprivileged(session, uid=65534):
+    """Makes the session's folders another user's and returns the command prefix that runs as that
+    user; nothing when the test cannot change users (it then runs as itself)."""
+    if os.geteuid() != 0:
+        return None
+    for folder, _, files in os.walk(session.root):
+        for name in [folder] + [os.path.join(folder, f) for f in files]:
+            os.chown(name, uid, uid)
+    return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups"]
+
+
+def start_as(session, prefix, *arguments, stderr=subprocess.DEVNULL):
+    hold_window_manager_atoms()
+    return subprocess.Popen((prefix or []) + [session.binary, *arguments], env=session.env,
+                            stdout=subprocess.DEVNULL, stderr=stderr)
 
 
 _atom_holders = {}
@@ -420,25 +438,42 @@ def stop_process(process, timeout=10):
                 stream.close()
 
 
+def end_process(process):
+    """Asks the process to end, and kills it if it does not."""
+    process.terminate()
+    stop_process(process)
+
+
+def _set_environment(name, value):
+    if value is None:
+        os.environ.pop(name, None)
+    else:
+        os.environ[name] = value
+
+
 class WindowManager:
     """openbox on the current display for the time of a with block: it decorates windows, honours
     their size hints and lets a script resize them (Alt + right-button drag)."""
 
     def __enter__(self):
-        # Ready once its start-up command has run, not once it claims the screen: openbox 3.6 can read a
-        # window's map request while it starts and then not handle it until some other X event comes, so
-        # a window mapped in that time stays unmapped for good on an otherwise quiet display.
-        self.folder = tempfile.mkdtemp(prefix="ostrel-openbox-")
-        running = os.path.join(self.folder, "running")
-        self.process = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + running],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: os.path.exists(running), timeout=10, what="openbox to manage the screen")
+        # What a set-up that fails halfway has started is ended at once: the with block's exit never
+        # runs then.
+        with contextlib.ExitStack() as undo:
+            # Ready once its start-up command has run, not once it claims the screen: openbox 3.6 can read
+            # a window's map request while it starts and then not handle it until some other X event
+            # comes, so a window mapped in that time stays unmapped for good on an otherwise quiet display.
+            self.folder = tempfile.mkdtemp(prefix="ostrel-openbox-")
+            undo.callback(shutil.rmtree, self.folder, ignore_errors=True)
+            running = os.path.join(self.folder, "running")
+            self.process = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + running],
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            undo.callback(end_process, self.process)
+            wait_until(lambda: os.path.exists(running), timeout=10, what="openbox to manage the screen")
+            self._undo = undo.pop_all()
         return self
 
     def __exit__(self, *_):
-        self.process.terminate()
-        stop_process(self.process)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        self._undo.close()
 
 
 class WindowTree(_XConnection):
@@ -586,30 +621,26 @@ class TwoMonitors:
     RIGHT = (1280, 0, 1024, 768)
 
     def __enter__(self):
-        read, write = os.pipe()
-        # Without -noreset the server forgets the monitors as soon as xrandr, its only client, leaves.
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
-                                        "-screen", "0", "2304x1024x24"], pass_fds=(write,),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as announced:
-            number = announced.readline().strip()
-        if not number:
-            self.server.kill()
-            stop_process(self.server)
-            raise AssertionError("Xvfb did not start")
-        self.previous = os.environ.get("DISPLAY")
-        os.environ["DISPLAY"] = ":" + number
-        # The first monitor holds the screen's one output, so that RandR keeps no whole-screen monitor.
-        for name, (x, y, width, height), output in (("LEFT", self.LEFT, "screen"), ("RIGHT", self.RIGHT, "none")):
-            subprocess.run(["xrandr", "--setmonitor", name, f"{width}/{width // 4}x{height}/{height // 4}+{x}+{y}",
-                            output], check=True, stdout=subprocess.DEVNULL)
+        with contextlib.ExitStack() as undo:
+            read, write = os.pipe()
+            # Without -noreset the server forgets the monitors as soon as xrandr, its only client, leaves.
+            self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
+                                            "-screen", "0", "2304x1024x24"], pass_fds=(write,),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            undo.callback(end_process, self.server)
+            os.close(write)
+            with os.fdopen(read) as announced:
+                number = announced.readline().strip()
+            if not number:
+                raise AssertionError("Xvfb did not start")
+            undo.callback(_set_environment, "DISPLAY", os.environ.get("DISPLAY"))
+            os.environ["DISPLAY"] = ":" + number
+            # The first monitor holds the screen's one output, so that RandR keeps no whole-screen monitor.
+            for name, (x, y, width, height), output in (("LEFT", self.LEFT, "screen"), ("RIGHT", self.RIGHT, "none")):
+                subprocess.run(["xrandr", "--setmonitor", name, f"{width}/{width // 4}x{height}/{height // 4}+{x}+{y}",
+                                output], check=True, stdout=subprocess.DEVNULL)
+            self._undo = undo.pop_all()
         return self
 
     def __exit__(self, *_):
-        if self.previous is None:
-            os.environ.pop("DISPLAY", None)
-        else:
-            os.environ["DISPLAY"] = self.previous
-        self.server.terminate()
-        stop_process(self.server)
+        self._undo.close()
