@@ -18,9 +18,9 @@ packages=(
   umockdev libumockdev-dev gir1.2-umockdev-1.0 python3-gi python3-dbusmock
   # a real window manager for the end-to-end tests of decorations, size hints and window placement
   openbox
-  # GNOME's Wayland session for the end-to-end tests (mutter headless with Xwayland), and a 2x desktop
-  # scale served over XSETTINGS
-  mutter xwayland xsettingsd
+  # GNOME's Wayland session for the end-to-end tests (mutter headless with Xwayland), and a desktop at
+  # 2x (served over XSETTINGS) and at 1.5x (a per-monitor scale in dconf)
+  mutter xwayland xsettingsd dconf-cli
   # fuzzing (libFuzzer) and the reliability scenarios' second user
   clang-14 libclang-rt-14-dev util-linux
   # the stacks of a test that hangs
