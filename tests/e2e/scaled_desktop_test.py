@@ -14,7 +14,7 @@ import time
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, PLACES, Screen, Session, WindowManager, close_window, find_window, geometry,
-                           is_lit, is_report, stop_process, wait_for_event, wait_until)
+                           is_lit, is_report, open_menu, stop_process, wait_for_event, wait_until)
 
 ARTWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "png")
 STRIP = 24
@@ -101,9 +101,7 @@ def difference_from_artwork(window, picture, area, size, folder):
 def choose(window, menu, scale):
     """Opens a menu of the strip at its scaled place and picks its first entry."""
     x, y = MENUS[menu]
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(pixels(x, scale)), str(pixels(y, scale)),
-                    "click", "1"], check=True)
-    time.sleep(0.5)
+    open_menu(window, pixels(x, scale), pixels(y, scale))
     subprocess.run(["xdotool", "key", "--delay", "80", "Down", "Return"], check=True)
 
 
