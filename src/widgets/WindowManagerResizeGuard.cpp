@@ -18,11 +18,17 @@ WindowManagerResizeGuard::~WindowManagerResizeGuard()
         window->removeComponentListener (this);
 }
 
+bool WindowManagerResizeGuard::keepsTheRatioOverTheWholeWindow (juce::Rectangle<int> bounds) const
+{
+    const auto ratio = constrainer.getFixedAspectRatio();
+    return constrainer.topInset > 0 && ratio > 0.0 && std::abs (bounds.getWidth() - bounds.getHeight() * ratio) <= 1.0;
+}
+
 void WindowManagerResizeGuard::componentMovedOrResized (juce::Component& moved, bool, bool wasResized)
 {
     const auto previous = std::exchange (previousBounds, moved.getBounds());
 
-    if (! wasResized || ! moved.isOnDesktop() || correcting)
+    if (! wasResized || ! moved.isOnDesktop())
         return;
 
     constrainer.updateFrameBorder (moved);
@@ -36,7 +42,6 @@ void WindowManagerResizeGuard::componentMovedOrResized (juce::Component& moved, 
 
     const auto withinAPixel = std::abs (corrected.getWidth() - current.getWidth()) <= 1
                            && std::abs (corrected.getHeight() - current.getHeight()) <= 1;
-    const auto answeredCorrection = std::exchange (sentCorrection, {});
 
     if (withinAPixel)
     {
@@ -45,15 +50,13 @@ void WindowManagerResizeGuard::componentMovedOrResized (juce::Component& moved, 
         return;
     }
 
-    const auto refused = ! answeredCorrection.isEmpty() && current != answeredCorrection;
-
-    // A window manager that answers a correction with a size of its own making reads the aspect hint
-    // its own way (mutter applies it to the whole window, the menu strip's base size included), and
-    // each side would correct the other for ever. The hint goes, the guard alone keeps the ratio, and
-    // the window goes back to the last size that kept the rules: again if an answer still comes from
-    // the old hint, which the window manager may read after the request.
-    if (refused && (NativeSizeHints::dropAspectRatio (moved) || returnsLeft < maximumReturns) && returnsLeft > 0)
+    if (keepsTheRatioOverTheWholeWindow (current) && returnsLeft > 0)
     {
+        // mutter applies the aspect hint to the whole window, the menu strip's base size included, and
+        // its sizes and the corrections would answer each other for ever. The hint goes, the guard alone
+        // keeps the ratio, and the window goes back to the last size that kept it: again if an answer to
+        // the old hint is still on its way.
+        NativeSizeHints::dropAspectRatio (moved);
         --returnsLeft;
         corrected = current.withSize (lastKeptSize.getWidth(), lastKeptSize.getHeight());
     }
@@ -62,8 +65,5 @@ void WindowManagerResizeGuard::componentMovedOrResized (juce::Component& moved, 
         return;
     }
 
-    correcting = true;
     moved.setBounds (corrected);
-    correcting = false;
-    sentCorrection = corrected;
 }
