@@ -1,6 +1,6 @@
 #include "widgets/DisplayScale.h"
 
-#include <cmath>
+#include <utility>
 
 namespace displayScale
 {

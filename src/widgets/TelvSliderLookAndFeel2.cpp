@@ -22,13 +22,13 @@ juce::Image rescaled (const juce::Image& source, int width, int height)
 }
 } // namespace
 
-void TelvSliderLookAndFeel2::resizeKnobImages (double width, double height, double displayScale)
+void TelvSliderLookAndFeel2::resizeKnobImages (double width, double height, double scale)
 {
     // The pictures hold the display's pixels and are drawn into the knob's logical size: at 2x they
     // come from the 2x knobs at twice the size, never stretched at paint time.
     knobSize = { (int) width, (int) height };
-    const auto pixels = displayScale::inPixels (knobSize, displayScale);
-    const auto sizeClass = sizeClassFor (width * displayScale, linkedKnobSources[2].getWidth());
+    const auto pixels = displayScale::inPixels (knobSize, scale);
+    const auto sizeClass = sizeClassFor (width * scale, linkedKnobSources[2].getWidth());
 
     currentKnobImage = rescaled (currentKnobSources[sizeClass], pixels.x, pixels.y);
     normalKnobImage = rescaled (normalKnobSources[sizeClass], pixels.x, pixels.y);
@@ -38,7 +38,7 @@ void TelvSliderLookAndFeel2::resizeKnobImages (double width, double height, doub
     {
         // A thin red mark across the middle tells a linked knob apart even where the tint is hard to see.
         juce::Graphics g (linkedKnobImage);
-        g.addTransform (juce::AffineTransform::scale ((float) displayScale));
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
         const auto middle = (float) knobSize.y * 0.5f;
         g.setColour (juce::Colours::red);
         g.drawLine (1.0f, middle, (float) knobSize.x - 1.0f, middle, 0.5f);

@@ -12,7 +12,7 @@ class TelvSliderLookAndFeel2 : public juce::LookAndFeel_V4
 public:
     /** Rebuilds the three knob pictures at the given logical size, in the pixels of a display at that
         scale; the current knob becomes the normal one. */
-    void resizeKnobImages (double width, double height, double displayScale = 1.0);
+    void resizeKnobImages (double width, double height, double scale = 1.0);
 
     /** Makes the faders' resting knob the linked (highlighted) or the normal picture. */
     void useLinkedKnob (bool shouldUseLinkedKnob);
