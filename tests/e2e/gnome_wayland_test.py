@@ -20,7 +20,8 @@ ABOUT_CLOSE = (140, 179)
 
 
 def hidden(title):
-    return lambda: not os.popen(f"xdotool search --onlyvisible --name '^{title}$'").read().split()
+    return lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                                  capture_output=True).returncode != 0
 
 
 def on_screen(x, y, width, height):

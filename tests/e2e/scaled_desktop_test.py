@@ -157,6 +157,8 @@ def check_at(binary, scale):
             wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^About Ostrel$"],
                                               capture_output=True).returncode != 0,
                        what=f"{scale}x: the About window to close after a click on CLOSE's centre")
+            close_window(window)
+            assert stop_process(app) == 0, f"{scale}x: the panel did not quit cleanly"
         finally:
             app.kill()
             stop_process(app)
