@@ -14,7 +14,10 @@ set(OSTREL_ARTWORK
   20 knob_linked_2x.png
   22 close_button_highlighted.png
   23 about.png
-  24 close_button.png)
+  24 close_button.png
+  25 about_2x.png
+  26 close_button_highlighted_2x.png
+  27 close_button_2x.png)
 
 set(OSTREL_ARTWORK_INCLUDE_DIR ${CMAKE_BINARY_DIR}/artwork)
 set(OSTREL_ARTWORK_SOURCES ${OSTREL_ARTWORK_INCLUDE_DIR}/TelvBinaryData.cpp)

@@ -86,6 +86,9 @@ int main (int argc, char* argv[])
         { "close_button_highlighted.png", cw, ch, cw, ch, close (true) },
         { "close_button.png", cw, ch, cw, ch, close (false) },
         { "about.png", aw, ah, aw, ah, [] (juce::Graphics& g) { AboutPainter::paint (g); } },
+        { "close_button_highlighted_2x.png", 2 * cw, 2 * ch, cw, ch, close (true) },
+        { "close_button_2x.png", 2 * cw, 2 * ch, cw, ch, close (false) },
+        { "about_2x.png", 2 * aw, 2 * ah, aw, ah, [] (juce::Graphics& g) { AboutPainter::paint (g); } },
     };
 
     for (const auto& picture : pictures)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "widgets/BorderBoundsConstrainer.h"
+#include "widgets/DisplayScale.h"
 #include "device/DeviceState.h"
 #include "host/runloop/TimerDeadlines.h"
 #include "panel/PanelMenuBarLook.h"
@@ -70,9 +71,9 @@ public:
     void setFactoryDefaults();
     juce::PropertiesFile& userSettings();
 
-    /** The unlit picture at the panel's content size, which paint draws: rescaled the first time it is
-        asked for at a size, so that a layout costs no resampling of the whole picture. Invalid if the
-        artwork does not decode. */
+    /** The unlit picture at the panel's content size in the display's pixels, which paint draws:
+        rescaled the first time it is asked for at a size, so that a layout costs no resampling of the
+        whole picture. Invalid if the artwork does not decode. */
     juce::Image unlitPicture();
 
     // Device
@@ -128,7 +129,8 @@ private:
     std::array<juce::ImageButton*, 4> inputButtons() const;
     void placeControls (int width, int contentHeight);
     void cutButtonImages();
-    /** The unlit or the lit artwork that serves the current picture size. */
+    void displayScaleChanged();
+    /** The unlit or the lit artwork that serves the current picture size in the display's pixels. */
     RescaledArtwork& artworkForPicture (bool lit);
     void handleInputClick (juce::Button* clicked);
     void handlePhantomClick();
@@ -152,6 +154,9 @@ private:
     RescaledArtwork largeArtworkOn;
     /** The content size the pictures are drawn at: the artwork's own until the first layout. */
     juce::Point<int> pictureSize;
+    /** The display scale the pictures were last prepared for. */
+    double pictureScale = 1.0;
+    DisplayScaleWatcher scaleWatcher { *this, [this] { displayScaleChanged(); } };
 
     runloop::TimerDeadlines timerDeadlines;
 

@@ -1,6 +1,7 @@
 #include "panel/MainComponent.h"
 
 #include "panel/PanelGeometry.h"
+#include "widgets/DisplayScale.h"
 
 juce::Rectangle<int> MainComponent::defaultSize() const
 {
@@ -52,7 +53,7 @@ void MainComponent::placeControls (int width, int contentHeight)
 
 RescaledArtwork& MainComponent::artworkForPicture (bool lit)
 {
-    if (pictureSize.x <= panelGeometry::widestSmallArtwork)
+    if (! displayScale::wantsLargeArtwork (pictureSize.x, pictureScale, panelGeometry::widestSmallArtwork))
         return lit ? smallArtworkOn : smallArtworkOff;
 
     return lit ? largeArtworkOn : largeArtworkOff;
@@ -60,17 +61,23 @@ RescaledArtwork& MainComponent::artworkForPicture (bool lit)
 
 juce::Image MainComponent::unlitPicture()
 {
-    return artworkForPicture (false).rescaledTo (pictureSize.x, pictureSize.y);
+    const auto pixels = displayScale::inPixels (pictureSize, pictureScale);
+    return artworkForPicture (false).rescaledTo (pixels.x, pixels.y);
 }
 
 void MainComponent::cutButtonImages()
 {
+    // The pictures hold the display's pixels, so that a display at 2x shows the large artwork sharp
+    // instead of the panel's size of it stretched.
+    pictureScale = displayScale::of (*this);
+    const auto pixels = displayScale::inPixels (pictureSize, pictureScale);
     auto& lit = artworkForPicture (true);
 
     for (auto* button : { muteButton.get(), lineButton.get(), micButton.get(),
                           hizButton.get(), micHizButton.get(), phantomButton.get() })
     {
-        const auto on = lit.regionOfRescaled (pictureSize.x, pictureSize.y, button->getBounds() - buttonImageOrigin);
+        const auto area = displayScale::inPixels (button->getBounds() - buttonImageOrigin, pictureScale);
+        const auto on = lit.regionOfRescaled (pixels.x, pixels.y, area);
 
         // An unlit button has no picture of its own: the panel's picture beneath it is exactly what it
         // would show, and it is not resampled a second time.
@@ -87,5 +94,13 @@ void MainComponent::paint (juce::Graphics& g)
     const auto picture = unlitPicture();
 
     if (picture.isValid())
-        g.drawImageAt (picture, 0, menuBarHeight);
+        g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) pictureSize.x / (float) picture.getWidth(),
+                                                                       (float) pictureSize.y / (float) picture.getHeight())
+                                             .translated (0.0f, (float) menuBarHeight));
+}
+
+void MainComponent::displayScaleChanged()
+{
+    cutButtonImages();
+    repaint();
 }

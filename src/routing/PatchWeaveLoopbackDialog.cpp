@@ -1,6 +1,7 @@
 #include "routing/PatchWeaveLoopbackDialog.h"
 
 #include "TelvBinaryData.h"
+#include "widgets/DisplayScale.h"
 
 namespace
 {
@@ -139,15 +140,14 @@ juce::Image PatchWeaveLoopbackDialog::getLargeArtwork() const
 
 juce::Image PatchWeaveLoopbackDialog::unlitPicture()
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
-
-    if (w <= 0 || h <= 0)
+    if (getWidth() <= 0 || getHeight() <= 0)
         return {};
 
-    // The lit picture exists only at 2x; the unlit one switches to 2x once 1x would be stretched too far.
-    const auto useLargeArtwork = (double) w > 1.3 * artOff1x.original().getWidth();
-    return (useLargeArtwork ? artOff2x : artOff1x).rescaledTo (w, h);
+    // The lit picture exists only at 2x; the unlit one switches to 2x once 1x would be stretched too
+    // far on the display, whose pixels the picture holds.
+    const auto useLargeArtwork = displayScale::wantsLargeArtwork (getWidth(), pictureScale, 1.3 * artOff1x.original().getWidth());
+    const auto pixels = displayScale::inPixels (juce::Point<int> (getWidth(), getHeight()), pictureScale);
+    return (useLargeArtwork ? artOff2x : artOff1x).rescaledTo (pixels.x, pixels.y);
 }
 
 void PatchWeaveLoopbackDialog::paint (juce::Graphics& g)
@@ -155,7 +155,8 @@ void PatchWeaveLoopbackDialog::paint (juce::Graphics& g)
     const auto picture = unlitPicture();
 
     if (picture.isValid())
-        g.drawImageAt (picture, 0, 0);
+        g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) getWidth() / (float) picture.getWidth(),
+                                                                       (float) getHeight() / (float) picture.getHeight()));
 }
 
 void PatchWeaveLoopbackDialog::paintOverChildren (juce::Graphics& g)
@@ -210,8 +211,7 @@ void PatchWeaveLoopbackDialog::resized()
     virtualPaths[0]->setCurve (virtualDot3, virtualCurveControl3, recordingDot3);
     virtualPaths[1]->setCurve (virtualDot4, virtualCurveControl4, recordingDot4);
 
-    setButtonImages (hardwareButton);
-    setButtonImages (virtualButton);
+    setButtonImages();
 }
 
 void PatchWeaveLoopbackDialog::buttonClicked (juce::Button* button)
@@ -223,14 +223,20 @@ void PatchWeaveLoopbackDialog::buttonClicked (juce::Button* button)
     sendActionMessage (updateMessage);
 }
 
-void PatchWeaveLoopbackDialog::setButtonImages (juce::ImageButton& button)
+void PatchWeaveLoopbackDialog::setButtonImages()
 {
-    const auto on = artOn2x.regionOfRescaled (getWidth(), getHeight(), button.getBounds());
+    pictureScale = displayScale::of (*this);
+    const auto pixels = displayScale::inPixels (juce::Point<int> (getWidth(), getHeight()), pictureScale);
 
-    // An unlit button has no picture of its own: the dialog's picture beneath it is what it would show.
-    button.setImages (false, true, true,
-                      {}, 1.0f, juce::Colours::transparentBlack,
-                      {}, 1.0f, juce::Colours::transparentBlack,
-                      on, 1.0f, juce::Colours::transparentBlack,
-                      0.0f);
+    for (auto* button : { &hardwareButton, &virtualButton })
+    {
+        const auto on = artOn2x.regionOfRescaled (pixels.x, pixels.y, displayScale::inPixels (button->getBounds(), pictureScale));
+
+        // An unlit button has no picture of its own: the dialog's picture beneath it is what it would show.
+        button->setImages (false, true, true,
+                           {}, 1.0f, juce::Colours::transparentBlack,
+                           {}, 1.0f, juce::Colours::transparentBlack,
+                           on, 1.0f, juce::Colours::transparentBlack,
+                           0.0f);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing/LoopBackConnectionPath.h"
+#include "widgets/DisplayScale.h"
 #include "widgets/RescaledArtwork.h"
 
 #include <juce_events/juce_events.h>
@@ -39,8 +40,8 @@ public:
     juce::Image getSmallArtwork() const;
     juce::Image getLargeArtwork() const;
 
-    /** The unlit picture at the dialog's size, which paint draws: rescaled the first time it is asked
-        for at a size, so that a layout costs no resampling of the whole picture. */
+    /** The unlit picture at the dialog's size in the display's pixels, which paint draws: rescaled the
+        first time it is asked for at a size, so that a layout costs no resampling of the whole picture. */
     juce::Image unlitPicture();
 
     void paint (juce::Graphics&) override;
@@ -68,11 +69,15 @@ public:
 
 private:
     void buttonClicked (juce::Button*) override;
-    void setButtonImages (juce::ImageButton&);
+    /** Cuts the buttons' lit pictures at the current size and display scale. */
+    void setButtonImages();
 
     bool pathsInitialised = false;
     RescaledArtwork artOff1x, artOff2x, artOn2x;
     const juce::Colour lineColour { juce::Colours::green };
+    /** The display scale the pictures were last prepared for. */
+    double pictureScale = 1.0;
+    DisplayScaleWatcher scaleWatcher { *this, [this] { setButtonImages(); repaint(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchWeaveLoopbackDialog)
 };

@@ -2,6 +2,7 @@
 
 #include "TelvBinaryData.h"
 #include "widgets/AppIdentity.h"
+#include "widgets/DisplayScale.h"
 
 namespace
 {
@@ -12,28 +13,22 @@ juce::String applicationVersion()
 
     return appIdentity::version;
 }
-
-juce::Image decode (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
 } // namespace
 
 AboutWindow::AboutWindow()
     : versionText (juce::String (appIdentity::name) + " v" + applicationVersion()),
-      aboutImage (decode (TELVBIN::temp_binary_data_23, TELVBIN::temp_binary_data_23Size))
+      picture { RescaledArtwork (TELVBIN::temp_binary_data_23, TELVBIN::temp_binary_data_23Size),
+                RescaledArtwork (TELVBIN::temp_binary_data_25, TELVBIN::temp_binary_data_25Size) },
+      closeNormal { RescaledArtwork (TELVBIN::temp_binary_data_24, TELVBIN::temp_binary_data_24Size),
+                    RescaledArtwork (TELVBIN::temp_binary_data_27, TELVBIN::temp_binary_data_27Size) },
+      closeHighlighted { RescaledArtwork (TELVBIN::temp_binary_data_22, TELVBIN::temp_binary_data_22Size),
+                         RescaledArtwork (TELVBIN::temp_binary_data_26, TELVBIN::temp_binary_data_26Size) }
 {
-    setSize (aboutImage.getWidth(), aboutImage.getHeight());
+    setSize (picture[0].original().getWidth(), picture[0].original().getHeight());
 
-    const auto closeNormal = decode (TELVBIN::temp_binary_data_24, TELVBIN::temp_binary_data_24Size);
-    const auto closeHighlighted = decode (TELVBIN::temp_binary_data_22, TELVBIN::temp_binary_data_22Size);
-    closeButton.setImages (true, true, true,
-                           closeNormal, 1.0f, juce::Colours::transparentWhite,
-                           closeHighlighted, 1.0f, juce::Colours::transparentWhite,
-                           closeHighlighted, 1.0f, juce::Colours::transparentBlack,
-                           0.0f);
     // Over the CLOSE button printed in the picture.
-    closeButton.setBounds (116, 171, closeNormal.getWidth(), closeNormal.getHeight());
+    closeButton.setBounds (116, 171, closeNormal[0].original().getWidth(), closeNormal[0].original().getHeight());
+    setCloseButtonImages();
     closeButton.addListener (this);
     addAndMakeVisible (closeButton);
 
@@ -42,13 +37,37 @@ AboutWindow::AboutWindow()
     addAndMakeVisible (webLink);
 }
 
+juce::Image AboutWindow::pictureAt (std::array<RescaledArtwork, 2>& artwork, juce::Point<int> logicalSize)
+{
+    // Drawn at the display's pixels: a display at 2x gets the 2x picture, never the 1x one stretched.
+    const auto scale = displayScale::of (*this);
+    auto& chosen = artwork[displayScale::wantsLargeArtwork (logicalSize.x, scale, artwork[0].original().getWidth()) ? 1 : 0];
+    const auto pixels = displayScale::inPixels (logicalSize, scale);
+    return chosen.rescaledTo (pixels.x, pixels.y);
+}
+
+void AboutWindow::setCloseButtonImages()
+{
+    const auto size = closeButton.getBounds().getBottomRight() - closeButton.getPosition();
+    const auto normal = pictureAt (closeNormal, size);
+    const auto highlighted = pictureAt (closeHighlighted, size);
+    closeButton.setImages (false, true, true,
+                           normal, 1.0f, juce::Colours::transparentWhite,
+                           highlighted, 1.0f, juce::Colours::transparentWhite,
+                           highlighted, 1.0f, juce::Colours::transparentBlack,
+                           0.0f);
+}
+
 void AboutWindow::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colours::grey);
     g.drawRect (getLocalBounds().toFloat(), 1.0f);
 
-    if (aboutImage.isValid())
-        g.drawImageAt (aboutImage, 0, 0);
+    const auto image = pictureAt (picture, { getWidth(), getHeight() });
+
+    if (image.isValid())
+        g.drawImageTransformed (image, juce::AffineTransform::scale ((float) getWidth() / (float) image.getWidth(),
+                                                                     (float) getHeight() / (float) image.getHeight()));
 
     g.drawFittedText (versionText, getVersionTextBox(), juce::Justification::left, 1, 0.0f);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "widgets/DisplayScale.h"
+#include "widgets/RescaledArtwork.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 
 /** The About picture with the product name and version on it, a close button over the printed CLOSE
     and an invisible link to the product web page over the printed web address. Closing ends the
@@ -19,14 +24,20 @@ public:
 
 private:
     void buttonClicked (juce::Button*) override;
+    /** The 1x or the 2x picture, whichever serves the logical size on this display, at its pixels. */
+    juce::Image pictureAt (std::array<RescaledArtwork, 2>& artwork, juce::Point<int> logicalSize);
+    void setCloseButtonImages();
 
     juce::String versionText;
     juce::Point<int> versionTextPosition { 285, 181 };
-    juce::Image aboutImage;
+    /** Each at 1x and 2x. */
+    std::array<RescaledArtwork, 2> picture, closeNormal, closeHighlighted;
     juce::ImageButton closeButton;
     /** Given its page at construction: assigning a URL to an existing button copies an empty memory
         block through memcpy with a null pointer inside JUCE, which is undefined behaviour. */
     juce::HyperlinkButton webLink { {}, juce::URL (OSTREL_PRODUCT_URL) };
+
+    DisplayScaleWatcher scaleWatcher { *this, [this] { setCloseButtonImages(); repaint(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutWindow)
 };

@@ -40,6 +40,19 @@ void NativeSizeHints::applyTo (juce::Component& window) const
                                                                         maximumAspect.x, maximumAspect.y });
 }
 
+bool NativeSizeHints::dropAspectRatio (juce::Component& window)
+{
+    auto* hints = window.getProperties().getVarPointer (hintsProperty);
+
+    if (hints == nullptr || ! hints->isArray() || hints->size() != 10 || ((int) (*hints)[6] == 0 && (int) (*hints)[8] == 0))
+        return false;
+
+    for (int i = 6; i < 10; ++i)
+        hints->getArray()->set (i, 0);
+
+    return true;
+}
+
 bool NativeSizeHints::operator== (const NativeSizeHints& other) const
 {
     return minimum == other.minimum && maximum == other.maximum && base == other.base

@@ -26,6 +26,10 @@ struct NativeSizeHints
         or resized: give them before the window joins the desktop. */
     void applyTo (juce::Component& window) const;
 
+    /** Stops asking the window manager for an aspect ratio, keeping the other hints the window has;
+        they reach it with the window's next move or resize. False if the window asked for none. */
+    static bool dropAspectRatio (juce::Component& window);
+
     bool operator== (const NativeSizeHints& other) const;
 };
 

@@ -95,7 +95,7 @@ void SliderStereoGroup2::resized()
     const auto h = (float) getHeight();
 
     // The knob size comes first: the faders' layout asks the look for the thumb radius.
-    sliderLookAndFeel->resizeKnobImages ((int) (knobWidth * w), (int) (knobHeight * h));
+    sliderLookAndFeel->resizeKnobImages ((int) (knobWidth * w), (int) (knobHeight * h), displayScale::of (*this));
 
     leftSlider->setBounds (0, 0, (int) (sliderWidth * w), (int) h);
     rightSlider->setBounds ((int) (rightSliderX * w), 0, (int) (sliderWidth * w), (int) h);

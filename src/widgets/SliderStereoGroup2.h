@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/DisplayScale.h"
 #include "widgets/TelvSliderLookAndFeel2.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,6 +41,8 @@ private:
     bool groupDragActive = false;
     juce::Rectangle<int> linkArea;
     TelvSliderLookAndFeel2* sliderLookAndFeel;
+    /** The knobs are drawn at the display's pixels: a change of its scale sizes them again. */
+    DisplayScaleWatcher scaleWatcher { *this, [this] { resized(); repaint(); } };
 
     // Fractions of the group's size, from the 56 x 323 pixel fader area of the large panel artwork.
     static constexpr float rightSliderX = 17.0f / 28.0f;

@@ -1,5 +1,7 @@
 #include "widgets/TelvSliderLookAndFeel2.h"
 
+#include "widgets/DisplayScale.h"
+
 namespace
 {
 /** 0 selects the 1x sources, 1 and 2 the 2x ones; the linked 2x knob's width is the reference. */
@@ -20,23 +22,26 @@ juce::Image rescaled (const juce::Image& source, int width, int height)
 }
 } // namespace
 
-void TelvSliderLookAndFeel2::resizeKnobImages (double width, double height)
+void TelvSliderLookAndFeel2::resizeKnobImages (double width, double height, double scale)
 {
-    const auto sizeClass = sizeClassFor (width, linkedKnobSources[2].getWidth());
-    const auto w = (int) width;
-    const auto h = (int) height;
+    // The pictures hold the display's pixels and are drawn into the knob's logical size: at 2x they
+    // come from the 2x knobs at twice the size, never stretched at paint time.
+    knobSize = { (int) width, (int) height };
+    const auto pixels = displayScale::inPixels (knobSize, scale);
+    const auto sizeClass = sizeClassFor (width * scale, linkedKnobSources[2].getWidth());
 
-    currentKnobImage = rescaled (currentKnobSources[sizeClass], w, h);
-    normalKnobImage = rescaled (normalKnobSources[sizeClass], w, h);
-    linkedKnobImage = rescaled (linkedKnobSources[sizeClass], w, h);
+    currentKnobImage = rescaled (currentKnobSources[sizeClass], pixels.x, pixels.y);
+    normalKnobImage = rescaled (normalKnobSources[sizeClass], pixels.x, pixels.y);
+    linkedKnobImage = rescaled (linkedKnobSources[sizeClass], pixels.x, pixels.y);
 
     if (linkedKnobImage.isValid())
     {
         // A thin red mark across the middle tells a linked knob apart even where the tint is hard to see.
         juce::Graphics g (linkedKnobImage);
-        const auto middle = (float) linkedKnobImage.getHeight() * 0.5f;
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        const auto middle = (float) knobSize.y * 0.5f;
         g.setColour (juce::Colours::red);
-        g.drawLine (1.0f, middle, (float) linkedKnobImage.getWidth() - 1.0f, middle, 0.5f);
+        g.drawLine (1.0f, middle, (float) knobSize.x - 1.0f, middle, 0.5f);
     }
 }
 
@@ -67,15 +72,17 @@ void TelvSliderLookAndFeel2::drawLinearSliderThumb (juce::Graphics& g, int x, in
     }
 
     const auto highlighted = slider.isEnabled() && (slider.isMouseOverOrDragging() || slider.isMouseButtonDown());
-    const auto top = (int) (sliderPos - (float) (currentKnobImage.getHeight() / 2));
+    const auto top = (int) (sliderPos - (float) (knobSize.y / 2));
     const auto& knob = highlighted ? linkedKnobImage : currentKnobImage;
 
     if (knob.isValid() && ! g.isClipEmpty())
-        g.drawImageTransformed (knob, juce::AffineTransform::translation ((float) x, (float) top));
+        g.drawImageTransformed (knob, juce::AffineTransform::scale ((float) knobSize.x / (float) knob.getWidth(),
+                                                                    (float) knobSize.y / (float) knob.getHeight())
+                                          .translated ((float) x, (float) top));
 }
 
 int TelvSliderLookAndFeel2::getSliderThumbRadius (juce::Slider&)
 {
-    const auto h = currentKnobImage.getHeight();
+    const auto h = knobSize.y;
     return (h + h % 2) / 2;
 }

@@ -10,8 +10,9 @@
 class TelvSliderLookAndFeel2 : public juce::LookAndFeel_V4
 {
 public:
-    /** Rebuilds the three knob pictures at the given size; the current knob becomes the normal one. */
-    void resizeKnobImages (double width, double height);
+    /** Rebuilds the three knob pictures at the given logical size, in the pixels of a display at that
+        scale; the current knob becomes the normal one. */
+    void resizeKnobImages (double width, double height, double scale = 1.0);
 
     /** Makes the faders' resting knob the linked (highlighted) or the normal picture. */
     void useLinkedKnob (bool shouldUseLinkedKnob);
@@ -26,6 +27,8 @@ public:
 
     int getSliderThumbRadius (juce::Slider&) override;
 
+    /** The knob's logical size; the pictures hold it in the display's pixels. */
+    juce::Point<int> knobSize;
     juce::Image linkedKnobImage;
     juce::Image currentKnobImage;
     juce::Image normalKnobImage;

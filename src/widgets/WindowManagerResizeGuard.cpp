@@ -1,10 +1,13 @@
 #include "widgets/WindowManagerResizeGuard.h"
 
+#include "widgets/NativeSizeHints.h"
+
 #include <cstdlib>
 #include <utility>
 
 WindowManagerResizeGuard::WindowManagerResizeGuard (juce::Component& windowToGuard, BorderBoundsConstrainer& constrainerToUse)
-    : window (&windowToGuard), constrainer (constrainerToUse), previousBounds (windowToGuard.getBounds())
+    : window (&windowToGuard), constrainer (constrainerToUse), previousBounds (windowToGuard.getBounds()),
+      lastKeptSize (windowToGuard.getBounds())
 {
     windowToGuard.addComponentListener (this);
 }
@@ -13,6 +16,12 @@ WindowManagerResizeGuard::~WindowManagerResizeGuard()
 {
     if (window != nullptr)
         window->removeComponentListener (this);
+}
+
+bool WindowManagerResizeGuard::keepsTheRatioOverTheWholeWindow (juce::Rectangle<int> bounds) const
+{
+    const auto ratio = constrainer.getFixedAspectRatio();
+    return constrainer.topInset > 0 && ratio > 0.0 && std::abs (bounds.getWidth() - bounds.getHeight() * ratio) <= 1.0;
 }
 
 void WindowManagerResizeGuard::componentMovedOrResized (juce::Component& moved, bool, bool wasResized)
@@ -34,8 +43,27 @@ void WindowManagerResizeGuard::componentMovedOrResized (juce::Component& moved, 
     const auto withinAPixel = std::abs (corrected.getWidth() - current.getWidth()) <= 1
                            && std::abs (corrected.getHeight() - current.getHeight()) <= 1;
 
-    if (withinAPixel || current == std::exchange (correctedFrom, current))
+    if (withinAPixel)
+    {
+        lastKeptSize = current;
+        returnsLeft = maximumReturns;
         return;
+    }
+
+    if (keepsTheRatioOverTheWholeWindow (current) && returnsLeft > 0)
+    {
+        // mutter applies the aspect hint to the whole window, the menu strip's base size included, and
+        // its sizes and the corrections would answer each other for ever. The hint goes, the guard alone
+        // keeps the ratio, and the window goes back to the last size that kept it: again if an answer to
+        // the old hint is still on its way.
+        NativeSizeHints::dropAspectRatio (moved);
+        --returnsLeft;
+        corrected = current.withSize (lastKeptSize.getWidth(), lastKeptSize.getHeight());
+    }
+    else if (current == std::exchange (correctedFrom, current))
+    {
+        return;
+    }
 
     moved.setBounds (corrected);
 }

@@ -1,8 +1,11 @@
 #include "widgets/BorderBoundsConstrainer.h"
+#include "widgets/NativeSizeHints.h"
 #include "widgets/WindowManagerResizeGuard.h"
 #include "widgets/DesktopMouse.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -67,6 +70,43 @@ TEST_P (WindowManagerResize, BypassesTheConstrainerWithoutTheGuard)
     window.getPeer()->setBounds (given, false);
 
     EXPECT_EQ (window.getBounds(), given) << "JUCE now constrains a window manager's resize itself";
+}
+
+/** mutter's reading of the hints: the aspect ratio holds for the whole window, the base size (the menu
+    strip) included; it answers a size off that ratio with one of about the same area on it. */
+juce::Rectangle<int> wholeWindowAspect (const juce::Component& window)
+{
+    const auto hints = window.getProperties()["nativeSizeHints"];
+    const auto bounds = window.getBounds();
+
+    if ((int) hints[6] == 0)
+        return bounds;
+
+    const auto wanted = (double) hints[6] / (double) hints[7];
+    const auto width = (int) std::lround (std::sqrt (bounds.getWidth() * bounds.getHeight() * wanted));
+    const auto height = (int) std::lround (width / wanted);
+    return std::abs (bounds.getWidth() - bounds.getHeight() * wanted) < 1.0 ? bounds : bounds.withSize (width, height);
+}
+
+TEST_F (WindowManagerResize, AWindowManagerReadingTheRatioAnotherWayEndsWithTheHintGoneAndTheWindowAtItsSize)
+{
+    NativeSizeHints::allowedBy (constrainer).applyTo (window);
+    const WindowManagerResizeGuard guard (window, constrainer);
+    const auto start = window.getBounds();
+
+    // Each answer of the window manager to what the window asked for last; the first is its placement.
+    for (int answers = 0; answers < 20; ++answers)
+    {
+        const auto answer = wholeWindowAspect (window);
+
+        if (answer == window.getBounds())
+            break;
+
+        window.getPeer()->setBounds (answer, false);
+    }
+
+    EXPECT_EQ (window.getBounds(), start);
+    EXPECT_EQ ((int) window.getProperties()["nativeSizeHints"][6], 0) << "the aspect hint is still asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P (Resizes, WindowManagerResize,

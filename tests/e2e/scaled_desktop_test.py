@@ -1,0 +1,177 @@
+"""The panel on a desktop that draws at 2x and at 1.5x: openbox, with the scale asked for the way GNOME's
+X11 session and Ubuntu's ask it (XSETTINGS' Gdk/WindowScalingFactor, served by xsettingsd, for 2x;
+the per-monitor scale in dconf for 1.5x, which XSETTINGS cannot hold). The windows are the logical
+size in the display's pixels, the pictures in them are the large artwork at those pixels, not a
+smaller picture stretched, and a click on a control's centre reaches that control."""
+
+import ctypes
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from e2e_runner import run_tests
+from ostrel_driver import (CONTROL_REPORT, PLACES, Screen, Session, WindowManager, close_window, find_window, geometry,
+                           is_lit, is_report, open_menu, stop_process, wait_for_event, wait_until)
+
+ARTWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "png")
+STRIP = 24
+MENUS = {"PatchWEAVE": (135, 12), "Help": (214, 12)}
+# Mean absolute difference (0-255) from the large artwork rescaled to the window's pixels with
+# ImageMagick. Measured: the panel 1.9 at 2x and at 1.5x, the About window 0 and 1.2; stretched at paint
+# time from the picture at the logical size they were 4.5 and 4.0 to 4.2. The loopback dialog's largest
+# picture is smaller than its window at 2x, so it is enlarged either way (2.4 to 2.5, by resamplers'
+# differences on its thin lines); its 1x picture would be enlarged four times over.
+SHARP = 3.0
+
+
+class ScaledDesktop:
+    """openbox on the current display with the desktop's scale set to `scale` for the panels of `session`."""
+
+    def __init__(self, session, scale):
+        self.session, self.scale = session, scale
+
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="ostrel-scale-")
+        settings = os.path.join(self.folder, "xsettingsd.conf")
+        with open(settings, "w") as conf:
+            if self.scale == int(self.scale):
+                conf.write(f"Gdk/WindowScalingFactor {int(self.scale)}\n")
+            conf.write(f"Xft/DPI {int(96 * 1024 * self.scale)}\n")
+        if self.scale != int(self.scale):
+            # Eighths per monitor, by RandR output name; Xvfb's one output is "screen".
+            keys = os.path.join(self.folder, "keys")
+            os.makedirs(keys)
+            with open(os.path.join(keys, "scale"), "w") as keyfile:
+                keyfile.write(f"[com/ubuntu/user-interface]\nscale-factor={{'screen': {int(self.scale * 8)}}}\n")
+            database = os.path.join(self.session.config, "dconf")
+            os.makedirs(database, exist_ok=True)
+            subprocess.run(["dconf", "compile", os.path.join(database, "user"), keys], check=True)
+        # The window manager first: a bare Xvfb resets when its last client leaves, and a connection made
+        # meanwhile fails.
+        self.window_manager = WindowManager().__enter__()
+        self.xsettings = subprocess.Popen(["xsettingsd", "-c", settings],
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(self._serving, what="xsettingsd to serve its settings")
+        return self
+
+    @staticmethod
+    def _serving():
+        """Whether the screen's settings manager selection, _XSETTINGS_S0, has an owner."""
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XGetSelectionOwner.restype = ctypes.c_ulong
+        x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(None)
+        try:
+            return x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"_XSETTINGS_S0", 0)) != 0
+        finally:
+            x11.XCloseDisplay(display)
+
+    def __exit__(self, *_):
+        self.window_manager.__exit__()
+        self.xsettings.terminate()
+        stop_process(self.xsettings)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def pixels(value, scale):
+    return int(round(value * scale))
+
+
+def difference_from_artwork(window, picture, area, size, folder):
+    """Mean absolute difference (0-255) between the window's pixels in area (x, y, width, height) and the
+    same part of the artwork picture rescaled to size (width, height) of the display's pixels."""
+    x, y, width, height = area
+    shown, expected = os.path.join(folder, "shown.png"), os.path.join(folder, "expected.png")
+    subprocess.run(["import", "-window", window, "-crop", f"{width}x{height}+{x}+{y}", "+repage", shown], check=True)
+    subprocess.run(["convert", os.path.join(ARTWORK, picture), "-filter", "Lanczos", "-resize", "%dx%d!" % size,
+                    "-crop", f"{width}x{height}+0+0", "+repage", expected], check=True)
+    # compare prints the normalised mean on standard error and exits 1 when the pictures differ at all.
+    result = subprocess.run(["compare", "-metric", "MAE", shown, expected, "null:"], capture_output=True, text=True)
+    return float(result.stderr.split("(")[1].split(")")[0]) * 255
+
+
+def choose(window, menu, scale):
+    """Opens a menu of the strip at its scaled place and picks its first entry."""
+    x, y = MENUS[menu]
+    open_menu(window, pixels(x, scale), pixels(y, scale))
+    subprocess.run(["xdotool", "key", "--delay", "80", "Down", "Return"], check=True)
+
+
+def check_at(binary, scale):
+    session = Session(binary, plugged=True)
+    folder = tempfile.mkdtemp(prefix="ostrel-scaled-")
+    with ScaledDesktop(session, scale), Screen() as screen:
+        app = session.start()
+        try:
+            window = find_window(process=app)
+            wait_until(lambda: geometry(window)[2:] == (pixels(268, scale), pixels(411 + STRIP, scale)),
+                       what=f"the panel at {scale}x the default size, not {geometry(window)[2:]}")
+            # The band above the controls: the maker's screws, the product's name, the INPUT/OUTPUT captions.
+            content = (pixels(268, scale), pixels(411, scale))
+            band = (0, pixels(STRIP, scale), content[0], pixels(90, scale))
+            panel = difference_from_artwork(window, "panel_off_2x.png", band, content, folder)
+            print(f"{scale}x: panel differs from the artwork by {panel:.2f}", flush=True)
+            assert panel < SHARP, f"{scale}x: the panel differs from the large artwork at its pixels by {panel:.1f}"
+
+            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=8, what="the restore")
+            time.sleep(0.5)
+            x, y, width, height = PLACES["mic"]
+            start = len(session.log_events())
+            screen.click(window, pixels(x + width / 2, scale), pixels(y + height / 2, scale))
+            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT) and e[2][2] == "01", start,
+                           what=f"{scale}x: MIC's report after a click on its centre")
+            mic = tuple(pixels(v, scale) for v in PLACES["mic"])
+            wait_until(lambda: is_lit(screen.region(window, *mic)), 3, what=f"{scale}x: MIC lit")
+
+            choose(window, "PatchWEAVE", scale)
+            loopback = find_window("PatchWEAVE Loopback", settle=0.5)
+            size = (pixels(322, scale), pixels(344, scale))
+            wait_until(lambda: geometry(loopback)[2:] == size, what=f"the loopback window at {size}")
+            captions = (0, 0, size[0], pixels(60, scale))
+            dialog = difference_from_artwork(loopback, "loopback_off_2x.png", captions, size, folder)
+            print(f"{scale}x: loopback differs from the artwork by {dialog:.2f}", flush=True)
+            assert dialog < SHARP, f"{scale}x: the loopback dialog differs from its large artwork by {dialog:.1f}"
+            start = len(session.log_events())
+            screen.click(loopback, pixels(30 + 39 / 2, scale), pixels(108 + 39 / 2, scale))
+            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT) and e[2][4] == "00", start,
+                           what=f"{scale}x: the hardware loopback's report after a click on its button's centre")
+            close_window(loopback)
+
+            choose(window, "Help", scale)
+            about = find_window("About Ostrel", settle=0.5)
+            size = (pixels(531, scale), pixels(212, scale))
+            wait_until(lambda: geometry(about)[2:] == size, what=f"the About window at {size}")
+            logo = (0, 0, pixels(260, scale), pixels(130, scale))
+            picture = difference_from_artwork(about, "about_2x.png", logo, size, folder)
+            print(f"{scale}x: about differs from the artwork by {picture:.2f}", flush=True)
+            assert picture < SHARP, f"{scale}x: the About window differs from its 2x picture by {picture:.1f}"
+            screen.click(about, pixels(116 + 24, scale), pixels(171 + 8, scale))
+            wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^About Ostrel$"],
+                                              capture_output=True).returncode != 0,
+                       what=f"{scale}x: the About window to close after a click on CLOSE's centre")
+            close_window(window)
+            assert stop_process(app) == 0, f"{scale}x: the panel did not quit cleanly"
+        finally:
+            app.kill()
+            stop_process(app)
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def test_at_2x(binary):
+    check_at(binary, 2)
+
+
+def test_at_1_5x(binary):
+    check_at(binary, 1.5)
+
+
+if __name__ == "__main__":
+    run_tests(globals(), sys.argv[1])
