@@ -93,6 +93,10 @@ class FakeOstrel:
         with self.lock:
             return list(self.reports)
 
+    def received_starting(self, prefix, start=0):
+        """(time, report) of the reports from the start-th on that begin with these bytes."""
+        return [(at, report) for at, report in self.received()[start:] if report[:len(prefix)] == bytes(prefix)]
+
     def _respond(self, master, stopping):
         pending = b""
         while not stopping.is_set():

@@ -31,7 +31,7 @@ class Run(LinuxPanel):
         stop_process(self.app)
 
     def status_requests(self, start=0):
-        return [report for _, report in self.fake.received()[start:] if report[:2] == b"\x00\x51"]
+        return self.fake.received_starting([0x00, 0x51], start)
 
 
 run = None

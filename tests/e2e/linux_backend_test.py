@@ -37,7 +37,7 @@ class Run(LinuxPanel):
         return self.region(NOTE)
 
     def reports_since(self, start, prefix):
-        return [(at, report) for at, report in self.fake.received()[start:] if report[:len(prefix)] == bytes(prefix)]
+        return self.fake.received_starting(prefix, start)
 
 
 run = None

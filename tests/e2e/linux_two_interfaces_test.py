@@ -22,10 +22,6 @@ def status(input_code, phantom):
     return bytes(8) + bytes([input_code, phantom, 0]) + bytes(21)
 
 
-def reports(fake, prefix, start=0):
-    return [(at, report) for at, report in fake.received()[start:] if report[:len(prefix)] == bytes(prefix)]
-
-
 class Run(LinuxPanel):
     def __init__(self, binary):
         super().__init__(binary)
@@ -36,8 +32,8 @@ class Run(LinuxPanel):
         """The click's control report; returns once the status request after it has been answered and shown."""
         start = len(fake.received())
         self.screen.click(self.window, *centre(name))
-        _, report = wait_until(lambda: next(iter(reports(fake, [0x11, 0x50], start)), None), 3, what=f"{name}'s report")
-        wait_until(lambda: reports(fake, [0x00, 0x51], start), 3, what=f"the status request after {name}'s report")
+        _, report = wait_until(lambda: next(iter(fake.received_starting([0x11, 0x50], start)), None), 3, what=f"{name}'s report")
+        wait_until(lambda: fake.received_starting([0x00, 0x51], start), 3, what=f"the status request after {name}'s report")
         time.sleep(latest(300) / 1000)
         return report
 
@@ -53,7 +49,7 @@ def test_the_first_interface_is_read_and_written_and_the_second_waits(binary):
     run.disconnected = run.regions()
 
     run.first.plug()
-    wait_until(lambda: reports(run.first, [0x11, 0x50]), 6, what="the restore on the first interface")
+    wait_until(lambda: run.first.received_starting([0x11, 0x50]), 6, what="the restore on the first interface")
     run.second.plug()
     # Long enough for an arrival that the second one started to have restored by now.
     time.sleep((RESTORE_MS + latest(700)) / 1000)
@@ -87,12 +83,12 @@ def test_when_the_first_leaves_the_second_is_taken_as_on_a_plug(binary):
     unplugged = time.monotonic()
     run.first.unplug()
 
-    at, _ = wait_until(lambda: next(iter(reports(run.second, [0x00, 0x51])), None), 5, what="a status request to the second")
+    at, _ = wait_until(lambda: next(iter(run.second.received_starting([0x00, 0x51])), None), 5, what="a status request to the second")
     assert at - unplugged <= latest(1500) / 1000, f"status request {at - unplugged:.3f} s after the unplug"
-    restore_at, _ = wait_until(lambda: next(iter(reports(run.second, [0x11, 0x50])), None), 6, what="the restore on the second")
+    restore_at, _ = wait_until(lambda: next(iter(run.second.received_starting([0x11, 0x50])), None), 6, what="the restore on the second")
     assert RESTORE_MS / 1000 <= restore_at - unplugged, f"restore {restore_at - unplugged:.3f} s after the unplug"
     # The restore's own status request is answered with what the restore sent; that is shown first.
-    wait_until(lambda: len(reports(run.second, [0x00, 0x51])) >= 2, 3, what="the restore's status request")
+    wait_until(lambda: len(run.second.received_starting([0x00, 0x51])) >= 2, 3, what="the restore's status request")
     time.sleep(latest(300) / 1000)
 
     run.second.send(status(2, 1))
