@@ -59,6 +59,11 @@ void WindowManagerResizeGuard::componentMovedOrResized (juce::Component& moved, 
         NativeSizeHints::dropAspectRatio (moved);
         --returnsLeft;
         corrected = current.withSize (lastKeptSize.getWidth(), lastKeptSize.getHeight());
+
+        // The new hints reach the window manager right after a request, and mutter may judge that
+        // request by the old ones: a first request a pixel off carries them, so that the size wanted
+        // is judged by them. Asked for as the only request, the size was sometimes refused unseen.
+        moved.setBounds (corrected.withHeight (corrected.getHeight() + 1));
     }
     else if (current == std::exchange (correctedFrom, current))
     {

@@ -28,6 +28,13 @@ def on_screen(x, y, width, height):
     return 0 <= x and 0 <= y and x + width <= SCREEN[0] and y + height <= SCREEN[1]
 
 
+def point_into(window):
+    """Xwayland hands a window the input that XTEST makes only once its pointer is inside it: a hand on a
+    mouse is always there first."""
+    subprocess.run(["xdotool", "mousemove", "--window", window, "5", "100"], check=True)
+    time.sleep(0.3)
+
+
 def quit_panel(window, app):
     close_window(window)
     assert stop_process(app) == 0
@@ -40,8 +47,8 @@ def test_the_panel_opens_at_its_size_and_stays_there(binary):
     app = session.start()
     try:
         window = find_window(process=app)
-        assert stable_geometry(window)[2:] == SIZE, geometry(window)
-        settled = geometry(window)
+        wait_until(lambda: geometry(window)[2:] == SIZE, what=f"the panel at {SIZE}, not {geometry(window)[2:]}")
+        settled = stable_geometry(window)
         time.sleep(1.0)
         assert geometry(window) == settled, f"{settled} became {geometry(window)}"
         assert on_screen(*settled), settled
@@ -57,10 +64,7 @@ def test_clicks_menus_and_both_dialogs_work(binary):
         try:
             window = find_window(process=app)
             wait_for_lit(screen, window, {"line"}, timeout=8)
-            # Xwayland hands the window input that XTEST makes only once its pointer is inside it: a
-            # hand on a mouse is always there first.
-            subprocess.run(["xdotool", "mousemove", "--window", window, "5", "100"], check=True)
-            time.sleep(0.3)
+            point_into(window)
             start = len(session.log_events())
             screen.click(window, *centre("mic"))
             wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT) and e[2][2] == "01", start, what="MIC's report")
@@ -99,11 +103,12 @@ def test_always_on_top_is_kept_by_mutter_too(binary):
     app = session.start()
     try:
         window = find_window(process=app)
+        point_into(window)
         choose(window, "File", 0)
         wait_until(lambda: "_NET_WM_STATE_ABOVE" in window_state(find_window(process=app)),
                    what="the window to be kept above")
         window = find_window(process=app)
-        assert stable_geometry(window)[2:] == SIZE, geometry(window)
+        wait_until(lambda: geometry(window)[2:] == SIZE, what=f"the panel at {SIZE}, not {geometry(window)[2:]}")
     finally:
         app.kill()
         stop_process(app)
@@ -116,6 +121,8 @@ def restarts(session, count):
         app = session.start()
         try:
             window = find_window(process=app)
+            # A slow build may still be laying the panel out when its window shows.
+            wait_until(lambda: geometry(window)[2:] == SIZE, what=f"the panel at {SIZE}, not {geometry(window)[2:]}")
             places.append(stable_geometry(window))
             quit_panel(window, app)
         finally:

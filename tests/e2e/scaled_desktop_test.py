@@ -13,8 +13,8 @@ import tempfile
 import time
 
 from e2e_runner import run_tests
-from ostrel_driver import (CONTROL_REPORT, PLACES, Screen, Session, WindowManager, close_window, find_window, geometry,
-                           is_lit, is_report, open_menu, stop_process, wait_for_event, wait_until)
+from ostrel_driver import (CONTROL_REPORT, PLACES, TITLE, Screen, Session, WindowManager, close_window, find_window, geometry,
+                           is_lit, is_report, latest, open_menu, stop_process, wait_for_event, wait_until)
 
 ARTWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "png")
 STRIP = 24
@@ -85,17 +85,43 @@ def pixels(value, scale):
     return int(round(value * scale))
 
 
-def difference_from_artwork(window, picture, area, size, folder):
+def difference_from_artwork(screen, window, picture, area, size, folder):
     """Mean absolute difference (0-255) between the window's pixels in area (x, y, width, height) and the
     same part of the artwork picture rescaled to size (width, height) of the display's pixels."""
     x, y, width, height = area
-    shown, expected = os.path.join(folder, "shown.png"), os.path.join(folder, "expected.png")
-    subprocess.run(["import", "-window", window, "-crop", f"{width}x{height}+{x}+{y}", "+repage", shown], check=True)
+    shown, expected = os.path.join(folder, "shown.ppm"), os.path.join(folder, "expected.png")
+    with open(shown, "wb") as ppm:
+        ppm.write(b"P6 %d %d 255\n" % (width, height))
+        ppm.write(bytes(channel for row in screen.region(window, x, y, width, height) for pixel in row
+                        for channel in pixel))
     subprocess.run(["convert", os.path.join(ARTWORK, picture), "-filter", "Lanczos", "-resize", "%dx%d!" % size,
                     "-crop", f"{width}x{height}+0+0", "+repage", expected], check=True)
     # compare prints the normalised mean on standard error and exits 1 when the pictures differ at all.
     result = subprocess.run(["compare", "-metric", "MAE", shown, expected, "null:"], capture_output=True, text=True)
     return float(result.stderr.split("(")[1].split(")")[0]) * 255
+
+
+def drawn_difference(screen, title, picture, area, size, folder):
+    """difference_from_artwork for the window with this title once it has drawn: a slow build may show a
+    window before painting it, and a dialog's window is replaced once as it is shown."""
+    measured = []
+
+    def close_enough():
+        try:
+            measured.append(difference_from_artwork(screen, find_window(title), picture, area, size, folder))
+        except RuntimeError:
+            return False
+        return measured[-1] < SHARP
+    try:
+        wait_until(close_enough, timeout=5, interval=0.2, what=f"{title} to draw {picture}")
+    except AssertionError:
+        if not measured:
+            raise
+    return measured[-1]
+
+
+def within_a_pixel(size, expected):
+    return all(abs(a - b) <= 1 for a, b in zip(size, expected))
 
 
 def choose(window, menu, scale):
@@ -117,7 +143,7 @@ def check_at(binary, scale):
             # The band above the controls: the maker's screws, the product's name, the INPUT/OUTPUT captions.
             content = (pixels(268, scale), pixels(411, scale))
             band = (0, pixels(STRIP, scale), content[0], pixels(90, scale))
-            panel = difference_from_artwork(window, "panel_off_2x.png", band, content, folder)
+            panel = drawn_difference(screen, TITLE, "panel_off_2x.png", band, content, folder)
             print(f"{scale}x: panel differs from the artwork by {panel:.2f}", flush=True)
             assert panel < SHARP, f"{scale}x: the panel differs from the large artwork at its pixels by {panel:.1f}"
 
@@ -132,13 +158,15 @@ def check_at(binary, scale):
             wait_until(lambda: is_lit(screen.region(window, *mic)), 3, what=f"{scale}x: MIC lit")
 
             choose(window, "PatchWEAVE", scale)
-            loopback = find_window("PatchWEAVE Loopback", settle=0.5)
             size = (pixels(322, scale), pixels(344, scale))
-            wait_until(lambda: geometry(loopback)[2:] == size, what=f"the loopback window at {size}")
-            captions = (0, 0, size[0], pixels(60, scale))
-            dialog = difference_from_artwork(loopback, "loopback_off_2x.png", captions, size, folder)
+            # openbox rounds the aspect ratio its own way, a pixel either side.
+            wait_until(lambda: within_a_pixel(geometry(find_window("PatchWEAVE Loopback"))[2:], size),
+                       what=f"the loopback window at {size}")
+            captions = (0, 0, size[0] - 1, pixels(60, scale))
+            dialog = drawn_difference(screen, "PatchWEAVE Loopback", "loopback_off_2x.png", captions, size, folder)
             print(f"{scale}x: loopback differs from the artwork by {dialog:.2f}", flush=True)
             assert dialog < SHARP, f"{scale}x: the loopback dialog differs from its large artwork by {dialog:.1f}"
+            loopback = find_window("PatchWEAVE Loopback")
             start = len(session.log_events())
             screen.click(loopback, pixels(30 + 39 / 2, scale), pixels(108 + 39 / 2, scale))
             wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT) and e[2][4] == "00", start,
@@ -146,19 +174,19 @@ def check_at(binary, scale):
             close_window(loopback)
 
             choose(window, "Help", scale)
-            about = find_window("About Ostrel", settle=0.5)
             size = (pixels(531, scale), pixels(212, scale))
-            wait_until(lambda: geometry(about)[2:] == size, what=f"the About window at {size}")
+            wait_until(lambda: geometry(find_window("About Ostrel"))[2:] == size, what=f"the About window at {size}")
             logo = (0, 0, pixels(260, scale), pixels(130, scale))
-            picture = difference_from_artwork(about, "about_2x.png", logo, size, folder)
+            picture = drawn_difference(screen, "About Ostrel", "about_2x.png", logo, size, folder)
             print(f"{scale}x: about differs from the artwork by {picture:.2f}", flush=True)
             assert picture < SHARP, f"{scale}x: the About window differs from its 2x picture by {picture:.1f}"
-            screen.click(about, pixels(116 + 24, scale), pixels(171 + 8, scale))
+            screen.click(find_window("About Ostrel"), pixels(116 + 24, scale), pixels(171 + 8, scale))
             wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^About Ostrel$"],
                                               capture_output=True).returncode != 0,
                        what=f"{scale}x: the About window to close after a click on CLOSE's centre")
             close_window(window)
-            assert stop_process(app) == 0, f"{scale}x: the panel did not quit cleanly"
+            _, errors = app.communicate(timeout=latest(10))
+            assert app.returncode == 0, f"{scale}x: the panel ended with {app.returncode}: {errors.decode()[-3000:]}"
         finally:
             app.kill()
             stop_process(app)
