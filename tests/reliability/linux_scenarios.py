@@ -33,41 +33,43 @@ def panel_descriptors(pid):
 
 
 def scenario_linux_plug_cycles(binary, cycles):
-    """Plugs and unplugs through udev events and a hidraw node that hangs up: one reader thread at the
-    end, no descriptor or thread left behind."""
+    """Plugs and unplugs through udev events and a hidraw node that hangs up: each plug answered with a
+    status request, the node's descriptor closed after each unplug, no descriptor or thread left behind."""
     panel = LinuxPanel(binary)
     panel.start()
     try:
         pid = panel.app.pid
         time.sleep(1.0)
         base_fds, base_threads = panel_descriptors(pid), len(threads(pid))
-        readers = lambda: threads(pid).count("OSTREL")  # noqa: E731
+
+        def plug_and_wait(what):
+            start = len(panel.fake.received())
+            panel.fake.plug()
+            wait_until(lambda: panel.fake.received_starting([0x00, 0x51], start), timeout=10, interval=0.005, what=what)
+
         started = time.monotonic()
         for i in range(cycles):
             try:
-                panel.fake.plug()
-                wait_until(lambda: readers() == 1, timeout=10, interval=0.005, what=f"the reader of plug {i + 1}")
+                plug_and_wait(f"the status request of plug {i + 1}")
                 panel.fake.unplug()
-                wait_until(lambda: readers() == 0, timeout=10, interval=0.005, what=f"the reader to end after unplug {i + 1}")
+                wait_until(lambda: panel_descriptors(pid) == base_fds, timeout=10, interval=0.005,
+                           what=f"the node closed after unplug {i + 1}")
             except AssertionError as error:
                 raise AssertionError(f"{error}; panel exit code {panel.app.poll()}, threads {threads(pid)}") from None
         elapsed = time.monotonic() - started
         time.sleep(0.5)
         unplugged_fds, unplugged_threads = panel_descriptors(pid), len(threads(pid))
         fixture = umockdev_connections(pid)
-        panel.fake.plug()
-        wait_until(lambda: readers() == 1, timeout=10, what="the last reader")
+        plug_and_wait("the status request of the last plug")
         time.sleep(3.5)
-        final_readers = readers()
-        ok = (panel.app.poll() is None and final_readers == 1 and unplugged_fds == base_fds
-              and unplugged_threads == base_threads)
+        ok = panel.app.poll() is None and unplugged_fds == base_fds and unplugged_threads == base_threads
         return ("linux_plug_cycles",
                 f"Linux backend: {cycles} plug/unplug cycles by udev events (umockdev) and a hidraw node that hangs "
-                f"up, each waiting for the reader thread to start and end; descriptors (/proc/PID/fd) and threads "
-                f"(/proc/PID/task) unplugged before and after, umockdev's own ioctl connections counted apart; reader "
-                f"threads after a last plug",
+                f"up, each plug waiting for the panel's status request and each unplug for the node's descriptor to "
+                f"close; descriptors (/proc/PID/fd) and threads (/proc/PID/task) unplugged before and after, "
+                f"umockdev's own ioctl connections counted apart; a last plug answered",
                 f"{elapsed:.0f} s; descriptors {base_fds} -> {unplugged_fds}, threads {base_threads} -> "
-                f"{unplugged_threads}, reader threads at the end {final_readers}; umockdev connections left {fixture}", ok)
+                f"{unplugged_threads}; umockdev connections left {fixture}", ok)
     finally:
         panel.close()
 

@@ -16,7 +16,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, find_window,  # noqa: E402
+from ostrel_driver import (CONTROL_REPORT, STATUS_REQUEST, is_report, wait_for_event, Screen, Session, centre, close_window, find_window,  # noqa: E402
                            is_report, log_origin, stop_process, wait_for_event, wait_until)
 
 INPUT_CODES = {"line": 0, "mic": 1, "hiz": 2, "michiz": 3}
@@ -135,32 +135,33 @@ def scenario_status_flood(binary):
 
 
 def scenario_plug_cycles(binary, cycles=200):
-    """200 plugs and unplugs: one reader thread at the end, no descriptor or thread left behind."""
+    """200 plugs and unplugs: each plug answered with a status request, no descriptor or thread left behind."""
     session = Session(binary, plugged=False)
     app, window = session.start(), None
     try:
         window = find_window(timeout=30, process=app)
         time.sleep(1.0)
         base_fds, base_threads = descriptors(app.pid), len(threads(app.pid))
-        readers = lambda: threads(app.pid).count("OSTREL")
-        for i in range(cycles):
+
+        def plug_and_wait(what):
+            start = len(session.log_events())
             session.command("plug")
-            wait_until(lambda: readers() == 1, timeout=5, interval=0.005, what=f"the reader of plug {i + 1}")
+            wait_for_event(session, lambda e: is_report(e, STATUS_REQUEST), start, what=what)
+
+        for i in range(cycles):
+            plug_and_wait(f"the status request of plug {i + 1}")
+            start = len(session.log_events())
             session.command("unplug")
-            wait_until(lambda: readers() == 0, timeout=5, interval=0.005, what=f"the reader to end after unplug {i + 1}")
+            wait_for_event(session, lambda e: e[1] == "unplug", start, what=f"unplug {i + 1}")
         time.sleep(0.5)
         unplugged_fds, unplugged_threads = descriptors(app.pid), len(threads(app.pid))
-        session.command("plug")
-        wait_until(lambda: readers() == 1, timeout=5, what="the last reader")
+        plug_and_wait("the status request of the last plug")
         time.sleep(3.5)
-        final_readers = readers()
-        ok = (app.poll() is None and final_readers == 1 and unplugged_fds == base_fds
-              and unplugged_threads == base_threads)
+        ok = app.poll() is None and unplugged_fds == base_fds and unplugged_threads == base_threads
         return ("plug_cycles",
-                f"{cycles} plug/unplug cycles, each waiting for the reader thread to start and end; descriptors and "
-                f"threads unplugged before and after; reader threads after a last plug",
-                f"descriptors {base_fds} -> {unplugged_fds}, threads {base_threads} -> {unplugged_threads}, "
-                f"reader threads at the end {final_readers}", ok)
+                f"{cycles} plug/unplug cycles, each plug waiting for the panel's status request; descriptors and "
+                f"threads unplugged before and after; a last plug answered",
+                f"descriptors {base_fds} -> {unplugged_fds}, threads {base_threads} -> {unplugged_threads}", ok)
     finally:
         app.kill()
         stop_process(app)

@@ -20,8 +20,8 @@ FUZZ_TARGETS = {
 # What each group of fault tests checks; the result is read from the test log.
 FAULT_TESTS = [
     ("VanishingInterfaceTest", "the interface vanishing during the audio device search, between arrival and "
-     "restore, between a click and its control report, during the reader's wait, while About is open",
-     "panel lets go (no reader, no connection, disconnected look), no control report after the removal, the "
+     "restore, between a click and its control report, while waiting for a report, while About is open",
+     "panel lets go (no HID link, disconnected look), no control report after the removal, the "
      "return restores the selection saved last"),
     ("HostAudioAwayTest", "the host audio devices going away and coming back while the interface stays",
      "fader, mute and rate commands find no device and do no harm; clicks still send their control report"),
@@ -38,12 +38,12 @@ FAULT_TESTS = [
      "lines capped at 4096 bytes, notices escaped and rate-limited, values range-checked"),
     ("AudioSettingsLauncher", "the sound settings' start, a failed fork in the middle process included",
      "a start that did not happen is reported as not OK"),
-    ("LinuxHid\\.RemovalIsReportedOnce", "Linux backend: the interface vanishing during the reader's wait (udev "
+    ("LinuxHid\\.RemovalIsReportedOnce", "Linux backend: the interface vanishing while its node is watched (udev "
      "remove event, hidraw node hanging up, in either order; umockdev)",
-     "the removal is reported once, the reader ends, writes fail"),
-    ("Linux/DeviceContract\\.(Unplug|TheReaderEnds|UsbWatch)", "Linux backend: unplug and plug again through udev "
+     "the removal is reported once, reading ends, writes fail"),
+    ("Linux/DeviceContract\\.(Unplug|ALinkHears|UsbWatch)", "Linux backend: unplug and plug again through udev "
      "(umockdev), the same contract as the simulated backend's",
-     "removal raised, operations fail while gone, arrival raised again; the next reader opens the node again"),
+     "removal raised, operations fail while gone, arrival raised again; a new link opens the node again"),
     ("e2e_linux_backend_test", "Linux backend, the real binary: the interface vanishing after a click, a node "
      "the user may not open", "disconnected look after the removal; the access note and one line on standard error"),
     ("PipeWireAudioService(Start)?Test\\.(WithoutPipeWire|TheForcedRateIsReleased|APipeWireStarted)",
