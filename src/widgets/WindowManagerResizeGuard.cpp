@@ -55,17 +55,19 @@ void WindowManagerResizeGuard::componentMovedOrResized (juce::Component& moved, 
         // mutter applies the aspect hint to the whole window, the menu strip's base size included, and
         // its sizes and the corrections would answer each other for ever. The hint goes, the guard alone
         // keeps the ratio, and the window goes back to the last size that kept it: again if an answer to
-        // the old hint is still on its way.
+        // the old hint is still on its way. Not at once: a request made in answer to mutter's own
+        // resize was at times dropped unanswered, leaving the window a size other than the panel's.
         NativeSizeHints::dropAspectRatio (moved);
         --returnsLeft;
-        corrected = current.withSize (lastKeptSize.getWidth(), lastKeptSize.getHeight());
-
-        // The new hints reach the window manager right after a request, and mutter may judge that
-        // request by the old ones: a first request a pixel off carries them, so that the size wanted
-        // is judged by them. Asked for as the only request, the size was sometimes refused unseen.
-        moved.setBounds (corrected.withHeight (corrected.getHeight() + 1));
+        juce::Timer::callAfterDelay (returnDelayMilliseconds, [target = window, size = lastKeptSize]
+                                     {
+                                         if (target != nullptr)
+                                             target->setSize (size.getWidth(), size.getHeight());
+                                     });
+        return;
     }
-    else if (current == std::exchange (correctedFrom, current))
+
+    if (current == std::exchange (correctedFrom, current))
     {
         return;
     }

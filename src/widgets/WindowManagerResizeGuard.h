@@ -30,6 +30,7 @@ private:
     /** The last size within the rules, which a window that lost it to a misread hint goes back to. */
     juce::Rectangle<int> lastKeptSize;
     static constexpr int maximumReturns = 4;
+    static constexpr int returnDelayMilliseconds = 200;
     int returnsLeft = maximumReturns;
 
     JUCE_DECLARE_NON_COPYABLE (WindowManagerResizeGuard)

@@ -94,15 +94,19 @@ TEST_F (WindowManagerResize, AWindowManagerReadingTheRatioAnotherWayEndsWithTheH
     const WindowManagerResizeGuard guard (window, constrainer);
     const auto start = window.getBounds();
 
-    // Each answer of the window manager to what the window asked for last; the first is its placement.
+    // Each answer of the window manager to what the window asked for last, the first its placement; the
+    // window's own requests may wait a moment on the message loop.
     for (int answers = 0; answers < 20; ++answers)
     {
         const auto answer = wholeWindowAspect (window);
 
-        if (answer == window.getBounds())
+        if (answer == start && window.getBounds() == start)
             break;
 
-        window.getPeer()->setBounds (answer, false);
+        if (answer != window.getBounds())
+            window.getPeer()->setBounds (answer, false);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     }
 
     EXPECT_EQ (window.getBounds(), start);
