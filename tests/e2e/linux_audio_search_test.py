@@ -26,6 +26,16 @@ class Run(LinuxPanel):
         self.start()
         return time.monotonic() - started
 
+    def settled_regions(self):
+        """The regions once two looks half a second apart agree: a sanitizer build may show its window a
+        while before it has painted it."""
+        looks = []
+
+        def settled():
+            looks.append(self.regions())
+            return looks[-1] if len(looks) > 1 and looks[-1] == looks[-2] else None
+        return wait_until(settled, 3, interval=0.5, what="the window's look to settle")
+
     def quit(self):
         self.app.terminate()
         stop_process(self.app)
@@ -46,7 +56,7 @@ def test_the_window_comes_as_fast_with_an_interface_whose_audio_devices_are_miss
 
     run.fake.plug()
     plugged = run.seconds_to_window()
-    run.disconnected = run.regions()
+    run.disconnected = run.settled_regions()
     print(f"start to window: {without:.2f} s without the interface, {plugged:.2f} s with it and no audio devices")
     assert plugged <= without + latest(1000) / 1000, f"{plugged:.2f} s with the interface against {without:.2f} s"
 
