@@ -26,16 +26,6 @@ class Run(LinuxPanel):
         self.start()
         return time.monotonic() - started
 
-    def settled_regions(self):
-        """The regions once two looks half a second apart agree: a sanitizer build may show its window a
-        while before it has painted it."""
-        looks = []
-
-        def settled():
-            looks.append(self.regions())
-            return looks[-1] if len(looks) > 1 and looks[-1] == looks[-2] else None
-        return wait_until(settled, 3, interval=0.5, what="the window's look to settle")
-
     def quit(self):
         self.app.terminate()
         stop_process(self.app)

@@ -16,7 +16,7 @@ run_under_umockdev()
 
 from e2e_runner import run_tests  # noqa: E402
 from linux_panel import LinuxPanel  # noqa: E402
-from ostrel_driver import Screen, Session, centre, difference, find_window, is_lit, stop_process, visible_windows, wait_until  # noqa: E402
+from ostrel_driver import Screen, Session, centre, difference, find_window, is_lit, latest, stop_process, visible_windows, wait_until  # noqa: E402
 from pipewire_desktop import SINK  # noqa: E402
 
 MENU_CONFIG = (58, 12)
@@ -36,7 +36,7 @@ def rate_readouts(binary):
         with Screen() as screen:
             for rate in (48000, 96000, 44100):
                 session.command(f"rate {rate}")
-                time.sleep(0.5)
+                time.sleep(latest(500) / 1000)
                 readouts[rate] = screen.place(window, "sample_rate")
         return readouts
     finally:
@@ -80,8 +80,7 @@ def test_plug_shows_the_rate_pipewire_runs_at(binary):
     run = Run(binary)
     run.readouts = readouts
     run.start()
-    time.sleep(1.0)
-    run.disconnected = run.regions()
+    run.disconnected = run.settled_regions()
 
     run.fake.plug()
     wait_until(lambda: run.shows_rate(48000), 8, what="48 kHz read out, the rate PipeWire runs at")

@@ -47,8 +47,7 @@ def test_a_plugged_interface_arrives_answers_the_status_request_and_shows_what_i
     global run
     run = Run(binary)
     run.start()
-    time.sleep(1.0)
-    run.disconnected = run.regions()
+    run.disconnected = run.settled_regions()
     run.disconnected_note = run.note()
     run.snapshot("disconnected")
 

@@ -45,8 +45,7 @@ def test_the_first_interface_is_read_and_written_and_the_second_waits(binary):
     global run
     run = Run(binary)
     run.start()
-    time.sleep(1.0)
-    run.disconnected = run.regions()
+    run.disconnected = run.settled_regions()
 
     run.first.plug()
     wait_until(lambda: run.first.received_starting([0x11, 0x50]), 6, what="the restore on the first interface")
