@@ -7,7 +7,7 @@ import os
 import subprocess
 
 from fake_ostrel import FakeOstrel
-from ostrel_driver import PLACES, Screen, Session, difference, end_panel, find_window, hold_window_manager_atoms, screenshot, wait_until
+from ostrel_driver import PLACES, Screen, Session, difference, end_panel, find_window, hold_window_manager_atoms, screenshot, settled_places
 from pipewire_desktop import PipeWireDesktop
 
 
@@ -37,14 +37,7 @@ class LinuxPanel:
         return {name: self.screen.place(self.window, name) for name in PLACES}
 
     def settled_regions(self):
-        """The regions once two looks half a second apart agree: a sanitizer build on a busy machine may
-        show its window, or a change, a while before it has painted it."""
-        looks = []
-
-        def settled():
-            looks.append(self.regions())
-            return looks[-1] if len(looks) > 1 and looks[-1] == looks[-2] else None
-        return wait_until(settled, 5, interval=0.5, what="the window's look to settle")
+        return settled_places(self.screen, self.window)
 
     def region(self, box):
         return self.screen.region(self.window, *box)

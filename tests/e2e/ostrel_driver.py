@@ -402,6 +402,21 @@ def difference(rows, other):
     return total / count if count else 0.0
 
 
+def settled_places(screen, window):
+    """Every place of the window once it is painted and two looks half a second apart agree: a sanitizer
+    build on a busy machine may show its window, or a change, a while before it has painted it, and a
+    window not yet painted is one flat colour for seconds on end."""
+    looks = []
+
+    def painted(places):
+        return all(len({pixel for row in rows for pixel in row}) > 1 for rows in places.values())
+
+    def settled():
+        looks.append({name: screen.place(window, name) for name in PLACES})
+        return looks[-1] if len(looks) > 1 and looks[-1] == looks[-2] and painted(looks[-1]) else None
+    return wait_until(settled, 5, interval=0.5, what="the window's look to settle")
+
+
 def is_lit(rows):
     """Whether a button's region shows the lit artwork: coloured (green inputs, orange +48V), where the
     unlit buttons and the background are grey."""

@@ -8,7 +8,7 @@ import time
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, INPUT_BUTTONS, PLACES, STATUS_REQUEST, Screen, Session, centre, close_window, difference,
-                           end_panel, find_window, is_lit, is_report, latest, log_origin, screenshot, stop_process, wait_for_event,
+                           end_panel, find_window, is_lit, is_report, latest, log_origin, screenshot, settled_places, stop_process, wait_for_event,
                            wait_for_lit, wait_until)
 
 BUTTONS = INPUT_BUTTONS + ("phantom", "mute")
@@ -72,9 +72,8 @@ def disconnected_look(binary):
     app = session.start()
     try:
         window = find_window(process=app)
-        time.sleep(1.0)
         with Screen() as screen:
-            return {name: screen.place(window, name) for name in PLACES}
+            return settled_places(screen, window)
     finally:
         app.kill()
         stop_process(app)
