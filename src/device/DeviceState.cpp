@@ -2,8 +2,8 @@
 
 DeviceIdentity mydeviceStruct;
 platform::HidDeviceRef ghidInterface;
-std::atomic<platform::AudioObjectId> gInAudioObjectID { 0 };
-std::atomic<platform::AudioObjectId> gOutAudioObjectID { 0 };
+std::atomic<platform::AudioDeviceId> gInAudioObjectID { 0 };
+std::atomic<platform::AudioDeviceId> gOutAudioObjectID { 0 };
 
 void DeviceIdentity::raise (TELV_CallbackEvent event)
 {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/platform/AudioProperties.h"
+#include "host/platform/AudioService.h"
 #include "host/platform/Hid.h"
 #include "identity/OstrelIdentity.h"
 
@@ -60,5 +60,5 @@ extern DeviceIdentity mydeviceStruct;
 extern platform::HidDeviceRef ghidInterface;
 /** The host audio devices carrying the interface's input and output; 0 when unknown. Written on the
     message thread, read also on the audio service's thread. */
-extern std::atomic<platform::AudioObjectId> gInAudioObjectID;
-extern std::atomic<platform::AudioObjectId> gOutAudioObjectID;
+extern std::atomic<platform::AudioDeviceId> gInAudioObjectID;
+extern std::atomic<platform::AudioDeviceId> gOutAudioObjectID;

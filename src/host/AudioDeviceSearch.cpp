@@ -1,6 +1,6 @@
 #include "host/AudioDeviceSearch.h"
 
-#include "host/AudioDeviceAccess.h"
+#include "host/InterfaceAudio.h"
 
 namespace
 {
@@ -36,7 +36,7 @@ bool AudioDeviceSearch::isTrying() const
 void AudioDeviceSearch::tryOnce()
 {
     --triesLeft;
-    CreateInputDeviceArray (juce::String (identity.audioDeviceName), juce::String (identity.audioManufacturer), identity);
+    interfaceAudio::find (identity);
 
     if (gInAudioObjectID.load() != 0 && gOutAudioObjectID.load() != 0)
     {

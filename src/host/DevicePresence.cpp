@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "host/AudioDeviceAccess.h"
 #include "host/AudioDeviceSearch.h"
+#include "host/InterfaceAudio.h"
 #include "host/platform/Platform.h"
 #include "host/platform/RunLoop.h"
 
@@ -118,11 +118,13 @@ void registerDevicePresence (DeviceIdentity& identity)
     root_port = system.power().registerForSystemPower ([context] (platform::PowerMessage message, std::intptr_t argument)
                                                        { MySleepCallBack (context, message, argument); });
 
-    // Told on a thread of the audio service; the search lives on the message thread.
-    system.audio().addListener (platform::systemAudioObject,
-                                { platform::audio::devices, platform::audio::scopeGlobal, platform::audio::elementMain },
-                                [] (platform::AudioObjectId, const std::vector<platform::PropertyAddress>&)
-                                { platform::RunLoop::main().perform (hostDevicesChanged); });
+    system.audio().setChangeListener ([context] (platform::AudioDeviceId device, platform::AudioChange change)
+                                      {
+                                          if (change == platform::AudioChange::deviceList)
+                                              hostDevicesChanged();
+                                          else
+                                              interfaceAudio::changed (*context, device, change);
+                                      });
 
     panelHidManager = system.createHidManager();
     if (panelHidManager != nullptr)

@@ -1,6 +1,6 @@
 #include "panel/MainComponent.h"
 
-#include "host/AudioDeviceAccess.h"
+#include "host/InterfaceAudio.h"
 
 #include <locale>
 #include <sstream>
@@ -59,7 +59,7 @@ void MainComponent::handlePhantomClick()
 void MainComponent::handleMuteClick()
 {
     volumeChangePending = true;
-    writeOutputMute (0, muteButton->getToggleState() ? 1u : 0u);
+    interfaceAudio::setOutputMute (muteButton->getToggleState());
     startPanelTimer (volumeSettleTimer, 50);
 }
 
@@ -71,14 +71,11 @@ void MainComponent::sliderValueChanged (juce::Slider* slider)
         return;
 
     const auto text = formatNumber (slider->getValue()) + " dB";
-    writeOutputVolume (left ? 1 : 2, (float) slider->getValue());
+    interfaceAudio::setOutputVolume (left ? 0 : 1, (float) slider->getValue());
     (left ? levelLabelLeft : levelLabelRight)->setText (text, juce::dontSendNotification);
 
     if (muteButton->getToggleState())
-    {
-        writeOutputMute (0, 0);
-        writeOutputMute (1, 0);
-    }
+        interfaceAudio::setOutputMute (false);
 }
 
 void MainComponent::actionListenerCallback (const juce::String& message)

@@ -6,8 +6,8 @@
 
 #include "device/ControlReport.h"
 #include "device/HidLink.h"
-#include "host/AudioDeviceAccess.h"
 #include "host/DevicePresence.h"
+#include "host/InterfaceAudio.h"
 
 namespace
 {
@@ -95,15 +95,13 @@ void MainComponent::handleDeviceArrived()
     }
 
     setLevelLabels();
-    std::uint32_t muted = 0;
-    readOutputMute (muted);
-    muteButton->setToggleState (muted != 0, juce::dontSendNotification);
+    muteButton->setToggleState (interfaceAudio::outputMute().value_or (false), juce::dontSendNotification);
 
     for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
         button->setToggleState (false, juce::dontSendNotification);
 
     startPanelTimer (restoreSettingsTimer, 2800);
-    initSampleRateLabel (formatNumber (hw_getSampleRate() / 1000.0));
+    initSampleRateLabel (formatNumber (interfaceAudio::sampleRate() / 1000.0));
     repaint();
 }
 
@@ -159,18 +157,17 @@ void MainComponent::updateConfiguration()
     if (volumeChangePending || gOutAudioObjectID.load() == 0)
         return;
 
-    float left = 0.0f, right = 0.0f;
-    readOutputVolume (1, left);
-    readOutputVolume (2, right);
     // What the host holds is only shown: the faders take it to their scale and step, the read-outs say
     // what the faders show, and nothing goes back. Writing the fader's rounding back would overwrite
     // every volume the desktop's mixer sets (0 % would become an audible -45 dB).
-    sliderOutLeft->setValue (left, juce::dontSendNotification);
-    sliderOutRight->setValue (right, juce::dontSendNotification);
+    // A channel the host cannot tell leaves its fader where it is.
+    if (const auto left = interfaceAudio::outputVolume (0))
+        sliderOutLeft->setValue (*left, juce::dontSendNotification);
+    if (const auto right = interfaceAudio::outputVolume (1))
+        sliderOutRight->setValue (*right, juce::dontSendNotification);
     setLevelLabels();
-    initSampleRateLabel (formatNumber (hw_getSampleRate() / 1000.0));
+    initSampleRateLabel (formatNumber (interfaceAudio::sampleRate() / 1000.0));
 
-    std::uint32_t muted = 0;
-    readOutputMute (muted);
-    muteButton->setToggleState (muted != 0, juce::dontSendNotification);
+    if (const auto muted = interfaceAudio::outputMute())
+        muteButton->setToggleState (*muted, juce::dontSendNotification);
 }

@@ -1,6 +1,6 @@
 #include "panel/MainComponent.h"
 
-#include "host/AudioDeviceAccess.h"
+#include "host/InterfaceAudio.h"
 #include "panel/StoredPanelSettings.h"
 
 juce::PropertiesFile& MainComponent::userSettings()
@@ -71,11 +71,11 @@ void MainComponent::restoreSettings()
 
 void MainComponent::setFactoryDefaults()
 {
-    writeOutputMute (0, 1);
-    writeOutputMute (0, 0);
-    hw_setSampleRate (48000.0);
-    writeOutputVolume (1, 0.0f);
-    writeOutputVolume (2, 0.0f);
+    interfaceAudio::setOutputMute (true);
+    interfaceAudio::setOutputMute (false);
+    interfaceAudio::setSampleRate (48000.0);
+    interfaceAudio::setOutputVolume (0, 0.0f);
+    interfaceAudio::setOutputVolume (1, 0.0f);
 
     myMixer.InputSeletion = inputMic;
     restorePending = false;
@@ -88,18 +88,13 @@ void MainComponent::setFactoryDefaults()
 
     phantomButton->setToggleState (false, juce::dontSendNotification);
 
-    float left = 0.0f, right = 0.0f;
-    readOutputVolume (1, left);
-    readOutputVolume (2, right);
-    sliderOutLeft->setValue (left, juce::dontSendNotification);
-    sliderOutRight->setValue (right, juce::dontSendNotification);
+    sliderOutLeft->setValue (interfaceAudio::outputVolume (0).value_or (0.0f), juce::dontSendNotification);
+    sliderOutRight->setValue (interfaceAudio::outputVolume (1).value_or (0.0f), juce::dontSendNotification);
 
-    writeOutputMute (0, 1);
-    writeOutputMute (0, 0);
+    interfaceAudio::setOutputMute (true);
+    interfaceAudio::setOutputMute (false);
 
-    std::uint32_t mute = 0;
-    readOutputMute (mute);
-    muteButton->setToggleState (mute != 0, juce::dontSendNotification);
+    muteButton->setToggleState (interfaceAudio::outputMute().value_or (false), juce::dontSendNotification);
 
     setLevelLabels();
     startPanelTimer (sendControlTimer, 100);

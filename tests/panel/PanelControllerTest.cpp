@@ -168,7 +168,7 @@ TEST_F (PanelControllerTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffTheHos
         const auto clickedAt = click (*p.muteButton);
 
         EXPECT_EQ (audioWritesSince (mark, "mute"), std::vector<std::string> { audioWrite ("mute outp 0 1") });
-        EXPECT_TRUE (service.mute (ostrel, 0));
+        EXPECT_EQ (service.outputMute (ostrel), true);
 
         service.hostSetVolume (ostrel, 1, -30.0f);
         p.updateConfiguration();
@@ -199,7 +199,7 @@ TEST_F (PanelControllerTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffTheHos
     }
 }
 
-TEST_F (PanelControllerTest, AFaderMoveUnmutesBothMuteElementsOnlyWhileMuted)
+TEST_F (PanelControllerTest, AFaderMoveUnmutesOnlyWhileMuted)
 {
     auto& p = restoredPanel();
 
@@ -212,8 +212,7 @@ TEST_F (PanelControllerTest, AFaderMoveUnmutesBothMuteElementsOnlyWhileMuted)
         p.sliderOutLeft->setValue (-21.0, juce::sendNotificationSync);
 
         EXPECT_EQ (audioWritesSince (mark, "vold"), std::vector<std::string> { audioWrite ("vold outp 1 -21") });
-        const auto expectedMutes = muted ? std::vector<std::string> { audioWrite ("mute outp 0 0"), audioWrite ("mute outp 1 0") }
-                                         : std::vector<std::string> {};
+        const auto expectedMutes = muted ? std::vector<std::string> { audioWrite ("mute outp 0 0") } : std::vector<std::string> {};
         EXPECT_EQ (audioWritesSince (mark, "mute"), expectedMutes);
         EXPECT_EQ (p.levelLabelLeft->getText(), "-21 dB");
         EXPECT_EQ (p.muteButton->getToggleState(), muted) << "the button follows the device, not the fader";

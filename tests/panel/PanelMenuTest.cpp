@@ -173,7 +173,7 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
         p.menuItemSelected (c.item, configMenu);
 
         EXPECT_EQ (p.sampleRateLabel->getText(), c.shown);
-        EXPECT_EQ (service.nominalRate (ostrel), c.rate);
+        EXPECT_EQ (service.sampleRate (ostrel), c.rate);
         EXPECT_EQ (tickedIds (p, configMenu), std::set<int> { c.ticked });
         runNoting (100);
         EXPECT_EQ (p.sampleRateLabel->getText(), c.shown) << "after the host's change notice";

@@ -206,10 +206,9 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
 
     EXPECT_EQ (shownInput (p), 1);
     EXPECT_FALSE (p.phantomButton->getToggleState());
-    EXPECT_EQ (service.nominalRate (ostrel), 48000.0);
-    EXPECT_EQ (service.volume (ostrel, 1), 0.0f);
-    EXPECT_EQ (service.volume (ostrel, 2), 0.0f);
-    EXPECT_FALSE (service.mute (ostrel, 0));
+    EXPECT_EQ (service.sampleRate (ostrel), 48000.0);
+    EXPECT_EQ (service.outputVolumes (ostrel), (std::vector<float> { 0.0f, 0.0f }));
+    EXPECT_EQ (service.outputMute (ostrel), false);
     EXPECT_EQ (p.getWidth(), 268);
     EXPECT_EQ (p.getHeight(), 411 + p.menuBarHeight);
     EXPECT_EQ (saved (p), (Saved { 2, 0, 0 }));

@@ -4,7 +4,7 @@
 
 namespace linuxhost
 {
-LinuxPlatform::LinuxPlatform (std::unique_ptr<platform::AudioProperties> service)
+LinuxPlatform::LinuxPlatform (std::unique_ptr<platform::AudioService> service)
     : audioService (std::move (service))
 {
     // A node that goes may come back with the rule installed: its next arrival tells again.
@@ -33,7 +33,7 @@ platform::Power& LinuxPlatform::power()
     return logind;
 }
 
-platform::AudioProperties& LinuxPlatform::audio()
+platform::AudioService& LinuxPlatform::audio()
 {
     return *audioService;
 }

@@ -16,13 +16,13 @@ namespace linuxhost
 class LinuxPlatform : public platform::Platform
 {
 public:
-    explicit LinuxPlatform (std::unique_ptr<platform::AudioProperties> audioService);
+    explicit LinuxPlatform (std::unique_ptr<platform::AudioService> audioService);
     ~LinuxPlatform() override;
 
     std::unique_ptr<platform::HidManager> createHidManager() override;
     platform::UsbPresence& usbPresence() override;
     platform::Power& power() override;
-    platform::AudioProperties& audio() override;
+    platform::AudioService& audio() override;
 
 private:
     UdevMonitor monitor;
@@ -30,6 +30,6 @@ private:
     UdevMonitor::Subscription departures;
     UdevUsbPresence usb { monitor };
     LogindPower logind;
-    std::unique_ptr<platform::AudioProperties> audioService;
+    std::unique_ptr<platform::AudioService> audioService;
 };
 } // namespace linuxhost

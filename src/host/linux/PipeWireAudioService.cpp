@@ -2,55 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include <spa/param/param.h>
-
-#include "host/platform/AudioPropertyBytes.h"
 
 namespace linuxhost
 {
 namespace
 {
-    using platform::AudioObjectId;
-    using platform::bytesOf;
-    using platform::PropertyAddress;
-    using platform::valueOf;
-    namespace audio = platform::audio;
-
-    std::size_t channelCount (const AudioDevice& device)
-    {
-        return device.outputVolume ? device.outputVolume->channelVolumes.size() : 0;
-    }
-
-    bool isVolumeElement (const AudioDevice& device, const PropertyAddress& address)
-    {
-        return address.scope == audio::scopeOutput && address.element >= 1 && address.element <= channelCount (device);
-    }
-
-    bool isMuteElement (const AudioDevice& device, const PropertyAddress& address)
-    {
-        return address.scope == audio::scopeOutput && device.outputVolume && address.element <= channelCount (device);
-    }
+    using platform::AudioChange;
+    using platform::AudioDeviceId;
 
     float decibelsOf (float linear)
     {
         return std::max (PipeWireAudioService::silenceDecibels, 20.0f * std::log10 (std::max (linear, 0.0f)));
-    }
-
-    std::vector<PropertyAddress> everything (const AudioDevice& device)
-    {
-        std::vector<PropertyAddress> addresses { { audio::nominalSampleRate, audio::wildcard, audio::elementMain },
-                                                 { audio::mute, audio::scopeOutput, audio::elementMain } };
-
-        for (std::uint32_t element = 1; element <= channelCount (device); ++element)
-        {
-            addresses.push_back ({ audio::volumeDecibels, audio::scopeOutput, element });
-            addresses.push_back ({ audio::volumeScalar, audio::scopeOutput, element });
-        }
-
-        return addresses;
     }
 } // namespace
 
@@ -102,8 +67,8 @@ void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
             forcedFor.clear();
         }
 
-        std::set<AudioObjectId> taken;
-        std::map<AudioObjectId, AudioDevice> nextReported, next;
+        std::set<AudioDeviceId> taken;
+        std::map<AudioDeviceId, AudioDevice> nextReported, next;
         bool forcedDevicePresent = false;
 
         for (auto& device : described)
@@ -137,19 +102,19 @@ void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
         for (auto it = pendingVolumes.begin(); it != pendingVolumes.end();)
             it = next.count (it->first) > 0 ? std::next (it) : pendingVolumes.erase (it);
 
-        bool listChanged = next.size() != devices.size();
+        bool listChanged = next.size() != present.size();
 
         for (const auto& [id, device] : next)
         {
-            const auto before = devices.find (id);
-            listChanged = listChanged || before == devices.end();
-            notifyDifferences (id, before != devices.end() ? &before->second : nullptr, device);
+            const auto before = present.find (id);
+            listChanged = listChanged || before == present.end();
+            notifyDifferences (id, before != present.end() ? &before->second : nullptr, device);
         }
 
         if (listChanged)
-            notify (platform::systemAudioObject, { { audio::devices, audio::scopeGlobal, audio::elementMain } });
+            notify (0, AudioChange::deviceList);
 
-        devices = std::move (next);
+        present = std::move (next);
         reported = std::move (nextReported);
     }
 
@@ -159,7 +124,7 @@ void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
         from.setForceRate (0);
 }
 
-AudioObjectId PipeWireAudioService::idFor (const std::string& uid, std::set<AudioObjectId>& taken)
+AudioDeviceId PipeWireAudioService::idFor (const std::string& uid, std::set<AudioDeviceId>& taken)
 {
     const auto known = idsByUid.find (uid);
 
@@ -176,204 +141,99 @@ AudioObjectId PipeWireAudioService::idFor (const std::string& uid, std::set<Audi
     return id;
 }
 
-void PipeWireAudioService::notifyDifferences (AudioObjectId id, const AudioDevice* before, const AudioDevice& after)
+void PipeWireAudioService::notifyDifferences (AudioDeviceId id, const AudioDevice* before, const AudioDevice& after)
 {
-    if (before == nullptr)
-    {
-        notify (id, everything (after));
-        return;
-    }
-
-    std::vector<PropertyAddress> changed;
-
-    if (before->rate != after.rate)
-        changed.push_back ({ audio::nominalSampleRate, audio::wildcard, audio::elementMain });
-
-    const auto volumesBefore = before->outputVolume ? before->outputVolume->channelVolumes : std::vector<float>();
+    // A device that comes back may be one the listener follows by its id: all of it is news.
+    const auto volumesBefore = before != nullptr && before->outputVolume ? before->outputVolume->channelVolumes : std::vector<float>();
     const auto volumesAfter = after.outputVolume ? after.outputVolume->channelVolumes : std::vector<float>();
-
-    for (std::size_t channel = 0; channel < std::max (volumesBefore.size(), volumesAfter.size()); ++channel)
-    {
-        if (channel < volumesBefore.size() && channel < volumesAfter.size() && volumesBefore[channel] == volumesAfter[channel])
-            continue;
-
-        const auto element = (std::uint32_t) channel + 1;
-        changed.push_back ({ audio::volumeDecibels, audio::scopeOutput, element });
-        changed.push_back ({ audio::volumeScalar, audio::scopeOutput, element });
-    }
-
     const auto muteOf = [] (const AudioDevice& d) { return d.outputVolume ? d.outputVolume->mute.value_or (false) : false; };
 
-    if (muteOf (*before) != muteOf (after))
-        changed.push_back ({ audio::mute, audio::scopeOutput, audio::elementMain });
+    if (before == nullptr || before->rate != after.rate)
+        notify (id, AudioChange::sampleRate);
 
-    if (! changed.empty())
-        notify (id, std::move (changed));
+    if (before == nullptr || volumesBefore != volumesAfter)
+        notify (id, AudioChange::outputVolume);
+
+    if (before == nullptr || muteOf (*before) != muteOf (after))
+        notify (id, AudioChange::outputMute);
 }
 
-void PipeWireAudioService::notify (AudioObjectId id, std::vector<PropertyAddress> changed)
+void PipeWireAudioService::notify (AudioDeviceId id, AudioChange change)
 {
-    // Called with the lock held: posting in that order keeps notifications in the order of the changes.
-    listeners.changed (id, changed);
+    // Called with the lock held: posting in that order keeps notices in the order of the changes.
+    notices.post ([this, id, change]
+                  {
+                      if (listener)
+                          listener (id, change);
+                  });
 }
 
-int PipeWireAudioService::read (AudioObjectId object, const PropertyAddress& address, std::vector<std::uint8_t>& bytes) const
+void PipeWireAudioService::setChangeListener (platform::AudioChangeListener newListener)
 {
-    if (object == platform::systemAudioObject)
-    {
-        if (address.selector != audio::devices)
-            return platform::audioUnknownProperty;
-
-        std::vector<std::uint32_t> ids;
-
-        for (const auto& entry : devices)
-            ids.push_back (entry.first);
-
-        bytes = bytesOf (ids);
-        return platform::audioSuccess;
-    }
-
-    const auto found = devices.find (object);
-
-    if (found == devices.end())
-        return platform::audioUnknownObject;
-
-    const auto& device = found->second;
-
-    switch (address.selector)
-    {
-        case audio::streamConfiguration:
-        {
-            if (address.scope != audio::scopeInput && address.scope != audio::scopeOutput)
-                return platform::audioUnknownProperty;
-
-            std::vector<std::uint32_t> configuration { 0 };
-
-            for (const auto channels : address.scope == audio::scopeInput ? device.inputChannels : device.outputChannels)
-            {
-                ++configuration[0];
-                configuration.push_back (channels);
-            }
-
-            bytes = bytesOf (configuration);
-            return platform::audioSuccess;
-        }
-        case audio::nominalSampleRate:
-            if (device.rate <= 0)
-                return platform::audioUnsupported;
-
-            bytes = bytesOf (device.rate);
-            return platform::audioSuccess;
-        case audio::physicalFormat:
-            if (device.rate <= 0)
-                return platform::audioUnsupported;
-
-            bytes = bytesOf (platform::StreamFormat::pcm16Stereo (device.rate));
-            return platform::audioSuccess;
-        case audio::volumeDecibels:
-        case audio::volumeScalar:
-        {
-            if (! isVolumeElement (device, address))
-                return platform::audioUnknownProperty;
-
-            const auto linear = device.outputVolume->channelVolumes[address.element - 1];
-            bytes = bytesOf (address.selector == audio::volumeDecibels ? decibelsOf (linear) : linear);
-            return platform::audioSuccess;
-        }
-        case audio::mute:
-            if (! isMuteElement (device, address))
-                return platform::audioUnknownProperty;
-
-            bytes = bytesOf (std::uint32_t (device.outputVolume->mute.value_or (false) ? 1 : 0));
-            return platform::audioSuccess;
-        case audio::name:
-        case audio::manufacturer:
-        case audio::deviceUid:
-            return platform::audioUnsupported; // text: read with getText
-        default:
-            return platform::audioUnknownProperty;
-    }
+    listener = std::move (newListener);
 }
 
-int PipeWireAudioService::readBytes (AudioObjectId object, const PropertyAddress& address, std::vector<std::uint8_t>& bytes)
+std::vector<platform::AudioDeviceInfo> PipeWireAudioService::devices() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return read (object, address, bytes);
+    std::vector<platform::AudioDeviceInfo> list;
+
+    for (const auto& [id, device] : present)
+        list.push_back ({ id, device.uid, device.name, device.manufacturer, ! device.inputChannels.empty(), ! device.outputChannels.empty() });
+
+    return list;
 }
 
-int PipeWireAudioService::getText (AudioObjectId object, const PropertyAddress& address, std::string& text)
+std::optional<double> PipeWireAudioService::sampleRate (AudioDeviceId id) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    const auto found = devices.find (object);
+    const auto found = present.find (id);
 
-    if (found == devices.end())
-        return platform::audioUnknownObject;
+    if (found == present.end() || found->second.rate <= 0)
+        return std::nullopt;
 
-    switch (address.selector)
-    {
-        case audio::name: text = found->second.name; return platform::audioSuccess;
-        case audio::manufacturer: text = found->second.manufacturer; return platform::audioSuccess;
-        case audio::deviceUid: text = found->second.uid; return platform::audioSuccess;
-        default: return platform::audioUnknownProperty;
-    }
+    return found->second.rate;
 }
 
-int PipeWireAudioService::setData (AudioObjectId object, const PropertyAddress& address, std::uint32_t size, const void* data)
+std::vector<float> PipeWireAudioService::outputVolumes (AudioDeviceId id) const
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto found = present.find (id);
+    std::vector<float> decibels;
 
-        if (devices.count (object) == 0)
-            return platform::audioUnknownObject;
-    }
+    if (found != present.end() && found->second.outputVolume)
+        for (const auto linear : found->second.outputVolume->channelVolumes)
+            decibels.push_back (decibelsOf (linear));
 
-    switch (address.selector)
-    {
-        case audio::nominalSampleRate:
-            if (size < sizeof (double) || data == nullptr)
-                return platform::audioBadSize;
-
-            return setRate (object, valueOf<double> (data));
-
-        case audio::physicalFormat:
-            if (size < sizeof (platform::StreamFormat) || data == nullptr)
-                return platform::audioBadSize;
-
-            return setRate (object, valueOf<platform::StreamFormat> (data).sampleRate);
-
-        case audio::volumeDecibels:
-        case audio::volumeScalar:
-            if (size < sizeof (float) || data == nullptr)
-                return platform::audioBadSize;
-
-            return setVolume (object, address, valueOf<float> (data));
-
-        case audio::mute:
-            if (size < sizeof (std::uint32_t) || data == nullptr)
-                return platform::audioBadSize;
-
-            return setMute (object, address, valueOf<std::uint32_t> (data) != 0);
-
-        default:
-            return platform::audioUnknownProperty;
-    }
+    return decibels;
 }
 
-int PipeWireAudioService::setRate (AudioObjectId object, double rate)
+std::optional<bool> PipeWireAudioService::outputMute (AudioDeviceId id) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto found = present.find (id);
+
+    if (found == present.end() || ! found->second.outputVolume)
+        return std::nullopt;
+
+    return found->second.outputVolume->mute.value_or (false);
+}
+
+bool PipeWireAudioService::setSampleRate (AudioDeviceId id, double rate)
 {
     std::string uid;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        const auto found = devices.find (object);
+        const auto found = present.find (id);
 
-        if (found == devices.end())
-            return platform::audioUnknownObject;
+        if (found == present.end())
+            return false;
 
         const auto& offered = found->second.offeredRates;
 
         if (! std::isfinite (rate) || rate <= 0 || (offered.known() && ! offered.accepts (rate)))
-            return platform::audioUnsupported;
+            return false;
 
         uid = found->second.uid;
 
@@ -382,7 +242,7 @@ int PipeWireAudioService::setRate (AudioObjectId object, double rate)
             if (forcedRate == rate)
                 forcedFor.insert (uid);
 
-            return platform::audioSuccess;
+            return true;
         }
     }
 
@@ -401,88 +261,77 @@ int PipeWireAudioService::setRate (AudioObjectId object, double rate)
     {
         rateWritesUnanswered -= std::min<std::uint64_t> (rateWritesUnanswered, 1);
         pendingRate = rateWritesUnanswered > 0 ? pendingBefore : std::nullopt;
-        return platform::audioIllegalOperation;
+        return false;
     }
 
     forcedRate = rate;
     forcedFor = { uid };
 
-    for (auto& [id, device] : devices)
+    for (auto& [other, device] : present)
     {
         if (device.rate != rate)
         {
             device.rate = rate;
-            notify (id, { { audio::nominalSampleRate, audio::wildcard, audio::elementMain } });
+            notify (other, AudioChange::sampleRate);
         }
     }
 
-    return platform::audioSuccess;
+    return true;
 }
 
-int PipeWireAudioService::shownVolume (AudioObjectId object, const PropertyAddress& address,
-                                       bool (*isElement) (const AudioDevice&, const PropertyAddress&), VolumeParams& shown) const
+std::optional<VolumeParams> PipeWireAudioService::shownVolume (AudioDeviceId id) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    const auto found = devices.find (object);
+    const auto found = present.find (id);
 
-    if (found == devices.end())
-        return platform::audioUnknownObject;
+    if (found == present.end())
+        return std::nullopt;
 
-    if (! isElement (found->second, address))
-        return platform::audioUnknownProperty;
-
-    shown = *found->second.outputVolume;
-    return platform::audioSuccess;
+    return found->second.outputVolume;
 }
 
-int PipeWireAudioService::setVolume (AudioObjectId object, const PropertyAddress& address, float value)
+bool PipeWireAudioService::setOutputVolume (AudioDeviceId id, std::size_t channel, float decibels)
 {
-    VolumeParams shown;
+    auto shown = shownVolume (id);
 
-    if (const auto result = shownVolume (object, address, isVolumeElement, shown); result != platform::audioSuccess)
-        return result;
+    if (! shown || channel >= shown->channelVolumes.size() || std::isnan (decibels))
+        return false;
 
-    if (std::isnan (value))
-        return platform::audioUnsupported;
-
-    auto& channel = shown.channelVolumes[address.element - 1];
-    const bool decibels = address.selector == audio::volumeDecibels;
+    auto& linear = shown->channelVolumes[channel];
 
     // Compared as given: the dB read back, written again, is no change even where it does not map
     // back onto the very same linear value.
-    if (decibels ? decibelsOf (channel) == value : channel == value)
-        return platform::audioSuccess;
+    if (decibelsOf (linear) == decibels)
+        return true;
 
-    const auto linear = decibels ? std::pow (10.0f, value / 20.0f) : std::max (value, 0.0f);
-
-    channel = linear;
-    return writeVolume (object, { shown.channelVolumes, std::nullopt }, shown);
+    linear = std::pow (10.0f, decibels / 20.0f);
+    return writeVolume (id, { shown->channelVolumes, std::nullopt }, *shown);
 }
 
-int PipeWireAudioService::setMute (AudioObjectId object, const PropertyAddress& address, bool muted)
+bool PipeWireAudioService::setOutputMute (AudioDeviceId id, bool muted)
 {
-    VolumeParams shown;
+    auto shown = shownVolume (id);
 
-    if (const auto result = shownVolume (object, address, isMuteElement, shown); result != platform::audioSuccess)
-        return result;
+    if (! shown)
+        return false;
 
-    if (shown.mute.value_or (false) == muted)
-        return platform::audioSuccess;
+    if (shown->mute.value_or (false) == muted)
+        return true;
 
-    shown.mute = muted;
-    return writeVolume (object, { {}, muted }, shown);
+    shown->mute = muted;
+    return writeVolume (id, { {}, muted }, *shown);
 }
 
-int PipeWireAudioService::writeVolume (AudioObjectId object, const VolumeParams& change, const VolumeParams& shown)
+bool PipeWireAudioService::writeVolume (AudioDeviceId id, const VolumeParams& change, const VolumeParams& shown)
 {
     std::optional<VolumeTarget> target;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        const auto found = devices.find (object);
+        const auto found = present.find (id);
 
-        if (found == devices.end() || ! found->second.volumeTarget)
-            return platform::audioUnknownObject;
+        if (found == present.end() || ! found->second.volumeTarget)
+            return false;
 
         target = found->second.volumeTarget;
     }
@@ -491,17 +340,17 @@ int PipeWireAudioService::writeVolume (AudioObjectId object, const VolumeParams&
                                     : connection->setNodeParam (target->globalId, SPA_PARAM_Props, buildPropsParam (change));
 
     if (! sent)
-        return platform::audioUnknownObject;
+        return false;
 
     const std::lock_guard<std::mutex> guard (lock);
-    const auto found = devices.find (object);
+    const auto found = present.find (id);
 
-    if (found == devices.end())
-        return platform::audioSuccess;
+    if (found == present.end())
+        return true;
 
-    const auto reportedNow = reported.find (object);
-    const bool first = pendingVolumes.count (object) == 0;
-    auto& pending = pendingVolumes[object];
+    const auto reportedNow = reported.find (id);
+    const bool first = pendingVolumes.count (id) == 0;
+    auto& pending = pendingVolumes[id];
 
     if (first)
         pending.reportedAtWrite = reportedNow != reported.end() ? reportedNow->second.outputVolume : std::nullopt;
@@ -509,18 +358,7 @@ int PipeWireAudioService::writeVolume (AudioObjectId object, const VolumeParams&
     pending.shown = shown;
     const auto before = found->second;
     found->second.outputVolume = shown;
-    notifyDifferences (object, &before, found->second);
-    return platform::audioSuccess;
-}
-
-int PipeWireAudioService::addListener (AudioObjectId object, const PropertyAddress& address, platform::PropertyListener listener)
-{
-    const std::lock_guard<std::mutex> guard (lock);
-
-    if (object != platform::systemAudioObject && devices.count (object) == 0)
-        return platform::audioUnknownObject;
-
-    listeners.add (object, address, std::move (listener));
-    return platform::audioSuccess;
+    notifyDifferences (id, &before, found->second);
+    return true;
 }
 } // namespace linuxhost

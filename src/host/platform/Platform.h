@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "host/platform/AudioProperties.h"
+#include "host/platform/AudioService.h"
 #include "host/platform/Hid.h"
 #include "host/platform/Power.h"
 #include "host/platform/RunLoop.h"
@@ -19,7 +19,7 @@ public:
     virtual std::unique_ptr<HidManager> createHidManager() = 0;
     virtual UsbPresence& usbPresence() = 0;
     virtual Power& power() = 0;
-    virtual AudioProperties& audio() = 0;
+    virtual AudioService& audio() = 0;
 
     /** The backend in use. The program installs one during start-up, on the message thread, before
         anything uses the system; using it before then ends the program. */

@@ -1,43 +1,18 @@
 #include "host/sim/SimulatedAudioService.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 
-#include "host/platform/AudioPropertyBytes.h"
 #include "identity/OstrelIdentity.h"
 
 namespace sim
 {
 namespace
 {
-    using platform::AudioObjectId;
-    using platform::bytesOf;
-    using platform::PropertyAddress;
-    using platform::valueOf;
-    namespace audio = platform::audio;
+    using platform::AudioChange;
+    using platform::AudioDeviceId;
 
     const std::vector<double> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
-
-    bool isVolumeElement (const PropertyAddress& address)
-    {
-        return address.scope == audio::scopeOutput && (address.element == 1 || address.element == 2);
-    }
-
-    bool isMuteElement (const PropertyAddress& address)
-    {
-        return address.scope == audio::scopeOutput && address.element <= 2;
-    }
-
-    float scalarFromDecibels (float dB)
-    {
-        return (dB - SimulatedAudioService::minimumDecibels) / (SimulatedAudioService::maximumDecibels - SimulatedAudioService::minimumDecibels);
-    }
-
-    float decibelsFromScalar (float scalar)
-    {
-        return SimulatedAudioService::minimumDecibels + scalar * (SimulatedAudioService::maximumDecibels - SimulatedAudioService::minimumDecibels);
-    }
-
 } // namespace
 
 SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
@@ -54,200 +29,101 @@ SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
 
 SimulatedAudioService::~SimulatedAudioService() = default;
 
-SimulatedAudioService::Device* SimulatedAudioService::find (AudioObjectId id)
+SimulatedAudioService::Device* SimulatedAudioService::find (AudioDeviceId id)
 {
-    const auto it = devices.find (id);
-    return it != devices.end() ? &it->second : nullptr;
+    const auto it = present.find (id);
+    return it != present.end() ? &it->second : nullptr;
 }
 
-const SimulatedAudioService::Device* SimulatedAudioService::find (AudioObjectId id) const
+const SimulatedAudioService::Device* SimulatedAudioService::find (AudioDeviceId id) const
 {
-    const auto it = devices.find (id);
-    return it != devices.end() ? &it->second : nullptr;
+    const auto it = present.find (id);
+    return it != present.end() ? &it->second : nullptr;
 }
 
-int SimulatedAudioService::read (AudioObjectId object, const PropertyAddress& address, std::vector<std::uint8_t>& bytes) const
+std::vector<platform::AudioDeviceInfo> SimulatedAudioService::devices() const
 {
-    if (object == platform::systemAudioObject)
-    {
-        if (address.selector != audio::devices)
-            return platform::audioUnknownProperty;
+    const std::lock_guard<std::mutex> guard (lock);
+    std::vector<platform::AudioDeviceInfo> list;
 
-        std::vector<std::uint32_t> ids;
+    for (const auto& [id, device] : present)
+        list.push_back ({ id, device.uid, device.name, device.manufacturer, device.inputChannels > 0, device.outputChannels > 0 });
 
-        for (const auto& entry : devices)
-            ids.push_back (entry.first);
+    return list;
+}
 
-        bytes = bytesOf (ids);
-        return platform::audioSuccess;
-    }
+std::optional<double> SimulatedAudioService::sampleRate (AudioDeviceId id) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto* device = find (id);
+    return device != nullptr ? std::optional<double> (device->rate) : std::nullopt;
+}
 
-    const auto* device = find (object);
+// The log names what a write asked for as the host's property words, which readers of older logs know.
+bool SimulatedAudioService::setSampleRate (AudioDeviceId id, double hertz)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    auto* device = find (id);
 
     if (device == nullptr)
-        return platform::audioUnknownObject;
+        return false;
 
-    switch (address.selector)
-    {
-        case audio::streamConfiguration:
-        {
-            if (address.scope != audio::scopeInput && address.scope != audio::scopeOutput)
-                return platform::audioUnknownProperty;
+    log.write ("audio-set " + std::to_string (id) + " nsrt **** 0 " + SimulatorLog::number (hertz));
+    const auto& accepted = device->acceptedRates;
 
-            const auto channels = (std::uint32_t) (address.scope == audio::scopeInput ? device->inputChannels : device->outputChannels);
-            bytes = bytesOf (channels > 0 ? std::vector<std::uint32_t> { 1, channels } : std::vector<std::uint32_t> { 0 });
-            return platform::audioSuccess;
-        }
-        case audio::nominalSampleRate:
-            bytes = bytesOf (device->rate);
-            return platform::audioSuccess;
-        case audio::physicalFormat:
-            bytes = bytesOf (platform::StreamFormat::pcm16Stereo (device->rate));
-            return platform::audioSuccess;
-        case audio::volumeDecibels:
-        case audio::volumeScalar:
-        {
-            if (! isVolumeElement (address) || device->outputChannels == 0)
-                return platform::audioUnknownProperty;
+    if (std::find (accepted.begin(), accepted.end(), hertz) == accepted.end())
+        return false;
 
-            const auto dB = device->decibels[address.element];
-            bytes = bytesOf (address.selector == audio::volumeDecibels ? dB : scalarFromDecibels (dB));
-            return platform::audioSuccess;
-        }
-        case audio::mute:
-            if (! isMuteElement (address) || device->outputChannels == 0)
-                return platform::audioUnknownProperty;
-
-            bytes = bytesOf (std::uint32_t (device->muted[address.element] ? 1 : 0));
-            return platform::audioSuccess;
-        case audio::name:
-        case audio::manufacturer:
-        case audio::deviceUid:
-            return platform::audioUnsupported; // text: read with getText
-        default:
-            return platform::audioUnknownProperty;
-    }
+    setRate (id, *device, hertz);
+    return true;
 }
 
-int SimulatedAudioService::readBytes (AudioObjectId object, const PropertyAddress& address, std::vector<std::uint8_t>& bytes)
+std::vector<float> SimulatedAudioService::outputVolumes (AudioDeviceId id) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return read (object, address, bytes);
+    const auto* device = find (id);
+    return device != nullptr && device->outputChannels > 0 ? device->decibels : std::vector<float>();
 }
 
-int SimulatedAudioService::getText (AudioObjectId object, const PropertyAddress& address, std::string& text)
+bool SimulatedAudioService::setOutputVolume (AudioDeviceId id, std::size_t channel, float decibels)
 {
     const std::lock_guard<std::mutex> guard (lock);
-    const auto* device = find (object);
+    auto* device = find (id);
 
-    if (device == nullptr)
-        return platform::audioUnknownObject;
+    if (device == nullptr || device->outputChannels == 0 || channel >= device->decibels.size() || std::isnan (decibels))
+        return false;
 
-    switch (address.selector)
-    {
-        case audio::name: text = device->name; return platform::audioSuccess;
-        case audio::manufacturer: text = device->manufacturer; return platform::audioSuccess;
-        case audio::deviceUid: text = device->uid; return platform::audioSuccess;
-        default: return platform::audioUnknownProperty;
-    }
+    log.write ("audio-set " + std::to_string (id) + " vold outp " + std::to_string (channel + 1) + " " + SimulatorLog::number (decibels));
+    setDecibels (id, *device, channel, decibels);
+    return true;
 }
 
-int SimulatedAudioService::setData (AudioObjectId object, const PropertyAddress& address, std::uint32_t size, const void* data)
+std::optional<bool> SimulatedAudioService::outputMute (AudioDeviceId id) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    auto* device = find (object);
-
-    if (device == nullptr)
-        return platform::audioUnknownObject;
-
-    const auto logWrite = [&] (double value)
-    {
-        log.write ("audio-set " + std::to_string (object) + " " + platform::fourCharText (address.selector) + " "
-                   + platform::fourCharText (address.scope) + " " + std::to_string (address.element) + " " + SimulatorLog::number (value));
-    };
-
-    const auto takeRate = [&] (double rate)
-    {
-        logWrite (rate);
-        const auto& accepted = device->acceptedRates;
-
-        if (std::find (accepted.begin(), accepted.end(), rate) == accepted.end())
-            return (int) platform::audioUnsupported;
-
-        setRate (object, *device, rate);
-        return (int) platform::audioSuccess;
-    };
-
-    switch (address.selector)
-    {
-        case audio::nominalSampleRate:
-            if (size < sizeof (double) || data == nullptr)
-                return platform::audioBadSize;
-
-            return takeRate (valueOf<double> (data));
-
-        case audio::physicalFormat:
-            if (size < sizeof (platform::StreamFormat) || data == nullptr)
-                return platform::audioBadSize;
-
-            return takeRate (valueOf<platform::StreamFormat> (data).sampleRate);
-
-        case audio::volumeDecibels:
-        case audio::volumeScalar:
-        {
-            if (! isVolumeElement (address) || device->outputChannels == 0)
-                return platform::audioUnknownProperty;
-            if (size < sizeof (float) || data == nullptr)
-                return platform::audioBadSize;
-
-            const auto value = valueOf<float> (data);
-            logWrite (value);
-            setDecibels (object, *device, (int) address.element,
-                         address.selector == audio::volumeDecibels ? value : decibelsFromScalar (std::clamp (value, 0.0f, 1.0f)));
-            return platform::audioSuccess;
-        }
-
-        case audio::mute:
-        {
-            if (! isMuteElement (address) || device->outputChannels == 0)
-                return platform::audioUnknownProperty;
-            if (size < sizeof (std::uint32_t) || data == nullptr)
-                return platform::audioBadSize;
-
-            const auto value = valueOf<std::uint32_t> (data);
-            logWrite (value);
-            setMute (object, *device, (int) address.element, value != 0);
-            return platform::audioSuccess;
-        }
-
-        default:
-            return platform::audioUnknownProperty;
-    }
+    const auto* device = find (id);
+    return device != nullptr && device->outputChannels > 0 ? std::optional<bool> (device->muted) : std::nullopt;
 }
 
-int SimulatedAudioService::addListener (AudioObjectId object, const PropertyAddress& address, platform::PropertyListener listener)
+bool SimulatedAudioService::setOutputMute (AudioDeviceId id, bool muted)
 {
     const std::lock_guard<std::mutex> guard (lock);
+    auto* device = find (id);
 
-    if (object != platform::systemAudioObject)
-    {
-        auto* device = find (object);
+    if (device == nullptr || device->outputChannels == 0)
+        return false;
 
-        if (device == nullptr)
-            return platform::audioUnknownObject;
-
-        if (device->failNextListener)
-        {
-            device->failNextListener = false;
-            return platform::audioIllegalOperation;
-        }
-    }
-
-    listeners.add (object, address, std::move (listener));
-    return platform::audioSuccess;
+    log.write ("audio-set " + std::to_string (id) + " mute outp 0 " + (muted ? "1" : "0"));
+    setMute (id, *device, muted);
+    return true;
 }
 
-AudioObjectId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels)
+void SimulatedAudioService::setChangeListener (platform::AudioChangeListener newListener)
+{
+    listener = std::move (newListener);
+}
+
+AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels)
 {
     Device device;
     device.name = std::move (name);
@@ -260,28 +136,25 @@ AudioObjectId SimulatedAudioService::addDevice (std::string name, std::string ma
     return insert (std::move (device));
 }
 
-void SimulatedAudioService::removeDevice (AudioObjectId id)
+void SimulatedAudioService::removeDevice (AudioDeviceId id)
 {
     const std::lock_guard<std::mutex> guard (lock);
     erase (id);
 }
 
-AudioObjectId SimulatedAudioService::insert (Device device)
+AudioDeviceId SimulatedAudioService::insert (Device device)
 {
     const auto id = nextId++;
     device.uid = "sim:" + std::to_string (id) + ":" + device.name;
-    devices[id] = std::move (device);
-    notify (platform::systemAudioObject, { { audio::devices, audio::scopeGlobal, audio::elementMain } });
+    present[id] = std::move (device);
+    notify (0, AudioChange::deviceList);
     return id;
 }
 
-void SimulatedAudioService::erase (AudioObjectId id)
+void SimulatedAudioService::erase (AudioDeviceId id)
 {
-    if (devices.erase (id) == 0)
-        return;
-
-    listeners.removeObject (id);
-    notify (platform::systemAudioObject, { { audio::devices, audio::scopeGlobal, audio::elementMain } });
+    if (present.erase (id) > 0)
+        notify (0, AudioChange::deviceList);
 }
 
 void SimulatedAudioService::plugOstrel (int delayMs)
@@ -303,7 +176,7 @@ void SimulatedAudioService::plugOstrel (int delayMs)
     }
     else
     {
-        notifier.performAfter (delayMs, appear);
+        delays.performAfter (delayMs, appear);
     }
 }
 
@@ -315,18 +188,18 @@ void SimulatedAudioService::unplugOstrel()
     if (ostrelId == 0)
         return;
 
-    ostrelKept = devices[ostrelId];
+    ostrelKept = present[ostrelId];
     erase (ostrelId);
     ostrelId = 0;
 }
 
-AudioObjectId SimulatedAudioService::ostrelDevice() const
+AudioDeviceId SimulatedAudioService::ostrelDevice() const
 {
     const std::lock_guard<std::mutex> guard (lock);
     return ostrelId;
 }
 
-void SimulatedAudioService::acceptRates (AudioObjectId id, std::vector<double> rates)
+void SimulatedAudioService::acceptRates (AudioDeviceId id, std::vector<double> rates)
 {
     const std::lock_guard<std::mutex> guard (lock);
 
@@ -334,7 +207,7 @@ void SimulatedAudioService::acceptRates (AudioObjectId id, std::vector<double> r
         device->acceptedRates = std::move (rates);
 }
 
-void SimulatedAudioService::hostSetRate (AudioObjectId id, double rate)
+void SimulatedAudioService::hostSetRate (AudioDeviceId id, double rate)
 {
     const std::lock_guard<std::mutex> guard (lock);
 
@@ -342,84 +215,58 @@ void SimulatedAudioService::hostSetRate (AudioObjectId id, double rate)
         setRate (id, *device, rate);
 }
 
-void SimulatedAudioService::hostSetVolume (AudioObjectId id, int element, float dB)
+void SimulatedAudioService::hostSetVolume (AudioDeviceId id, int channel, float dB)
 {
     const std::lock_guard<std::mutex> guard (lock);
 
-    if (auto* device = find (id); device != nullptr && (element == 1 || element == 2))
-        setDecibels (id, *device, element, dB);
+    if (auto* device = find (id); device != nullptr && (channel == 1 || channel == 2))
+        setDecibels (id, *device, (std::size_t) channel - 1, dB);
 }
 
-void SimulatedAudioService::hostSetMute (AudioObjectId id, bool muted)
-{
-    const std::lock_guard<std::mutex> guard (lock);
-
-    if (auto* device = find (id))
-        setMute (id, *device, (int) audio::elementMain, muted);
-}
-
-void SimulatedAudioService::failNextListenerRegistration (AudioObjectId id)
+void SimulatedAudioService::hostSetMute (AudioDeviceId id, bool muted)
 {
     const std::lock_guard<std::mutex> guard (lock);
 
     if (auto* device = find (id))
-        device->failNextListener = true;
+        setMute (id, *device, muted);
 }
 
-double SimulatedAudioService::nominalRate (AudioObjectId id) const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    const auto* device = find (id);
-    return device != nullptr ? device->rate : 0.0;
-}
-
-float SimulatedAudioService::volume (AudioObjectId id, int element) const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    const auto* device = find (id);
-    return device != nullptr && element >= 0 && element <= 2 ? device->decibels[element] : 0.0f;
-}
-
-bool SimulatedAudioService::mute (AudioObjectId id, int element) const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    const auto* device = find (id);
-    return device != nullptr && element >= 0 && element <= 2 && device->muted[element];
-}
-
-void SimulatedAudioService::setRate (AudioObjectId id, Device& device, double rate)
+void SimulatedAudioService::setRate (AudioDeviceId id, Device& device, double rate)
 {
     if (device.rate == rate)
         return;
 
     device.rate = rate;
-    notify (id, { { audio::nominalSampleRate, audio::wildcard, audio::elementMain } });
+    notify (id, AudioChange::sampleRate);
 }
 
-void SimulatedAudioService::setDecibels (AudioObjectId id, Device& device, int element, float dB)
+void SimulatedAudioService::setDecibels (AudioDeviceId id, Device& device, std::size_t channel, float dB)
 {
     const auto clamped = std::clamp (dB, minimumDecibels, maximumDecibels);
 
-    if (device.decibels[element] == clamped)
+    if (device.decibels[channel] == clamped)
         return;
 
-    device.decibels[element] = clamped;
-    const auto e = (std::uint32_t) element;
-    notify (id, { { audio::volumeDecibels, audio::scopeOutput, e }, { audio::volumeScalar, audio::scopeOutput, e } });
+    device.decibels[channel] = clamped;
+    notify (id, AudioChange::outputVolume);
 }
 
-void SimulatedAudioService::setMute (AudioObjectId id, Device& device, int element, bool muted)
+void SimulatedAudioService::setMute (AudioDeviceId id, Device& device, bool muted)
 {
-    if (device.muted[element] == muted)
+    if (device.muted == muted)
         return;
 
-    device.muted[element] = muted;
-    notify (id, { { audio::mute, audio::scopeOutput, (std::uint32_t) element } });
+    device.muted = muted;
+    notify (id, AudioChange::outputMute);
 }
 
-void SimulatedAudioService::notify (AudioObjectId id, std::vector<PropertyAddress> changed)
+void SimulatedAudioService::notify (AudioDeviceId id, AudioChange change)
 {
-    // Called with the lock held: posting in that order keeps notifications in the order of the changes.
-    listeners.changed (id, changed);
+    // Called with the lock held: posting in that order keeps notices in the order of the changes.
+    notices.post ([this, id, change]
+                  {
+                      if (listener)
+                          listener (id, change);
+                  });
 }
 } // namespace sim

@@ -1,61 +1,57 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "host/platform/ByteAudioProperties.h"
+#include "host/platform/AudioService.h"
 #include "host/runloop/LoopThread.h"
-#include "host/runloop/PropertyListeners.h"
+#include "host/runloop/MessageThreadPost.h"
 #include "host/sim/SimulatorLog.h"
 
 namespace sim
 {
 /** The host audio service of the simulated system: its devices with their rate, output volume and mute.
-    Every call is thread-safe. Listeners are called on the service's own notification thread, for every
-    change (also those written through setData), never for a write of the value a property holds.
+    What another program would do (the host… calls, the interface's devices coming and going) may come
+    from any thread; the seam's calls come on the message thread, where every change is told, also those
+    the seam's writes make, never for a write of the value a device holds.
 
-    Volume is kept in dB for elements 1 and 2 of the output scope, clamped to -45..0; the scalar 'volm'
-    is the same value mapped linearly from -45..0 dB onto 0..1. Mute is kept for elements 0, 1 and 2. */
-class SimulatedAudioService : public platform::ByteAudioProperties
+    Volume is kept in dB for the left and right channel, clamped to -45..0, and mute once per device. */
+class SimulatedAudioService : public platform::AudioService
 {
 public:
     explicit SimulatedAudioService (SimulatorLog&);
     ~SimulatedAudioService() override;
 
-    int getText (platform::AudioObjectId, const platform::PropertyAddress&, std::string& text) override;
-    int setData (platform::AudioObjectId, const platform::PropertyAddress&, std::uint32_t size, const void* data) override;
-    int addListener (platform::AudioObjectId, const platform::PropertyAddress&, platform::PropertyListener) override;
+    std::vector<platform::AudioDeviceInfo> devices() const override;
+    std::optional<double> sampleRate (platform::AudioDeviceId) const override;
+    bool setSampleRate (platform::AudioDeviceId, double hertz) override;
+    std::vector<float> outputVolumes (platform::AudioDeviceId) const override;
+    bool setOutputVolume (platform::AudioDeviceId, std::size_t channel, float decibels) override;
+    std::optional<bool> outputMute (platform::AudioDeviceId) const override;
+    bool setOutputMute (platform::AudioDeviceId, bool muted) override;
+    void setChangeListener (platform::AudioChangeListener) override;
 
-    platform::AudioObjectId addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels);
-    void removeDevice (platform::AudioObjectId);
+    platform::AudioDeviceId addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels);
+    void removeDevice (platform::AudioDeviceId);
 
     /** The interface's audio device appears after the delay (at once for 0) unless it is unplugged first;
         it comes back with the rate, volume and mute it had. */
     void plugOstrel (int delayMs);
     void unplugOstrel();
     /** The interface's device while present, else 0. */
-    platform::AudioObjectId ostrelDevice() const;
+    platform::AudioDeviceId ostrelDevice() const;
 
     /** A refused rate leaves the rate as it was. */
-    void acceptRates (platform::AudioObjectId, std::vector<double> rates);
-    /** Changes made as another program would make them; any rate is taken. */
-    void hostSetRate (platform::AudioObjectId, double rate);
-    void hostSetVolume (platform::AudioObjectId, int element, float dB);
-    void hostSetMute (platform::AudioObjectId, bool muted);
-    void failNextListenerRegistration (platform::AudioObjectId);
-
-    double nominalRate (platform::AudioObjectId) const;
-    float volume (platform::AudioObjectId, int element) const;
-    bool mute (platform::AudioObjectId, int element) const;
+    void acceptRates (platform::AudioDeviceId, std::vector<double> rates);
+    /** Changes made as another program would make them; any rate is taken. Channel 1 is the left. */
+    void hostSetRate (platform::AudioDeviceId, double rate);
+    void hostSetVolume (platform::AudioDeviceId, int channel, float dB);
+    void hostSetMute (platform::AudioDeviceId, bool muted);
 
     static constexpr float minimumDecibels = -45.0f;
     static constexpr float maximumDecibels = 0.0f;
-
-protected:
-    int readBytes (platform::AudioObjectId, const platform::PropertyAddress&, std::vector<std::uint8_t>& bytes) override;
 
 private:
     struct Device
@@ -64,32 +60,31 @@ private:
         int inputChannels = 0, outputChannels = 0;
         double rate = 48000;
         std::vector<double> acceptedRates;
-        float decibels[3] = { -12.0f, -12.0f, -12.0f };
-        bool muted[3] = {};
-        bool failNextListener = false;
+        std::vector<float> decibels { -12.0f, -12.0f };
+        bool muted = false;
     };
 
-    Device* find (platform::AudioObjectId);
-    const Device* find (platform::AudioObjectId) const;
-    int read (platform::AudioObjectId, const platform::PropertyAddress&, std::vector<std::uint8_t>& bytes) const;
-    platform::AudioObjectId insert (Device);
-    void erase (platform::AudioObjectId);
+    Device* find (platform::AudioDeviceId);
+    const Device* find (platform::AudioDeviceId) const;
+    platform::AudioDeviceId insert (Device);
+    void erase (platform::AudioDeviceId);
 
-    void setRate (platform::AudioObjectId, Device&, double rate);
-    void setDecibels (platform::AudioObjectId, Device&, int element, float dB);
-    void setMute (platform::AudioObjectId, Device&, int element, bool muted);
-    void notify (platform::AudioObjectId, std::vector<platform::PropertyAddress>);
+    void setRate (platform::AudioDeviceId, Device&, double rate);
+    void setDecibels (platform::AudioDeviceId, Device&, std::size_t channel, float dB);
+    void setMute (platform::AudioDeviceId, Device&, bool muted);
+    void notify (platform::AudioDeviceId, platform::AudioChange);
 
     SimulatorLog& log;
 
     mutable std::mutex lock;
-    std::map<platform::AudioObjectId, Device> devices;
-    platform::AudioObjectId nextId = 32;
-    platform::AudioObjectId ostrelId = 0;
+    std::map<platform::AudioDeviceId, Device> present;
+    platform::AudioDeviceId nextId = 32;
+    platform::AudioDeviceId ostrelId = 0;
     Device ostrelKept;
     int plugGeneration = 0;
 
-    runloop::LoopThread notifier { "ostrel-audio" }; // ends before the state it reads goes
-    runloop::PropertyListeners listeners { notifier };
+    platform::AudioChangeListener listener; // message thread only
+    runloop::MessageThreadPost notices;
+    runloop::LoopThread delays { "ostrel-audio" }; // ends before the state it reads goes
 };
 } // namespace sim

@@ -59,7 +59,7 @@ platform::Power& SimulatedPlatform::power()
     return powerMessages;
 }
 
-platform::AudioProperties& SimulatedPlatform::audio()
+platform::AudioService& SimulatedPlatform::audio()
 {
     return service;
 }

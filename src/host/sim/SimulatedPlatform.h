@@ -35,7 +35,7 @@ public:
     std::unique_ptr<platform::HidManager> createHidManager() override;
     platform::UsbPresence& usbPresence() override;
     platform::Power& power() override;
-    platform::AudioProperties& audio() override;
+    platform::AudioService& audio() override;
 
     // Presence and power, as the FIFO commands plug/unplug/sleep/wake do. Called off the message
     // thread they are handed to the main run loop.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -26,44 +27,21 @@ public:
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 
-    platform::AudioProperties& audio() override { return *service; }
+    platform::AudioService& audio() override { return *service; }
     void plug() override { desktop.plugInterface(); }
     void unplug() override { desktop.unplugInterface(); }
 
 private:
-    /** Whether the device's streams of this scope are known yet: its nodes are reported one by one. */
-    bool hasStreams (platform::AudioObjectId id, std::uint32_t scope)
-    {
-        using namespace platform;
-        StreamConfiguration configuration {};
-        std::uint32_t size = sizeof (configuration);
-        return service->getData (id, { audio::streamConfiguration, scope, 0 }, size, &configuration) == audioSuccess
-            && configuration.bufferCount > 0;
-    }
-
-    /** The interface's device with its volume and both directions' streams known, beside the decoy. */
+    /** The interface's device with its volume and both directions known (its nodes are reported one
+        by one), beside the decoy. */
     bool interfacePresent()
     {
-        using namespace platform;
-        std::uint32_t size = 0;
-        service->getDataSize (systemAudioObject, { audio::devices, audio::scopeGlobal, 0 }, size);
-        std::vector<AudioObjectId> ids (size / sizeof (AudioObjectId));
-        service->getData (systemAudioObject, { audio::devices, audio::scopeGlobal, 0 }, size, ids.data());
+        const auto devices = service->devices();
 
-        for (const auto id : ids)
-        {
-            std::string maker;
-            float dB = 0;
-            std::uint32_t volumeSize = sizeof (dB);
-
-            if (ids.size() >= 2 && service->getText (id, { audio::manufacturer, audio::scopeOutput, 0 }, maker) == audioSuccess
-                && maker == ostrelManufacturer
-                && service->getData (id, { audio::volumeDecibels, audio::scopeOutput, 1 }, volumeSize, &dB) == audioSuccess
-                && hasStreams (id, audio::scopeInput) && hasStreams (id, audio::scopeOutput))
-                return true;
-        }
-
-        return false;
+        return devices.size() >= 2
+            && std::any_of (devices.begin(), devices.end(), [this] (const platform::AudioDeviceInfo& device)
+                            { return device.manufacturer == ostrelManufacturer && device.hasInput && device.hasOutput
+                                  && ! service->outputVolumes (device.id).empty(); });
     }
 
     PipeWireDesktop desktop;

@@ -62,17 +62,20 @@ public:
     std::unique_ptr<HidManager> createHidManager() override { return backend.createHidManager(); }
     UsbPresence& usbPresence() override { return backend.usbPresence(); }
     Power& power() override { return backend.power(); }
-    AudioProperties& audio() override { return noAudio; }
+    AudioService& audio() override { return noAudio; }
 
 private:
-    class NoAudio : public AudioProperties
+    class NoAudio : public AudioService
     {
     public:
-        int getDataSize (AudioObjectId, const PropertyAddress&, std::uint32_t&) override { return audioUnknownObject; }
-        int getData (AudioObjectId, const PropertyAddress&, std::uint32_t&, void*) override { return audioUnknownObject; }
-        int getText (AudioObjectId, const PropertyAddress&, std::string&) override { return audioUnknownObject; }
-        int setData (AudioObjectId, const PropertyAddress&, std::uint32_t, const void*) override { return audioUnknownObject; }
-        int addListener (AudioObjectId, const PropertyAddress&, PropertyListener) override { return audioUnknownObject; }
+        std::vector<AudioDeviceInfo> devices() const override { return {}; }
+        std::optional<double> sampleRate (AudioDeviceId) const override { return {}; }
+        bool setSampleRate (AudioDeviceId, double) override { return false; }
+        std::vector<float> outputVolumes (AudioDeviceId) const override { return {}; }
+        bool setOutputVolume (AudioDeviceId, std::size_t, float) override { return false; }
+        std::optional<bool> outputMute (AudioDeviceId) const override { return {}; }
+        bool setOutputMute (AudioDeviceId, bool) override { return false; }
+        void setChangeListener (AudioChangeListener) override {}
     };
 
     DeviceBackend& backend;

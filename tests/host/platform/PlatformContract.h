@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/platform/AudioProperties.h"
+#include "host/platform/AudioService.h"
 #include "host/platform/Hid.h"
 #include "host/platform/Power.h"
 #include "host/platform/UsbPresence.h"
@@ -49,7 +49,7 @@ class AudioBackend
 public:
     virtual ~AudioBackend() = default;
 
-    virtual platform::AudioProperties& audio() = 0;
+    virtual platform::AudioService& audio() = 0;
 
     virtual void plug() = 0;
     virtual void unplug() = 0;

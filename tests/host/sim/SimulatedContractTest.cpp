@@ -40,7 +40,7 @@ private:
 class SimulatedAudio : public contract::AudioBackend
 {
 public:
-    platform::AudioProperties& audio() override { return simulator.audio(); }
+    platform::AudioService& audio() override { return simulator.audio(); }
     void plug() override { simulator.plug(); }
     void unplug() override { simulator.unplug(); }
 

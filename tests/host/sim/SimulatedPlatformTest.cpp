@@ -89,19 +89,16 @@ TEST_F (DrivenSimulator, AudioCommandsActAsAnotherProgramAndABadLineIsIgnored)
     ASSERT_NE (ostrel, 0u);
 
     send ("rate 96000\nbogus 1 2\nvolume 2 -6.5\nvolume 3 -6\nmute 1\naccept-rates 44100 48000\n");
-    ASSERT_TRUE (dispatchUntil ([&] { return audio.mute (ostrel, 0); }));
+    ASSERT_TRUE (dispatchUntil ([&] { return audio.outputMute (ostrel) == true; }));
     dispatchUntil ([] { return false; }, 50);
 
-    EXPECT_EQ (audio.nominalRate (ostrel), 96000);
-    EXPECT_EQ (audio.volume (ostrel, 2), -6.5f);
-    EXPECT_EQ (audio.volume (ostrel, 1), -12.0f);
+    EXPECT_EQ (audio.sampleRate (ostrel), 96000);
+    EXPECT_EQ (audio.outputVolumes (ostrel), (std::vector<float> { -12.0f, -6.5f }));
 
-    const double refused = 96000, taken = 44100;
-    const platform::PropertyAddress rate { platform::audio::nominalSampleRate, platform::audio::wildcard, 0 };
-    EXPECT_NE (audio.setData (ostrel, rate, sizeof (refused), &refused), platform::audioSuccess);
+    EXPECT_FALSE (audio.setSampleRate (ostrel, 96000));
     audio.hostSetRate (ostrel, 48000);
-    EXPECT_EQ (audio.setData (ostrel, rate, sizeof (taken), &taken), platform::audioSuccess);
-    EXPECT_EQ (audio.nominalRate (ostrel), 44100);
+    EXPECT_TRUE (audio.setSampleRate (ostrel, 44100));
+    EXPECT_EQ (audio.sampleRate (ostrel), 44100);
 }
 
 TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseSettings)
@@ -142,9 +139,7 @@ TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytes)
     const std::uint8_t request[16] = { 0x00, 0x51 };
     device->setReport (platform::HidReportType::output, 0, control, 16);
     device->setReport (platform::HidReportType::output, 0, request, 16);
-    const float dB = -7.25f;
-    simulator->audio().setData (simulator->audioService().ostrelDevice(),
-                                { platform::audio::volumeDecibels, platform::audio::scopeOutput, 2 }, sizeof (dB), &dB);
+    simulator->audio().setOutputVolume (simulator->audioService().ostrelDevice(), 1, -7.25f);
     ASSERT_TRUE (dispatchUntil ([&] { return simulator->logEvents().size() == 5; }));
     simulator->sleep();
     dispatchUntil ([] { return false; }, 20);

@@ -1,5 +1,5 @@
-#include "host/AudioDeviceAccess.h"
 #include "host/AudioDeviceSearch.h"
+#include "host/InterfaceAudio.h"
 
 #include <algorithm>
 #include <string>
@@ -18,7 +18,7 @@ sim::SimulatedPlatformOptions unplugged()
 class AudioDeviceSearchTest : public SimulatedSystemTest
 {
 protected:
-    void search() { CreateInputDeviceArray (ostrelProductName, ostrelManufacturer, identity()); }
+    void search() { interfaceAudio::find (identity()); }
 };
 
 struct MatchCase
@@ -151,16 +151,16 @@ TEST_F (SampleRateTest, TheOutputRateRulesWhenTheDevicesDisagree)
 {
     useTwoDevices (44100, 48000);
 
-    EXPECT_EQ (hw_getSampleRate(), 48000.0);
-    EXPECT_EQ (service().nominalRate (gInAudioObjectID), 48000.0);
-    EXPECT_EQ (service().nominalRate (gOutAudioObjectID), 48000.0);
+    EXPECT_EQ (interfaceAudio::sampleRate(), 48000.0);
+    EXPECT_EQ (service().sampleRate (gInAudioObjectID), 48000.0);
+    EXPECT_EQ (service().sampleRate (gOutAudioObjectID), 48000.0);
 }
 
 TEST_F (SampleRateTest, ReadsZeroWithoutDevices)
 {
     installSimulation (unplugged());
-    EXPECT_EQ (hw_getSampleRate(), 0.0);
-    EXPECT_FALSE (hw_setSampleRate (48000));
+    EXPECT_EQ (interfaceAudio::sampleRate(), 0.0);
+    EXPECT_FALSE (interfaceAudio::setSampleRate (48000));
 }
 
 TEST_F (SampleRateTest, ARateBothRefuseLeavesThemAgreeingOnTheOldOne)
@@ -169,8 +169,8 @@ TEST_F (SampleRateTest, ARateBothRefuseLeavesThemAgreeingOnTheOldOne)
     service().acceptRates (gInAudioObjectID, { 44100, 48000 });
     service().acceptRates (gOutAudioObjectID, { 44100, 48000 });
 
-    EXPECT_TRUE (hw_setSampleRate (96000)) << "the result tells agreement, not the requested rate";
-    EXPECT_EQ (hw_getSampleRate(), 48000.0);
+    EXPECT_TRUE (interfaceAudio::setSampleRate (96000)) << "the result tells agreement, not the requested rate";
+    EXPECT_EQ (interfaceAudio::sampleRate(), 48000.0);
 }
 
 TEST_F (SampleRateTest, ARateOnlyOneTakesIsAFailureAfterTheSettlingWait)
@@ -179,27 +179,10 @@ TEST_F (SampleRateTest, ARateOnlyOneTakesIsAFailureAfterTheSettlingWait)
     service().acceptRates (gOutAudioObjectID, { 44100, 48000 });
 
     const auto start = juce::Time::getMillisecondCounter();
-    EXPECT_FALSE (hw_setSampleRate (96000));
+    EXPECT_FALSE (interfaceAudio::setSampleRate (96000));
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 300u);
-    EXPECT_EQ (service().nominalRate (gInAudioObjectID), 96000.0);
-    EXPECT_EQ (service().nominalRate (gOutAudioObjectID), 48000.0);
-}
-
-TEST_F (SampleRateTest, ThirtyTwoKilohertzIsSetThroughThePhysicalFormat)
-{
-    useTwoDevices (48000, 48000);
-
-    EXPECT_TRUE (hw_setSampleRate (32000));
-    EXPECT_EQ (hw_getSampleRate(), 32000.0);
-
-    std::vector<std::string> rateWrites;
-    for (const auto& line : simulation->logEvents())
-        if (line.rfind ("audio-set ", 0) == 0)
-            rateWrites.push_back (line);
-
-    ASSERT_EQ (rateWrites.size(), 2u);
-    for (const auto& line : rateWrites)
-        EXPECT_NE (line.find (" pft  **** 0 32000"), std::string::npos) << line;
+    EXPECT_EQ (service().sampleRate (gInAudioObjectID), 96000.0);
+    EXPECT_EQ (service().sampleRate (gOutAudioObjectID), 48000.0);
 }
 
 class HostChangeTest : public SimulatedSystemTest
@@ -209,19 +192,21 @@ protected:
     {
         SimulatedSystemTest::SetUp();
         installSimulation();
-        CreateInputDeviceArray (ostrelProductName, ostrelManufacturer, identity());
+        interfaceAudio::find (identity());
+        simulation->audio().setChangeListener ([this] (platform::AudioDeviceId device, platform::AudioChange change)
+                                               { interfaceAudio::changed (identity(), device, change); });
         ostrel = simulation->audioService().ostrelDevice();
         ASSERT_EQ (gOutAudioObjectID.load(), ostrel);
     }
 
-    /** The events raised once the service's notifications have settled. */
+    /** The events raised once the service's notices have been told. */
     std::vector<TELV_CallbackEvent> settledEvents()
     {
-        juce::Thread::sleep (300);
+        dispatchFor (300);
         return events();
     }
 
-    platform::AudioObjectId ostrel = 0;
+    platform::AudioDeviceId ostrel = 0;
 };
 
 TEST_F (HostChangeTest, ARateChangeRaisesOneEventOnlyForAKnownRate)
@@ -242,7 +227,7 @@ TEST_F (HostChangeTest, ARateTheOtherDeviceTookIsCarriedOverToTheInterfacesDevic
 
     simulation->audioService().hostSetRate (ostrel, 88200);
 
-    EXPECT_TRUE (dispatchUntil ([&] { return simulation->audioService().nominalRate (other) == 88200.0; }, 1000));
+    EXPECT_TRUE (dispatchUntil ([&] { return simulation->audioService().sampleRate (other) == 88200.0; }, 1000));
 }
 
 TEST_F (HostChangeTest, VolumeAndMuteChangesRaiseAnEvent)
@@ -254,26 +239,27 @@ TEST_F (HostChangeTest, VolumeAndMuteChangesRaiseAnEvent)
     EXPECT_EQ (settledEvents().size(), 2u);
 }
 
+TEST_F (HostChangeTest, ChangesOfOtherDevicesRaiseNothing)
+{
+    const auto other = simulation->audioService().addDevice ("Speakers", "Other Audio", 0, 2);
+    simulation->audioService().hostSetVolume (other, 1, -30.0f);
+    simulation->audioService().hostSetMute (other, true);
+    EXPECT_TRUE (settledEvents().empty());
+}
+
 TEST_F (HostChangeTest, TheControllerReadsAndWritesTheOutputDevice)
 {
-    writeOutputVolume (1, -21.0f);
-    writeOutputVolume (2, -6.0f);
-    writeOutputMute (0, 1);
+    interfaceAudio::setOutputVolume (0, -21.0f);
+    interfaceAudio::setOutputVolume (1, -6.0f);
+    interfaceAudio::setOutputMute (true);
 
-    float left = 0, right = 0;
-    std::uint32_t muted = 0;
-    readOutputVolume (1, left);
-    readOutputVolume (2, right);
-    readOutputMute (muted);
-
-    EXPECT_EQ (left, -21.0f);
-    EXPECT_EQ (right, -6.0f);
-    EXPECT_EQ (muted, 1u);
-    EXPECT_FALSE (simulation->audioService().mute (ostrel, 1)) << "element 1 is a value of its own";
+    EXPECT_EQ (interfaceAudio::outputVolume (0), -21.0f);
+    EXPECT_EQ (interfaceAudio::outputVolume (1), -6.0f);
+    EXPECT_EQ (interfaceAudio::outputMute(), true);
+    EXPECT_EQ (simulation->audioService().outputVolumes (ostrel), (std::vector<float> { -21.0f, -6.0f }));
 
     gOutAudioObjectID = 0;
-    float untouched = 5.0f;
-    readOutputVolume (1, untouched);
-    EXPECT_EQ (untouched, 5.0f) << "a failed read leaves the value";
+    EXPECT_EQ (interfaceAudio::outputVolume (0), std::nullopt) << "nothing to read without the device";
+    EXPECT_EQ (interfaceAudio::outputMute(), std::nullopt);
 }
 } // namespace

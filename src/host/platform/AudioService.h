@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+/** Names one host audio device for the life of the service; 0 names none. A device that goes and
+    comes back (the service restarted, the card plugged in again) keeps its id. */
+using AudioDeviceId = std::uint32_t;
+
+/** One host audio device as the device list shows it. */
+struct AudioDeviceInfo
+{
+    AudioDeviceId id = 0;
+    std::string uid, name, manufacturer;
+    bool hasInput = false;
+    bool hasOutput = false;
+};
+
+/** What a change notice is about. */
+enum class AudioChange
+{
+    deviceList,
+    sampleRate,
+    outputVolume,
+    outputMute
+};
+
+/** Told on the message thread. The device is 0 for a change of the device list. */
+using AudioChangeListener = std::function<void (AudioDeviceId, AudioChange)>;
+
+/* How the PipeWire backend sets a device's nominal rate. Measured with Debian 12's PipeWire 0.3.65 and
+   wireplumber, whose settings metadata holds clock.rate 48000 and clock.allowed-rates [ 48000 ]:
+   - clock.allowed-rates = [ 96000 ]: a sink playing a 48000 stream stayed at 48000, and so it did for a
+     96000 stream; an idle (suspended) sink runs at nothing until a stream starts. It only widens what
+     the graph may switch to, and moves nothing by itself.
+   - node.force-rate: a property a node's owner gives it at creation. The interface's nodes belong to
+     the session manager, so no other client can set it.
+   - clock.force-rate = 96000: a sink playing at 48000 ran at 96000 within half a second; an idle sink
+     started at 96000 with the next stream (even a 44100 one), whatever clock.allowed-rates says.
+   So a rate write sets clock.force-rate, which moves the whole graph. A device reads as the forced rate
+   while one is set, else as the rate its running node negotiated, else as clock.rate. A rate the device
+   does not offer (its nodes' audio.allowed-rates, else the rates of their EnumFormat) is refused and
+   changes nothing.
+   PipeWire applies the write after setSampleRate returns. setSampleRate does not wait for it: from the
+   write on the device reads as the rate asked for, until PipeWire reports clock.force-rate again.
+   Waiting, even bounded, would be a round trip to PipeWire on the caller's thread, which is the message
+   thread: a busy or stalled daemon would freeze the panel for the bound on every rate change, while the
+   rate comes into effect in well under a second anyway and a change that lands elsewhere is notified.
+   clock.force-rate outlives the interface. Nobody else would ever undo it, and a user who unplugs the
+   interface or quits its panel expects the desktop's other audio to go back to what PipeWire chooses, not
+   to stay at 192 kHz. So the backend writes 0 back once none of the devices present at its write is
+   left, and when it ends (the panel quits); only while the value is still its own, so a rate that
+   another program forced later stays. */
+
+/** The host audio service: its devices with their sample rate, output volume and mute. Reads answer
+    from what the service last reported, never by waiting on it; a write is shown from the moment it is
+    made. Message thread only. */
+class AudioService
+{
+public:
+    virtual ~AudioService() = default;
+
+    virtual std::vector<AudioDeviceInfo> devices() const = 0;
+
+    /** In Hz; nothing for a device that is gone or runs at no rate yet. */
+    virtual std::optional<double> sampleRate (AudioDeviceId) const = 0;
+    /** Whether the service took the rate: false for a device that is gone or a rate it does not offer. */
+    virtual bool setSampleRate (AudioDeviceId, double hertz) = 0;
+
+    /** The output volume of each channel in dB, left first; empty for a device without one. */
+    virtual std::vector<float> outputVolumes (AudioDeviceId) const = 0;
+    /** Channel 0 is the left. Whether the service took it. */
+    virtual bool setOutputVolume (AudioDeviceId, std::size_t channel, float decibels) = 0;
+
+    /** Nothing for a device without an output mute. */
+    virtual std::optional<bool> outputMute (AudioDeviceId) const = 0;
+    virtual bool setOutputMute (AudioDeviceId, bool muted) = 0;
+
+    /** The one listener of every change, the service's own writes too (never for a write of the value
+        a device holds); it replaces the one before, and an empty one ends the notices. */
+    virtual void setChangeListener (AudioChangeListener) = 0;
+};
+} // namespace platform
