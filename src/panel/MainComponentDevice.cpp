@@ -1,8 +1,6 @@
 #include "panel/MainComponent.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "device/ControlReport.h"
 #include "device/HidLink.h"
@@ -20,26 +18,12 @@ void copyName (char (&field)[64], const char* text)
 
 void MainComponent::OnApiCallback (void* context, void*, TELV_CallbackEvent event)
 {
-    if (context == nullptr)
-        return;
+    // Every backend tells presence, power and host audio on the message thread, where the panel lives;
+    // the panel clears the context as it goes.
+    JUCE_ASSERT_MESSAGE_THREAD
 
-    // The panel clears the context as it goes. JUCE's MessageManagerLock would wait for ever once the
-    // application is quitting (nothing can be posted to the message thread then), holding this thread
-    // and whoever joins it; so the lock is tried only for as long as the panel is there.
-    const juce::MessageManager::Lock messageLock;
-
-    while (! messageLock.tryEnter())
-    {
-        if (mydeviceStruct.context.load() != context)
-            return;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-
-    if (mydeviceStruct.context.load() == context)
+    if (context != nullptr && mydeviceStruct.context.load() == context)
         static_cast<MainComponent*> (context)->handleDeviceEvent (event);
-
-    messageLock.exit();
 }
 
 void MainComponent::handleDeviceEvent (TELV_CallbackEvent event)
