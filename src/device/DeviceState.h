@@ -24,6 +24,9 @@ enum TELV_CallbackEvent : int
     DeviceArrived = 1,
     DeviceRemoved = 2,
     HostAudioChanged = 3,
+    /** The HID device of the interface that has arrived came after its arrival (its USB device was
+        told first, as udev does): the panel can now talk to it. */
+    HidDeviceFound = 4,
     SystemWillSleep = 5,
     SystemWillPowerOn = 6,
     SystemHasPoweredOn = 7

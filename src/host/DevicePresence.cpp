@@ -167,8 +167,15 @@ void Handle_DeviceMatchingCallback (DeviceIdentity* identity, int, const platfor
         return;
     }
 
+    // The HID device of an interface whose USB device was told first is the same interface: it arrives
+    // once. Its arrival is under way (the search raises it) or has been told without a HID device.
+    const bool cameByUsb = presence().interfacePresent && ghidInterface == nullptr;
     ghidInterface = device;
-    interfaceCame (*identity);
+
+    if (cameByUsb && gInAudioObjectID.load() != 0 && gOutAudioObjectID.load() != 0)
+        identity->raise (HidDeviceFound);
+    else
+        interfaceCame (*identity);
 }
 
 void Handle_DeviceRemovalCallback (DeviceIdentity* identity, int, const platform::HidDeviceRef& device)

@@ -142,6 +142,8 @@ private:
     void handleDeviceEvent (TELV_CallbackEvent event);
     void handleDeviceArrived();
     void handleDeviceRemoved();
+    /** Talks to the interface's HID device once it is known: a link, and a status request 100 ms after it opens. */
+    void connectHidInterface();
     void registerDeviceNotifications();
     /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
     bool openHidInterface();

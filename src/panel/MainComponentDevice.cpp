@@ -39,6 +39,9 @@ void MainComponent::handleDeviceEvent (TELV_CallbackEvent event)
         case DeviceArrived:
             handleDeviceArrived();
             break;
+        case HidDeviceFound:
+            connectHidInterface();
+            break;
         case SystemWillSleep:
         case SystemWillPowerOn:
         case SystemHasPoweredOn:
@@ -69,15 +72,7 @@ void MainComponent::handleDeviceArrived()
     for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
         button->setVisible (false);
 
-    if (ghidInterface != nullptr)
-    {
-        hidLink.reset();
-        hidLink = std::make_unique<HidLink> (ghidInterface, [this] (const StatusReport& status) { takeDeviceStatus (status); });
-
-        if (openHidInterface())
-            startPanelTimer (statusRequestTimer, 100);
-    }
-
+    connectHidInterface();
     setLevelLabels();
     muteButton->setToggleState (interfaceAudio::outputMute().value_or (false), juce::dontSendNotification);
 
@@ -87,6 +82,18 @@ void MainComponent::handleDeviceArrived()
     startPanelTimer (restoreSettingsTimer, 2800);
     initSampleRateLabel (formatNumber (interfaceAudio::sampleRate() / 1000.0));
     repaint();
+}
+
+void MainComponent::connectHidInterface()
+{
+    if (ghidInterface == nullptr)
+        return;
+
+    hidLink.reset();
+    hidLink = std::make_unique<HidLink> (ghidInterface, [this] (const StatusReport& status) { takeDeviceStatus (status); });
+
+    if (openHidInterface())
+        startPanelTimer (statusRequestTimer, 100);
 }
 
 void MainComponent::registerDeviceNotifications()

@@ -45,7 +45,7 @@ TEST_F (DevicePresenceTest, BothArrivalOrdersEndInTheSameState)
             USBPlugCallback (&identity(), { ostrelUsbProperties() });
             EXPECT_EQ (ghidInterface, nullptr) << "the USB notice alone knows no HID device";
             Handle_DeviceMatchingCallback (&identity(), 0, device);
-            EXPECT_EQ (events(), (std::vector<TELV_CallbackEvent> { DeviceArrived, DeviceArrived }));
+            EXPECT_EQ (events(), (std::vector<TELV_CallbackEvent> { DeviceArrived, HidDeviceFound })) << "one interface, one arrival";
         }
         else
         {
