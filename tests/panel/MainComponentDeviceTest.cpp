@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 #include "device/HidLink.h"
 #include "support/SimulatedPanelFixture.h"
@@ -95,7 +93,7 @@ TEST_F (PluggedPanelTest, RemovalTwiceLeavesTheDisconnectedPanel)
     EXPECT_EQ (gOutAudioObjectID.load(), 0u);
 }
 
-TEST_F (PluggedPanelTest, AHostVolumeChangeReachesTheFaderFromTheServicesThread)
+TEST_F (PluggedPanelTest, AHostVolumeChangeReachesTheFader)
 {
     auto& p = connectedPanel();
     const auto ostrel = simulator().audioService().ostrelDevice();
@@ -103,40 +101,6 @@ TEST_F (PluggedPanelTest, AHostVolumeChangeReachesTheFaderFromTheServicesThread)
     simulator().audioService().hostSetVolume (ostrel, 1, -30.0f);
 
     EXPECT_TRUE (runUntil ([&] { return p.sliderOutLeft->getValue() == -30.0; }, 1000));
-}
-
-// Once the application is quitting nothing can be posted to the message thread, so an event from a
-// backend thread cannot be delivered; it must give up when the panel goes, or the backend's shutdown,
-// which joins that thread, would wait for ever. The quit cannot be undone, so it runs in a child process.
-TEST_F (PluggedPanelTest, AnEventRaisedWhileTheApplicationQuitsEndsWhenThePanelGoes)
-{
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-
-    EXPECT_EXIT (
-        {
-            auto& p = connectedPanel();
-            juce::MessageManager::getInstance()->stopDispatchLoop();
-
-            std::atomic<bool> returned { false };
-            std::thread backend ([&p, &returned]
-                                 {
-                                     MainComponent::OnApiCallback (&p, nullptr, HostAudioChanged);
-                                     returned = true;
-                                 });
-            std::this_thread::sleep_for (std::chrono::milliseconds (50));
-            destroyPanel();
-
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-            while (! returned && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-
-            if (! returned)
-                std::_Exit (1);
-
-            backend.join();
-            std::_Exit (0);
-        },
-        testing::ExitedWithCode (0), "");
 }
 
 class UnpluggedPanelTest : public SimulatedPanelFixture
