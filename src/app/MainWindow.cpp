@@ -12,7 +12,8 @@ constexpr int artworkHeightMargin = 45;
 
 juce::Rectangle<int> artworkSize (const char* data, int size)
 {
-    return juce::ImageCache::getFromMemory (data, size).getBounds();
+    // Not through juce::ImageCache, whose timer would wake the idle panel (see RescaledArtwork.cpp).
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size).getBounds();
 }
 } // namespace
 

@@ -12,9 +12,10 @@ namespace
 /** Watched by the menu model and listened to for key presses; it holds no commands. */
 std::unique_ptr<juce::ApplicationCommandManager> applicationCommandManager;
 
+// Not through juce::ImageCache, whose timer would wake the idle panel (see RescaledArtwork.cpp).
 juce::Image decode (const char* data, int size)
 {
-    return juce::ImageCache::getFromMemory (data, size);
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
 }
 
 const juce::Colour readOutColour { 0xFFD0D0D1 };

@@ -7,8 +7,10 @@ namespace
 constexpr size_t sizesKept = 4;
 } // namespace
 
+// Not through juce::ImageCache: while it holds an image, its timer looks every 2 s, for the whole life of
+// the panel (which keeps its pictures), whether the image is still used.
 RescaledArtwork::RescaledArtwork (const void* data, int size)
-    : decoded (juce::ImageCache::getFromMemory (data, size))
+    : decoded (juce::ImageFileFormat::loadFrom (data, (size_t) size))
 {
 }
 

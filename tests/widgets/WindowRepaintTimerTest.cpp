@@ -55,15 +55,16 @@ TEST (WindowRepaintTimer, SleepsWhileNothingIsToBePaintedAndWakesForARepaint)
     window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     window.setVisible (true);
 
-    // JUCE keeps the window's back buffer 3 s after its last paint, and the timer until it is gone.
-    runMessageLoop (4000);
+    // The back buffer is kept 3 s after the last paint, by a timer of its own: JUCE kept the repaint
+    // timer ticking until then.
+    runMessageLoop (1000);
     ASSERT_GT (window.paints, 0);
 
     const auto before = wakeUpsOfThreads ("JUCE Timer");
     runMessageLoop (1000);
     const auto idleWakeUps = wakeUpsOfThreads ("JUCE Timer") - before;
 
-    // JUCE's timer thread looks in every 100 ms on its own; a window's timer would add 100 a second.
+    // A window's repaint timer would add 100 a second (Xvfb reports no refresh rate).
     EXPECT_LT (idleWakeUps, 40);
 
     const auto paintsBefore = window.paints;
