@@ -97,8 +97,15 @@ def _load():
 _x11, _xtest = _load()
 # Xlib's default handler ends the process. An error here is a window that went away between two requests
 # (windows come and go while a test looks): the request that met it says so itself.
-_errors = []
-_handler = _ErrorHandler(lambda display, event: _errors.append(event) or 0)
+_errors = [0]
+
+
+def _count_error(display, event):
+    _errors[0] += 1
+    return 0
+
+
+_handler = _ErrorHandler(_count_error)
 _x11.XSetErrorHandler(_handler)
 
 _IS_VIEWABLE = 2
@@ -308,9 +315,9 @@ class Display:
 
     def region(self, window, x, y, width, height):
         """Rows of (r, g, b) of a window's region, as drawn now."""
-        del _errors[:]
+        _errors[0] = 0
         image = _x11.XGetImage(self.display, window, x, y, width, height, _ALL_PLANES, _Z_PIXMAP)
-        if not image or _errors:
+        if not image or _errors[0]:
             raise RuntimeError(f"cannot read {width}x{height}+{x}+{y} of window {window}")
         try:
             info = image.contents
