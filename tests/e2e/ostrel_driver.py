@@ -130,8 +130,8 @@ def hold_window_manager_atoms():
 
 def visible_windows(pid):
     """How many windows of the process can be seen: its own, and each open menu."""
-    with Display() as x:
-        return len(x.viewable(pid=pid))
+    with Display() as display:
+        return len(display.viewable(pid=pid))
 
 
 def open_menu(window, x, y):
