@@ -7,7 +7,6 @@ real binary on the simulated interface. Run under a display, on the bare server 
 import contextlib
 import os
 import statistics
-import subprocess
 import sys
 import time
 

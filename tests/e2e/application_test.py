@@ -12,7 +12,8 @@ import time
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, TITLE, Screen, Session, centre, close_window, find_window, geometry,
-                           is_report, latest, start_as, unprivileged, wait_for_event, wait_until)
+                           is_report, latest, move_window, start_as, unprivileged, wait_for_event, wait_until)
+from x11 import Display
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
 
@@ -52,7 +53,8 @@ def test_window_opens_at_the_default_size_with_its_title_and_no_other(binary):
         _, _, width, height = geometry(find_window())
         assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP), (width, height)
         time.sleep(1)
-        shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True, text=True).stdout.split()
+        with Display() as display:
+            shown = [window for window, title in display.viewable() if title]
         assert len(shown) == 1, f"{len(shown)} windows are mapped; the dialogs must stay hidden"
     finally:
         app.kill()
@@ -62,7 +64,7 @@ def test_closing_quits_stores_the_placement_and_the_next_start_reopens_there(bin
     session = Session(binary, plugged=False)
     app = session.start()
     window = find_window()
-    os.system(f"xdotool windowmove {window} 100 120")
+    move_window(window, 100, 120)
     wait_until(lambda: geometry(window)[:2] == (100, 120), what="the window to move")
     assert close_and_wait(window, app) == 0
     assert placement(session) == f"100 120 {PANEL_WIDTH} {PANEL_HEIGHT + STRIP}", placement(session)
@@ -87,7 +89,7 @@ def test_a_termination_signal_quits_as_closing_does_and_saves_the_placement_and_
             # The restore's own status answer comes back a moment later and would set the buttons again.
             time.sleep(1.0)
             x, y = 100 + 10 * number, 120
-            os.system(f"xdotool windowmove {window} {x} {y}")
+            move_window(window, x, y)
             wait_until(lambda: geometry(window)[:2] == (x, y), what="the window to move")
             mark = len(session.log_events())
             with Screen() as screen:
@@ -126,7 +128,7 @@ def test_defaults_at_the_first_start_open_centred_whatever_was_stored(binary):
         session = Session(binary, plugged=False)
         app = session.start()
         window = find_window()
-        os.system(f"xdotool windowmove {window} 30 40")
+        move_window(window, 30, 40)
         wait_until(lambda: geometry(window)[:2] == (30, 40))
         close_and_wait(window, app)
 
@@ -156,7 +158,8 @@ def test_second_start_hands_its_command_line_to_the_running_instance(binary):
     app = session.start()
     try:
         window = find_window()
-        os.system(f"xdotool windowsize {window} 330 530")
+        with Display() as display:
+            display.resize(window, 330, 530)
         wait_until(lambda: geometry(window)[2] > PANEL_WIDTH, what="the window to grow")
         grown = geometry(window)
 
@@ -279,8 +282,8 @@ def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_late
             code, errors = second_start(session, prefix=prefix)
             assert code == 0, (name, code, errors)
             assert app.poll() is None, name
-            shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + TITLE + "$"],
-                                   capture_output=True, text=True).stdout.split()
+            with Display() as display:
+                shown = display.viewable(title=TITLE)
             assert len(shown) == 1, (name, shown)
 
             code, errors = second_start(session, "/shutdown", prefix=prefix)

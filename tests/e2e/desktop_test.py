@@ -4,13 +4,13 @@ picture's proportions and limits; the window manager is told them; the dialogs a
 content's size and stay on screen."""
 
 import contextlib
-import subprocess
 import sys
 import time
 
 from e2e_runner import run_tests
-from ostrel_driver import (TITLE, Session, TwoMonitors, WindowManager, WindowTree, close_window, find_window, frame_drag,
-                           geometry, latest, open_menu, size_hints, stop_process, wait_until, window_state)
+from ostrel_driver import (TITLE, Session, TwoMonitors, WindowManager, close_window, find_window, frame_drag, geometry, keys,
+                           latest, move_window, open_menu, shows, size_hints, stop_process, wait_until, window_state)
+from x11 import Display
 
 STRIP = 24
 RATIO = 268 / 411
@@ -55,7 +55,7 @@ def stable_geometry(window):
 def choose(window, menu, item):
     """Opens a menu of the strip and picks its item-th entry (from 0, separators not counted)."""
     open_menu(window, *MENUS[menu])
-    subprocess.run(["xdotool", "key", "--delay", "80", *(["Down"] * (item + 1)), "Return"], check=True)
+    keys(*(["Down"] * (item + 1)), "Return", delay=0.08)
 
 
 def visible_window(title):
@@ -67,13 +67,13 @@ def visible_window(title):
 def test_only_the_main_window_shows_while_it_starts(binary, managed):
     session = Session(binary, plugged=True)
     samples, times = [], []
-    with WindowTree() as tree:
+    with Display() as display:
         app = session.start()
         try:
             # The first three seconds of the main window, however long a loaded machine takes to show it.
             shown, give_up = None, time.monotonic() + latest(10.0)
             while time.monotonic() < (give_up if shown is None else shown + 3.0):
-                samples.append([title for _, title in tree.viewable(app.pid)])
+                samples.append([title for _, title in display.viewable(pid=app.pid)])
                 times.append(time.monotonic())
                 if shown is None and TITLE in samples[-1]:
                     shown = times[-1]
@@ -99,7 +99,7 @@ def test_a_frame_drag_keeps_the_pictures_proportions_and_limits(binary):
         for name, dx, dy in (("grown past the largest", 250, 60), ("shrunk past the smallest", -300, -250),
                              ("grown mostly sideways", 90, 5), ("grown mostly downwards", 3, 70)):
             x, y, width, height = stable_geometry(window)
-            frame_drag(window, (x + width - 6, y + height - 6), (x + width - 6 + dx, y + height - 6 + dy))
+            frame_drag((x + width - 6, y + height - 6), (x + width - 6 + dx, y + height - 6 + dy))
             _, _, width, height = stable_geometry(window)
             check_content(width, height, name)
 
@@ -124,9 +124,9 @@ def test_the_window_manager_is_told_each_windows_sizes(binary):
         about = visible_window("About Ostrel")
         hints = size_hints(about)
         assert hints.get("minimum size") == hints.get("maximum size") == (531, 212), hints
-        actions = subprocess.run(["xprop", "-id", about, "_NET_WM_ALLOWED_ACTIONS"],
-                                 capture_output=True, text=True).stdout
-        assert "MAXIMIZE" not in actions and "RESIZE" not in actions, actions
+        with Display() as display:
+            actions = display.atoms(about, "_NET_WM_ALLOWED_ACTIONS")
+        assert not any("MAXIMIZE" in action or "RESIZE" in action for action in actions), actions
 
 
 def test_always_on_top_asks_the_window_manager_to_keep_it_above(binary):
@@ -144,7 +144,7 @@ def test_always_on_top_asks_the_window_manager_to_keep_it_above(binary):
 def test_the_loopback_window_beside_a_panel_at_the_right_edge_stays_on_screen(binary, managed):
     with panel(binary) as (_, window):
         target = SCREEN_WIDTH - 268 - 30
-        subprocess.run(["xdotool", "windowmove", window, str(target), "100"], check=True)
+        move_window(window, target, 100)
         # A window manager puts the frame there, and the window a border's width further in.
         wait_until(lambda: abs(geometry(window)[0] - target) <= 10, what="the window to move")
         choose(window, "PatchWEAVE", 0)
@@ -164,7 +164,7 @@ def test_the_loopback_window_beside_a_panel_on_a_second_monitor_stays_on_that_mo
         # monitor; low, where the window level with the panel would reach below this monitor.
         for name, x, y in (("near the right edge", left + width - 268 - 30, 100), ("near the left edge", left + 10, 100),
                            ("low", left + 300, 500)):
-            subprocess.run(["xdotool", "windowmove", window, str(x), str(y)], check=True)
+            move_window(window, x, y)
             wait_until(lambda: geometry(window)[:2] == (x, y), what="the panel to move")
             choose(window, "PatchWEAVE", 0)
             loopback = visible_window("PatchWEAVE Loopback")
@@ -174,8 +174,7 @@ def test_the_loopback_window_beside_a_panel_on_a_second_monitor_stays_on_that_mo
                 f"{name}: the loopback window at {(lx, ly)} leaves the monitor {monitors.RIGHT}"
             assert lx + lwidth <= x or lx >= x + 268, f"{name}: the loopback window at x {lx} covers the panel at {x}"
             close_window(loopback)
-            wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^PatchWEAVE Loopback$"],
-                                              capture_output=True).returncode != 0, what="the loopback window to hide")
+            wait_until(lambda: not shows("PatchWEAVE Loopback"), what="the loopback window to hide")
 
 
 @under_both

@@ -10,6 +10,7 @@ import subprocess
 import tempfile
 
 from ostrel_driver import stop_process, wait_until
+from x11 import Display
 
 SCREEN = (1280, 1024)
 
@@ -41,13 +42,20 @@ class GnomeSession:
             os.environ["DISPLAY"] = display
             os.environ["XAUTHORITY"] = glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))[0]
             # Ready once mutter manages the X screen: it has then named its supporting window.
-            wait_until(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                             capture_output=True, text=True).stdout,
-                       timeout=20, what="mutter to manage Xwayland's screen")
+            wait_until(self._managed, timeout=20, what="mutter to manage Xwayland's screen")
         except BaseException:
             self.__exit__()
             raise
         return self
+
+    @staticmethod
+    def _managed():
+        """Whether a window manager has named its supporting window on the root."""
+        try:
+            with Display() as display:
+                return display.property(display.root, "_NET_SUPPORTING_WM_CHECK") is not None
+        except RuntimeError:
+            return False
 
     def _xwayland_display(self):
         if self.mutter.poll() is not None:

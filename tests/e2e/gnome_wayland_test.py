@@ -3,7 +3,6 @@ and places windows its own way. The window opens at its size and stays there, cl
 it, both dialogs open and close, a quit saves, and restarts neither drift nor leave the screen."""
 
 import os
-import subprocess
 import sys
 import time
 
@@ -11,7 +10,8 @@ from desktop_test import choose, stable_geometry, visible_window
 from e2e_runner import run_tests
 from gnome_session import SCREEN, GnomeSession
 from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, find_window, geometry, is_report,
-                           stop_process, wait_for_event, wait_for_lit, wait_until, window_state)
+                           shows, stop_process, wait_for_event, wait_for_lit, wait_until, window_state)
+from x11 import Display
 
 SIZE = (268, 411 + 24)
 # The loopback dialog's hardware button and the About window's CLOSE, centres in window coordinates.
@@ -20,8 +20,7 @@ ABOUT_CLOSE = (140, 179)
 
 
 def hidden(title):
-    return lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                                  capture_output=True).returncode != 0
+    return lambda: not shows(title)
 
 
 def on_screen(x, y, width, height):
@@ -31,7 +30,8 @@ def on_screen(x, y, width, height):
 def point_into(window):
     """Xwayland hands a window the input that XTEST makes only once its pointer is inside it: a hand on a
     mouse is always there first."""
-    subprocess.run(["xdotool", "mousemove", "--window", window, "5", "100"], check=True)
+    with Display() as display:
+        display.point_into(window, 5, 100)
     time.sleep(0.3)
 
 

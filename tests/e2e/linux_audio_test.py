@@ -5,7 +5,6 @@ One panel runs through the steps in order; each step says what it saw."""
 
 import json
 import math
-import os
 import subprocess
 import sys
 import time
@@ -42,10 +41,6 @@ def rate_readouts(binary):
     finally:
         app.kill()
         stop_process(app)
-
-
-def xdotool(*arguments):
-    subprocess.run(["xdotool", *map(str, arguments)], check=True)
 
 
 class Run(LinuxPanel):
@@ -90,11 +85,12 @@ def test_plug_shows_the_rate_pipewire_runs_at(binary):
 
 def test_a_fader_move_sets_the_nodes_linear_volume(binary):
     before, _, _ = run.sink()
-    xdotool("mousemove", "--window", run.window, LEFT_FADER_X, FADER_AT_MINUS_12, "mousedown", 1)
+    run.screen.point_into(run.window, LEFT_FADER_X, FADER_AT_MINUS_12)
+    run.screen.button(1, True)
     for y in range(FADER_AT_MINUS_12 + 8, FADER_AT_MINUS_12 + 60, 8):
-        xdotool("mousemove", "--window", run.window, LEFT_FADER_X, y)
+        run.screen.point_into(run.window, LEFT_FADER_X, y)
         time.sleep(0.03)
-    xdotool("mouseup", 1)
+    run.screen.button(1, False)
 
     def moved():
         volumes, _, _ = run.sink()
@@ -126,7 +122,7 @@ def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
                 for keys, menus in ((("Down", "Down", "Right"), 1), (("Down", "Down", "Down", "Return"), 2)):
                     wait_until(lambda: visible_windows(run.app.pid) > menus, 3, what=f"{menus} open menu(s)")
                     for key in keys:
-                        xdotool("key", key)
+                        run.screen.type_keys(key)
                         time.sleep(0.15)
                 wait_until(lambda: run.force_rate() == "96000", 3, what="clock.force-rate 96000")
                 break
@@ -134,7 +130,7 @@ def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
                 if attempt == 2:
                     raise
                 for _ in range(3):
-                    xdotool("key", "Escape")
+                    run.screen.type_keys("Escape")
                     time.sleep(0.15)
         wait_until(lambda: run.sink()[2] == 96000, 3, what="the sink running at 96000")
         wait_until(lambda: run.shows_rate(96000), 3, what="96 kHz read out")

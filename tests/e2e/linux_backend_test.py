@@ -5,7 +5,6 @@ test's own, pipewire_desktop.py), status request and the reported input shown, a
 bytes that are no setting, removal, and a node the user may not open."""
 
 import os
-import subprocess
 import sys
 import time
 

@@ -2,9 +2,7 @@
 click, read its settings file and the simulator's log, take screenshots."""
 
 import contextlib
-import ctypes
 import os
-import re
 import shutil
 import subprocess
 import tempfile
@@ -12,6 +10,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 from e2e_runner import after_success
+from x11 import Display
 
 TITLE = "Ostrel v1.1.0.0"
 # Every wait and every upper bound on a delay is widened by this factor, which the build sets for a
@@ -19,9 +18,9 @@ TITLE = "Ostrel v1.1.0.0"
 SLACK = max(1.0, float(os.environ.get("OSTREL_TEST_TIME_SLACK", "1")))
 
 
-def latest(milliseconds):
-    """An upper bound on a delay, widened in slower builds."""
-    return milliseconds * SLACK
+def latest(bound):
+    """An upper bound on a delay (seconds or milliseconds alike), widened in slower builds."""
+    return bound * SLACK
 
 
 def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
@@ -120,34 +119,29 @@ def hold_window_manager_atoms():
     name = os.environ.get("DISPLAY")
     if not name or name in _atom_holders:
         return
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    display = x11.XOpenDisplay(None)
-    if not display:
+    try:
+        display = Display()
+    except RuntimeError:
         return
-    for atom in (b"WM_PROTOCOLS", b"WM_DELETE_WINDOW", b"WM_TAKE_FOCUS", b"_NET_WM_PING"):
-        x11.XInternAtom(display, atom, 0)
-    x11.XSync(display, 0)
+    for atom in ("WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"):
+        display.atom(atom)
     _atom_holders[name] = display
 
 
 def visible_windows(pid):
     """How many windows of the process can be seen: its own, and each open menu."""
-    listing = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True)
-    return len(listing.stdout.split())
+    with Display() as display:
+        return len(display.viewable(pid=pid))
 
 
 def open_menu(window, x, y):
     """Clicks a name of the window's menu strip and waits until its menu shows: keys sent before then would
     go to the window itself, and a loaded machine can take seconds to show it."""
-    pid = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True, check=True).stdout.strip()
-    before = visible_windows(pid)
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
-    wait_until(lambda: visible_windows(pid) > before, 5, what="the menu to open")
+    with Display() as display:
+        pid = display.pid(window)
+        before = len(display.viewable(pid=pid))
+        display.click(window, x, y)
+        wait_until(lambda: len(display.viewable(pid=pid)) > before, 5, what="the menu to open")
 
 
 def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
@@ -156,76 +150,52 @@ def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
     Given the panel's process, fails at once if it ends first."""
     found = {}
 
-    def search():
+    def search(display):
         if process is not None and process.poll() is not None:
             raise AssertionError(f"the panel ended with code {process.returncode} before showing '{title}' "
                                  "(code 0: it handed over to an Ostrel already running on this machine)")
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + re.escape(title) + "$"],
-                                capture_output=True, text=True)
-        ids = result.stdout.split()
+        ids = [window for window, _ in display.viewable(title=title)]
         if len(ids) != 1:
             found.clear()
             return None
         if found.get("id") != ids[0]:
             found.update(id=ids[0], since=time.monotonic())
         return ids[0] if time.monotonic() - found["since"] >= settle else None
-    return wait_until(search, timeout, what=f"one window '{title}'")
+    with Display() as display:
+        return wait_until(lambda: search(display), timeout, what=f"one window '{title}'")
+
+
+def shows(title):
+    """Whether a window with this title can be seen."""
+    with Display() as display:
+        return bool(display.viewable(title=title))
 
 
 def geometry(window):
     """(x, y, width, height) of the window on the screen."""
-    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=True).stdout
-    value = lambda key: int(re.search(key + r":\s+(-?\d+)", info).group(1))
-    return value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")
+    with Display() as display:
+        return display.geometry(window)
 
 
-def click(window, x, y):
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
+def move_window(window, x, y):
+    with Display() as display:
+        display.move(window, x, y)
+
+
+def keys(*names, delay=0.012):
+    """Types keys (keysym names: 'Down', 'Return') into whichever window has the focus."""
+    with Display() as display:
+        display.type_keys(*names, delay=delay)
 
 
 def screenshot(path, window="root"):
-    subprocess.run(["import", "-window", window, path], check=True)
-
-
-def pixel(path, x, y):
-    out = subprocess.run(["convert", path, "-format", f"%[pixel:p{{{x},{y}}}]", "info:-"],
-                         capture_output=True, text=True, check=True).stdout
-    numbers = [float(n) for n in re.findall(r"[\d.]+", out)[:3]]
-    if "%" in out:
-        numbers = [n * 2.55 for n in numbers]
-    return tuple(int(round(n)) for n in numbers)
+    subprocess.run(["import", "-window", str(window), path], check=True)
 
 
 def close_window(window):
     """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    display = x11.XOpenDisplay(None)
-    event = Event()
-    event.message.type = 33  # ClientMessage
-    event.message.window = int(window)
-    event.message.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.message.format = 32
-    event.message.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    event.message.data[1] = 0
-    x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
-    x11.XFlush(display)
-    x11.XCloseDisplay(display)
+    with Display() as display:
+        display.ask_to_close(window)
 
 
 # Where the panel's controls are in the main window at its default size (268 × 411 below the 24 px
@@ -250,10 +220,6 @@ STATUS_REQUEST = ["00", "51"]
 def centre(name):
     x, y, w, h = PLACES[name]
     return x + w // 2, y + h // 2
-
-
-def crop(window, x, y, width, height, path):
-    subprocess.run(["import", "-window", window, "-crop", f"{width}x{height}+{x}+{y}", "+repage", path], check=True)
 
 
 def is_report(event, prefix):
@@ -287,101 +253,8 @@ def log_origin(session, samples=5):
     return best
 
 
-class _XConnection:
-    """A connection of our own to the X server (self.x11, self.display), closed at the end of a with block."""
-
-    def close(self):
-        if self.display:
-            self.x11.XCloseDisplay(self.display)
-            self.display = None
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self.close()
-
-
-class Screen(_XConnection):
-    """One connection to the X server that reads windows' pixels (fast enough to poll every few ms) and
-    clicks through XTEST, as xdotool does, without a process start per click."""
-
-    class _Image(ctypes.Structure):
-        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
-                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
-                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                    ("bits_per_pixel", ctypes.c_int)]
-
-    def __init__(self):
-        self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XGetImage.restype = ctypes.POINTER(Screen._Image)
-        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                       ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x11.XFree.argtypes = [ctypes.c_void_p]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
-                                                   ctypes.c_int, ctypes.POINTER(ctypes.c_int),
-                                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong)]
-        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.xtest = ctypes.cdll.LoadLibrary("libXtst.so.6")
-        self.xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
-                                                    ctypes.c_ulong]
-        self.xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.display = self.x11.XOpenDisplay(None)
-        if not self.display:
-            raise RuntimeError("cannot open the X display")
-        # Xlib's default handler ends the process; a window that has gone away should raise instead.
-        self.errors = []
-        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-        self._handler = handler_type(lambda display, event: self.errors.append(event) or 0)
-        self.x11.XSetErrorHandler.argtypes = [handler_type]
-        self.x11.XSetErrorHandler(self._handler)
-
-    def click(self, window, x, y):
-        """Clicks button 1 at (x, y) in the window; returns time.monotonic() once the server has the
-        release, which is when a button acts."""
-        root_x, root_y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-        self.x11.XTranslateCoordinates(self.display, int(window), self.x11.XDefaultRootWindow(self.display), x, y,
-                                       ctypes.byref(root_x), ctypes.byref(root_y), ctypes.byref(child))
-        self.xtest.XTestFakeMotionEvent(self.display, -1, root_x.value, root_y.value, 0)
-        self.x11.XSync(self.display, 0)
-        time.sleep(0.02)
-        self.xtest.XTestFakeButtonEvent(self.display, 1, 1, 0)
-        self.x11.XSync(self.display, 0)
-        # Held briefly, as a finger does: the panel sees a press and then a release, never both at once.
-        time.sleep(0.05)
-        self.xtest.XTestFakeButtonEvent(self.display, 1, 0, 0)
-        self.x11.XSync(self.display, 0)
-        return time.monotonic()
-
-    def region(self, window, x, y, width, height):
-        """Rows of (r, g, b) of a window's region, as drawn now."""
-        z_pixmap, all_planes = 2, 0xFFFFFFFF
-        self.errors.clear()
-        image = self.x11.XGetImage(self.display, int(window), x, y, width, height, all_planes, z_pixmap)
-        if not image or self.errors:
-            raise RuntimeError(f"cannot read {width}x{height}+{x}+{y} of window {window}")
-        try:
-            info = image.contents
-            if info.bits_per_pixel != 32:
-                raise RuntimeError(f"unexpected {info.bits_per_pixel} bits per pixel")
-            rows = []
-            for row in range(height):
-                base = row * info.bytes_per_line
-                rows.append([(info.data[base + 4 * col + 2], info.data[base + 4 * col + 1], info.data[base + 4 * col])
-                             for col in range(width)])
-            return rows
-        finally:
-            self.x11.XFree(image.contents.data)
-            self.x11.XFree(image)
-
-    def pixel(self, window, x, y):
-        return self.region(window, x, y, 1, 1)[0][0]
+class Screen(Display):
+    """A connection to the X server that reads the panel's controls as drawn."""
 
     def place(self, window, name):
         return self.region(window, *PLACES[name])
@@ -491,138 +364,33 @@ class WindowManager:
         self._undo.close()
 
 
-class WindowTree(_XConnection):
-    """One connection to the X server that lists, fast enough to sample every few milliseconds, the
-    windows of a process that can be seen: mapped, with every ancestor mapped."""
-
-    class _Attributes(ctypes.Structure):
-        _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                    ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
-                    ("root", ctypes.c_ulong), ("class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
-                    ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
-                    ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
-                    ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
-                    ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
-                    ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
-                    ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
-
-    IS_VIEWABLE = 2
-
-    def __init__(self):
-        x11 = self.x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XDefaultRootWindow.restype = ctypes.c_ulong
-        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                                   ctypes.POINTER(ctypes.c_uint)]
-        x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(WindowTree._Attributes)]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
-                                           ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
-                                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
-                                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
-                                           ctypes.POINTER(ctypes.c_void_p)]
-        x11.XFree.argtypes = [ctypes.c_void_p]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = x11.XOpenDisplay(None)
-        if not self.display:
-            raise RuntimeError("cannot open the X display")
-        # Windows come and go while the tree is walked: an error for one that has gone is no failure.
-        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-        self._handler = handler_type(lambda display, event: 0)
-        x11.XSetErrorHandler.argtypes = [handler_type]
-        x11.XSetErrorHandler(self._handler)
-        self.pid_atom = x11.XInternAtom(self.display, b"_NET_WM_PID", 0)
-        self.name_atom = x11.XInternAtom(self.display, b"_NET_WM_NAME", 0)
-        self.legacy_name_atom = x11.XInternAtom(self.display, b"WM_NAME", 0)
-        self.root = x11.XDefaultRootWindow(self.display)
-
-    def _children(self, window):
-        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        if not self.x11.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
-                                   ctypes.byref(children), ctypes.byref(count)):
-            return []
-        result = [children[i] for i in range(count.value)]
-        if children:
-            self.x11.XFree(children)
-        return result
-
-    def _viewable(self, window):
-        attributes = WindowTree._Attributes()
-        return bool(self.x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes))) and \
-            attributes.map_state == WindowTree.IS_VIEWABLE
-
-    def _pid(self, window):
-        actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
-        count, remaining, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-        cardinal = 6
-        if self.x11.XGetWindowProperty(self.display, window, self.pid_atom, 0, 1, 0, cardinal,
-                                       ctypes.byref(actual_type), ctypes.byref(actual_format), ctypes.byref(count),
-                                       ctypes.byref(remaining), ctypes.byref(data)) != 0 or not data.value:
-            return None
-        pid = ctypes.cast(data, ctypes.POINTER(ctypes.c_long))[0] if count.value else None
-        self.x11.XFree(data)
-        return pid
-
-    def _title(self, window):
-        """_NET_WM_NAME, or WM_NAME where there is none."""
-        for atom in (self.name_atom, self.legacy_name_atom):
-            actual_type, actual_format = ctypes.c_ulong(), ctypes.c_int()
-            count, remaining, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-            any_type = 0
-            if self.x11.XGetWindowProperty(self.display, window, atom, 0, 256, 0, any_type,
-                                           ctypes.byref(actual_type), ctypes.byref(actual_format),
-                                           ctypes.byref(count), ctypes.byref(remaining), ctypes.byref(data)) != 0:
-                continue
-            if data.value:
-                title = ctypes.string_at(data.value, count.value).decode("utf-8", "replace")
-                self.x11.XFree(data)
-                if title:
-                    return title
-        return ""
-
-    def viewable(self, pid):
-        """[(window, title)] of the process's windows that can be seen now."""
-        found, pending = [], [self.root]
-        while pending:
-            for child in self._children(pending.pop()):
-                if not self._viewable(child):
-                    continue
-                if self._pid(child) == pid:
-                    found.append((child, self._title(child)))
-                pending.append(child)
-        return found
-
-
 def size_hints(window):
-    """WM_NORMAL_HINTS of a window as xprop reads them: {what: (a, b)}, e.g. 'minimum size': (208, 343)
-    and 'minimum aspect ratio': (268, 412)."""
-    out = subprocess.run(["xprop", "-id", str(window), "WM_NORMAL_HINTS"], capture_output=True, text=True).stdout
-    hints = {}
-    for line in out.splitlines():
-        match = re.match(r"\s*(?:program|user) specified (.+?):\s*(-?\d+)\s*(?:by|/)\s*(-?\d+)", line)
-        if match:
-            hints[match.group(1)] = (int(match.group(2)), int(match.group(3)))
-    return hints
+    """WM_NORMAL_HINTS of a window: {what: (a, b)}, e.g. 'minimum size': (208, 343) and
+    'minimum aspect ratio': (268, 412)."""
+    with Display() as display:
+        return display.size_hints(window)
 
 
 def window_state(window):
     """The atoms in a window's _NET_WM_STATE."""
-    out = subprocess.run(["xprop", "-id", str(window), "_NET_WM_STATE"], capture_output=True, text=True).stdout
-    return set(re.findall(r"_NET_WM_STATE_\w+", out))
+    with Display() as display:
+        return display.atoms(window, "_NET_WM_STATE")
 
 
-def frame_drag(window, start, end):
+def frame_drag(start, end):
     """Drags with Alt and the right mouse button from start to end (screen points), openbox's resize:
     from near a corner it moves that corner."""
-    subprocess.run(["xdotool", "mousemove", str(start[0]), str(start[1]), "keydown", "alt", "mousedown", "3",
-                    "sleep", "0.1", "mousemove", str((start[0] + end[0]) // 2), str((start[1] + end[1]) // 2),
-                    "sleep", "0.1", "mousemove", str(end[0]), str(end[1]), "sleep", "0.2",
-                    "mouseup", "3", "keyup", "alt"], check=True)
+    with Display() as display:
+        display.point_to(*start)
+        display.key("Alt_L", True)
+        display.button(3, True)
+        time.sleep(0.1)
+        display.point_to((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
+        time.sleep(0.1)
+        display.point_to(*end)
+        time.sleep(0.2)
+        display.button(3, False)
+        display.key("Alt_L", False)
 
 
 class TwoMonitors:

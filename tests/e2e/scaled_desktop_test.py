@@ -4,7 +4,6 @@ the per-monitor scale in dconf for 1.5x, which XSETTINGS cannot hold). The windo
 size in the display's pixels, the pictures in them are the large artwork at those pixels, not a
 smaller picture stretched, and a click on a control's centre reaches that control."""
 
-import ctypes
 import os
 import shutil
 import subprocess
@@ -14,7 +13,8 @@ import time
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, PLACES, TITLE, Screen, Session, WindowManager, close_window, find_window, geometry,
-                           is_lit, is_report, latest, open_menu, stop_process, wait_for_event, wait_until)
+                           is_lit, is_report, keys, latest, open_menu, shows, stop_process, wait_for_event, wait_until)
+from x11 import Display
 
 ARTWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "png")
 STRIP = 24
@@ -60,19 +60,8 @@ class ScaledDesktop:
     @staticmethod
     def _serving():
         """Whether the screen's settings manager selection, _XSETTINGS_S0, has an owner."""
-        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x11.XGetSelectionOwner.restype = ctypes.c_ulong
-        x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        display = x11.XOpenDisplay(None)
-        try:
-            return x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"_XSETTINGS_S0", 0)) != 0
-        finally:
-            x11.XCloseDisplay(display)
+        with Display() as display:
+            return display.selection_owner("_XSETTINGS_S0") != 0
 
     def __exit__(self, *_):
         self.window_manager.__exit__()
@@ -128,7 +117,7 @@ def choose(window, menu, scale):
     """Opens a menu of the strip at its scaled place and picks its first entry."""
     x, y = MENUS[menu]
     open_menu(window, pixels(x, scale), pixels(y, scale))
-    subprocess.run(["xdotool", "key", "--delay", "80", "Down", "Return"], check=True)
+    keys("Down", "Return", delay=0.08)
 
 
 def check_at(binary, scale):
@@ -181,8 +170,7 @@ def check_at(binary, scale):
             print(f"{scale}x: about differs from the artwork by {picture:.2f}", flush=True)
             assert picture < SHARP, f"{scale}x: the About window differs from its 2x picture by {picture:.1f}"
             screen.click(find_window("About Ostrel"), pixels(116 + 24, scale), pixels(171 + 8, scale))
-            wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^About Ostrel$"],
-                                              capture_output=True).returncode != 0,
+            wait_until(lambda: not shows("About Ostrel"),
                        what=f"{scale}x: the About window to close after a click on CLOSE's centre")
             close_window(window)
             _, errors = app.communicate(timeout=latest(10))

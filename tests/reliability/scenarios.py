@@ -6,7 +6,6 @@ settings. Each prints one line
 and the script exits non-zero if any failed. Run under a display:
     scripts/with-xvfb.sh python3 tests/reliability/scenarios.py build/release/ostrel [NAME...]"""
 
-import ctypes
 import os
 import shutil
 import statistics
@@ -16,8 +15,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
-from ostrel_driver import (CONTROL_REPORT, STATUS_REQUEST, is_report, wait_for_event, Screen, Session, centre, close_window, find_window,  # noqa: E402
-                           is_report, log_origin, stop_process, wait_for_event, wait_until)
+from ostrel_driver import (CONTROL_REPORT, STATUS_REQUEST, Screen, Session, centre, close_window, find_window,  # noqa: E402
+                           is_report, log_origin, stop_process, wait_for_event)
 
 INPUT_CODES = {"line": 0, "mic": 1, "hiz": 2, "michiz": 3}
 FADER = (128, 24 + 250)  # over the left fader at the default size
@@ -54,27 +53,13 @@ def start_panel(session):
     return app, window
 
 
-class Fingers:
-    """Quick clicks and wheel turns through XTEST, for the soak: faster than Screen.click, which
+def tap(screen, window, point, button):
+    """A quick press and release at a point of the window, for the soak: faster than Screen.click, which
     holds each press as a finger would."""
-
-    def __init__(self, screen):
-        self.screen = screen
-
-    def at(self, window, x, y):
-        s = self.screen
-        rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-        s.x11.XTranslateCoordinates(s.display, int(window), s.x11.XDefaultRootWindow(s.display), x, y,
-                                    ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(child))
-        s.xtest.XTestFakeMotionEvent(s.display, -1, rx.value, ry.value, 0)
-
-    def press(self, button):
-        s = self.screen
-        s.xtest.XTestFakeButtonEvent(s.display, button, 1, 0)
-        s.x11.XSync(s.display, 0)
-        time.sleep(0.003)
-        s.xtest.XTestFakeButtonEvent(s.display, button, 0, 0)
-        s.x11.XSync(s.display, 0)
+    screen.point_into(window, *point)
+    screen.button(button, True)
+    time.sleep(0.003)
+    screen.button(button, False)
 
 
 def flood(path, stop, counter, per_second=1000):
@@ -180,14 +165,11 @@ def scenario_soak(binary, actions=10000, label="soak", late_growth_kib=1024):
     try:
         readings = [rss_kib(app.pid)]
         with Screen() as screen:
-            fingers = Fingers(screen)
             for i in range(actions):
                 if i % 2 == 0:
-                    fingers.at(window, *centre(buttons[(i // 2) % len(buttons)]))
-                    fingers.press(1)
+                    tap(screen, window, centre(buttons[(i // 2) % len(buttons)]), 1)
                 else:
-                    fingers.at(window, *FADER)
-                    fingers.press(4 if (i // 2) % 30 < 15 else 5)
+                    tap(screen, window, FADER, 4 if (i // 2) % 30 < 15 else 5)
                 # Every tenth action waits out the panel's timers, so that it goes the whole way to the
                 # device and the host audio service, as a person's clicks do.
                 time.sleep(0.15 if i % 10 == 9 else 0.004)
