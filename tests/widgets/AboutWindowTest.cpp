@@ -46,7 +46,7 @@ TEST (AboutWindow, ShowsNameAndVersionLeftAlignedInItsBox)
     // Hide the close button: everything the window draws over its picture is then the version text.
     about.getCloseButton().setVisible (false);
     const auto drawn = about.createComponentSnapshot (about.getLocalBounds());
-    const auto picture = juce::ImageCache::getFromMemory (TELVBIN::temp_binary_data_23, TELVBIN::temp_binary_data_23Size);
+    const auto picture = juce::ImageCache::getFromMemory (TELVBIN::about_png, TELVBIN::about_pngSize);
 
     const auto text = areaThatDiffers (drawn, picture, about.getLocalBounds());
     ASSERT_FALSE (text.isEmpty());
