@@ -39,7 +39,8 @@ private:
 TEST (AboutWindow, ShowsNameAndVersionLeftAlignedInItsBox)
 {
     AboutWindow about;
-    EXPECT_EQ (about.getVersionText(), "Ostrel v1.1.0.0");
+    // The project's version with a fourth part, as the panel has always shown it.
+    EXPECT_EQ (about.getVersionText(), "Ostrel v" OSTREL_PROJECT_VERSION ".0");
     EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (531, 212));
     EXPECT_EQ (about.getVersionTextBox(), juce::Rectangle<int> (285, 181, 200, 20));
 
