@@ -1,5 +1,6 @@
 # The udev rule and the AppStream metainfo, written from the interface's identity header when the
-# build is configured, so that the ids are spelled in one place.
+# build is configured, so that the ids are spelled in one place; the metainfo and the manual page take
+# the project's version.
 set(_identity_header ${PROJECT_SOURCE_DIR}/src/identity/OstrelIdentity.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_identity_header})
 file(READ ${_identity_header} _identity)
@@ -17,6 +18,7 @@ set(OSTREL_PACKAGING_DIR ${PROJECT_BINARY_DIR}/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/70-ostrel.rules.in ${OSTREL_PACKAGING_DIR}/70-ostrel.rules @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/com.example.telvaudio.Ostrel.metainfo.xml.in
                ${OSTREL_PACKAGING_DIR}/com.example.telvaudio.Ostrel.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/ostrel.1.in ${OSTREL_PACKAGING_DIR}/ostrel.1 @ONLY)
 # The same ids for the Debian package's maintainer scripts, which apply the rule to an interface that is
 # already plugged in.
 file(CONFIGURE OUTPUT ${OSTREL_PACKAGING_DIR}/usb-id CONTENT "${OSTREL_VendorId_LOWER} ${OSTREL_ProductId_LOWER}\n")

@@ -13,17 +13,18 @@ ARTWORK = "(artwork)"
 
 ALLOWED = {
     "identity": set(),
+    "text": set(),
     "host/platform": set(),
     "host/runloop": {"host/platform"},
-    "host/sim": {"host/platform", "host/runloop", "identity"},
+    "host/sim": {"host/platform", "host/runloop", "identity", "text"},
     "host/linux": {"host/platform", "host/runloop", "identity"},
     "device": {"host/platform", "host/runloop", "identity"},
     "host": {"device", "host/platform", "host/runloop", "identity"},
     "widgets": {ARTWORK},
     "routing": {"widgets", ARTWORK},
-    "panel": {"routing", "widgets", "device", "host", "host/platform", "host/runloop", "identity", ARTWORK},
+    "panel": {"routing", "widgets", "device", "host", "host/platform", "host/runloop", "identity", "text", ARTWORK},
     "app": {"panel", "routing", "widgets", "device", "host", "host/platform", "host/sim", "host/linux",
-            "identity", ARTWORK},
+            "identity", "text", ARTWORK},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

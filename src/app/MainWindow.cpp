@@ -51,8 +51,8 @@ void OstrelApplication::MainWindow::setUpGeometry()
 {
     setResizable (true, true);
 
-    const auto large = artworkSize (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size);
-    const auto small = artworkSize (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size);
+    const auto large = artworkSize (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize);
+    const auto small = artworkSize (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize);
     const auto size = defaultSize();
     const int strip = getPanel() != nullptr ? getPanel()->menuBarHeight : 0;
 

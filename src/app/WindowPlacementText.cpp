@@ -3,24 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "text/WholeNumber.h"
+
 namespace
 {
 /** Far beyond any screen, near enough to zero that a corner plus a size cannot overflow an int. */
-constexpr long coordinateLimit = 1L << 24;
+constexpr int coordinateLimit = 1 << 24;
 
+/** At most nine digits, so one zero of padding at most: a longer word is no coordinate the window wrote. */
 std::optional<int> coordinate (const std::string& word)
 {
-    const auto digits = word.compare (0, 1, "-") == 0 ? word.substr (1) : word;
-
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of ("0123456789") != std::string::npos)
-        return std::nullopt;
-
-    const auto value = std::stol (word);
-
-    if (value < -coordinateLimit || value > coordinateLimit)
-        return std::nullopt;
-
-    return (int) value;
+    return parseWholeNumber (word, -coordinateLimit, coordinateLimit, 9);
 }
 } // namespace
 

@@ -1,10 +1,15 @@
 #include "panel/AudioSettingsLauncher.h"
 
-#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace audioSettingsLauncher
 {
@@ -44,7 +49,7 @@ juce::StringArray pathFolders()
     return juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {});
 }
 
-bool startDetached (const juce::StringArray& command, ForkFunction forkProcess)
+bool startDetached (const juce::StringArray& command)
 {
     if (command.isEmpty())
         return false;
@@ -61,46 +66,37 @@ bool startDetached (const juce::StringArray& command, ForkFunction forkProcess)
 
     argv.push_back (nullptr);
 
-    // The exec's success travels back through a close-on-exec pipe: it closes without a byte when
-    // the program started. Every way of not starting it writes the byte, the middle process's
-    // failed fork included, or the pipe would close empty and read as success.
-    int report[2];
+    // A session of its own, so that a hang-up of the panel's terminal does not close the settings.
+    // The program is given by its full path: a search of $PATH here would also try its relative
+    // folders, which findCommand passes over.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init (&attributes);
+    ::posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
+    // glibc's posix_spawn returns the exec's error too, so a program that could not start is told.
+    const auto error = ::posix_spawn (&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy (&attributes);
 
-    if (::pipe2 (report, O_CLOEXEC) != 0)
+    if (error != 0)
         return false;
 
-    const pid_t child = forkProcess();
-
-    if (child == 0)
+    // The settings are the panel's child: a thread of their own waits for them, so that they leave no
+    // zombie and nothing else of the panel's (its SIGCHLD disposition, the message thread) is involved.
+    // At the thread limit the settings still run, and leave a zombie once they close.
+    try
     {
-        ::setsid();
-
-        const pid_t grandchild = forkProcess();
-
-        if (grandchild == 0)
-            ::execv (argv[0], argv.data());
-
-        if (grandchild <= 0)
+        std::thread ([child]
         {
-            const char failed = 1;
-            [[maybe_unused]] const auto written = ::write (report[1], &failed, 1);
-        }
-
-        ::_exit (0);
+            while (::waitpid (child, nullptr, 0) < 0 && errno == EINTR)
+            {
+            }
+        }).detach();
     }
-
-    ::close (report[1]);
-    bool started = false;
-
-    if (child > 0)
+    catch (const std::system_error&)
     {
-        ::waitpid (child, nullptr, 0);
-        char failed = 0;
-        started = ::read (report[0], &failed, 1) == 0;
     }
 
-    ::close (report[0]);
-    return started;
+    return true;
 }
 
 bool open()

@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <unistd.h>
-
 /** Opens the desktop's sound settings: the first installed of pavucontrol, pwvucontrol, GNOME's and
     KDE's sound settings, started directly and detached from the panel. */
 namespace audioSettingsLauncher
@@ -14,11 +12,10 @@ juce::StringArray findCommand (const juce::StringArray& searchFolders);
 /** The folders of $PATH. */
 juce::StringArray pathFolders();
 
-/** How a process is forked: ::fork, or a stand-in that fails where the system can be made to. */
-using ForkFunction = pid_t (*)();
-
-/** Starts the command in a session of its own; true once the program is running. */
-bool startDetached (const juce::StringArray& command, ForkFunction forkProcess = ::fork);
+/** Starts the command (its program by its full path) in a session of its own, with the panel's
+    environment; true once the program is running. The panel never waits for it, and no zombie stays
+    once it ends. */
+bool startDetached (const juce::StringArray& command);
 
 /** Finds and starts the settings and writes "Call Audio Settings: OK" or "not OK" on standard error. */
 bool open();

@@ -34,10 +34,10 @@ MainComponent::MainComponent()
       levelLabelRight (std::make_unique<juce::Label>()),
       sampleRateLabel (std::make_unique<juce::Label>()),
       menuBar (std::make_unique<juce::MenuBarComponent> (this)),
-      smallArtworkOff (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size),
-      smallArtworkOn (TELVBIN::temp_binary_data_2, TELVBIN::temp_binary_data_2Size),
-      largeArtworkOff (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size),
-      largeArtworkOn (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size)
+      smallArtworkOff (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize),
+      smallArtworkOn (TELVBIN::panel_on_1x_png, TELVBIN::panel_on_1x_pngSize),
+      largeArtworkOff (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize),
+      largeArtworkOn (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize)
 {
     properties.setStorageParameters (panelSettingsOptions());
     setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
@@ -96,10 +96,10 @@ MainComponent::MainComponent()
     phantomButton->setTriggeredOnMouseDown (true);
     phantomButton->setClickingTogglesState (true);
 
-    const juce::Image knob1x = decode (TELVBIN::temp_binary_data_17, TELVBIN::temp_binary_data_17Size);
-    const juce::Image linked1x = decode (TELVBIN::temp_binary_data_18, TELVBIN::temp_binary_data_18Size);
-    const juce::Image knob2x = decode (TELVBIN::temp_binary_data_19, TELVBIN::temp_binary_data_19Size);
-    const juce::Image linked2x = decode (TELVBIN::temp_binary_data_20, TELVBIN::temp_binary_data_20Size);
+    const juce::Image knob1x = decode (TELVBIN::knob_1x_png, TELVBIN::knob_1x_pngSize);
+    const juce::Image linked1x = decode (TELVBIN::knob_linked_1x_png, TELVBIN::knob_linked_1x_pngSize);
+    const juce::Image knob2x = decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize);
+    const juce::Image linked2x = decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize);
     const juce::Image knobs[] = { knob1x, knob2x, knob2x };
     const juce::Image linkedKnobs[] = { linked1x, linked2x, linked2x };
 

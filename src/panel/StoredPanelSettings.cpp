@@ -2,21 +2,13 @@
 
 #include <limits>
 
+#include "text/WholeNumber.h"
+
 std::optional<int> StoredPanelSettings::wholeNumber (const juce::String& text)
 {
-    const bool negative = text.startsWithChar ('-');
-    const auto digits = negative ? text.substring (1) : text;
-
-    // juce::String::getIntValue wraps around silently: 4294967297 would read as 1.
-    if (digits.isEmpty() || digits.length() > 10 || ! digits.containsOnly ("0123456789"))
-        return std::nullopt;
-
-    const auto value = digits.getLargeIntValue() * (negative ? -1 : 1);
-
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return std::nullopt;
-
-    return (int) value;
+    // No more digits than an int has: the panel never pads what it writes with zeros.
+    return parseWholeNumber (text.toStdString(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                             std::numeric_limits<int>::digits10 + 1);
 }
 
 StoredPanelSettings StoredPanelSettings::read (const juce::PropertySet& settings)

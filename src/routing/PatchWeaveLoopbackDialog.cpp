@@ -24,9 +24,9 @@ juce::Rectangle<int> pixelRectangle (juce::Rectangle<float> fraction, int width,
 } // namespace
 
 PatchWeaveLoopbackDialog::PatchWeaveLoopbackDialog()
-    : artOff1x (TELVBIN::temp_binary_data_11, TELVBIN::temp_binary_data_11Size),
-      artOff2x (TELVBIN::temp_binary_data_15, TELVBIN::temp_binary_data_15Size),
-      artOn2x (TELVBIN::temp_binary_data_16, TELVBIN::temp_binary_data_16Size)
+    : artOff1x (TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize),
+      artOff2x (TELVBIN::loopback_off_2x_png, TELVBIN::loopback_off_2x_pngSize),
+      artOn2x (TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize)
 {
     const auto& artwork = artOff2x.original();
 

@@ -17,12 +17,12 @@ juce::String applicationVersion()
 
 AboutWindow::AboutWindow()
     : versionText (juce::String (appIdentity::name) + " v" + applicationVersion()),
-      picture { RescaledArtwork (TELVBIN::temp_binary_data_23, TELVBIN::temp_binary_data_23Size),
-                RescaledArtwork (TELVBIN::temp_binary_data_25, TELVBIN::temp_binary_data_25Size) },
-      closeNormal { RescaledArtwork (TELVBIN::temp_binary_data_24, TELVBIN::temp_binary_data_24Size),
-                    RescaledArtwork (TELVBIN::temp_binary_data_27, TELVBIN::temp_binary_data_27Size) },
-      closeHighlighted { RescaledArtwork (TELVBIN::temp_binary_data_22, TELVBIN::temp_binary_data_22Size),
-                         RescaledArtwork (TELVBIN::temp_binary_data_26, TELVBIN::temp_binary_data_26Size) }
+      picture { RescaledArtwork (TELVBIN::about_png, TELVBIN::about_pngSize),
+                RescaledArtwork (TELVBIN::about_2x_png, TELVBIN::about_2x_pngSize) },
+      closeNormal { RescaledArtwork (TELVBIN::close_button_png, TELVBIN::close_button_pngSize),
+                    RescaledArtwork (TELVBIN::close_button_2x_png, TELVBIN::close_button_2x_pngSize) },
+      closeHighlighted { RescaledArtwork (TELVBIN::close_button_highlighted_png, TELVBIN::close_button_highlighted_pngSize),
+                         RescaledArtwork (TELVBIN::close_button_highlighted_2x_png, TELVBIN::close_button_highlighted_2x_pngSize) }
 {
     setSize (picture[0].original().getWidth(), picture[0].original().getHeight());
 

@@ -4,5 +4,5 @@
 namespace appIdentity
 {
 inline constexpr const char* name = "Ostrel";
-inline constexpr const char* version = "1.1.0.0";
+inline constexpr const char* version = OSTREL_VERSION; ///< the build gives it, from the project's version
 } // namespace appIdentity

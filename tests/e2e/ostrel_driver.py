@@ -3,6 +3,8 @@ click, read its settings file and the simulator's log, take screenshots."""
 
 import contextlib
 import os
+import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
@@ -12,7 +14,16 @@ import xml.etree.ElementTree as ElementTree
 from e2e_runner import after_success
 from x11 import Display
 
-TITLE = "Ostrel v1.1.0.0"
+
+def project_version():
+    """The version in the top CMakeLists.txt's project(), which the build gives the panel."""
+    cmake = pathlib.Path(__file__).resolve().parents[2] / "CMakeLists.txt"
+    return re.search(r"^project\(Ostrel VERSION (\S+)", cmake.read_text(encoding="utf-8"), re.MULTILINE).group(1)
+
+
+# As the panel shows it: the project's version with a fourth part.
+TITLE = f"Ostrel v{project_version()}.0"
+
 # Every wait and every upper bound on a delay is widened by this factor, which the build sets for a
 # loaded machine and more for the sanitizers; lower bounds are what the panel promises and stay as they are.
 SLACK = max(1.0, float(os.environ.get("OSTREL_TEST_TIME_SLACK", "1")))

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <functional>
+
 namespace
 {
 class AudioSettingsLauncherTest : public testing::Test
@@ -79,30 +82,71 @@ TEST (AudioSettingsLauncher, ReportsWhetherTheProgramStarted)
 
 namespace
 {
-pid_t launcherPid = 0;
-
-/** fork() as the system gives it to the panel, failing as it does at the process limit in the
-    launcher's middle process. */
-pid_t forkFailingInChildren()
+/** $PATH set to one folder for its lifetime. */
+class SearchPath
 {
-    if (::getpid() != launcherPid)
+public:
+    explicit SearchPath (const juce::File& folder) : saved (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
     {
-        errno = EAGAIN;
-        return -1;
+        ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
     }
 
-    return ::fork();
+    ~SearchPath() { ::setenv ("PATH", saved.toRawUTF8(), 1); }
+
+private:
+    juce::String saved;
+};
+
+std::string standardError (std::function<void()> action)
+{
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
 }
 } // namespace
 
-TEST (AudioSettingsLauncher, AFailedForkInTheMiddleProcessIsNoStart)
+TEST_F (AudioSettingsLauncherTest, StartsTheSettingsFoundInPathAndLeavesNoZombie)
 {
-    launcherPid = ::getpid();
-    const auto marker = juce::File::createTempFile ("started");
+    // A stand-in that writes its arguments, then its process's stat line: its pid, parent and session.
+    const auto folder = first.getFile();
+    const auto stat = folder.getChildFile ("stat");
+    const auto program = folder.getChildFile ("gnome-control-center");
+    program.replaceWithText ("#!/bin/sh\n"
+                             "printf '%s\\n' \"$@\" > '" + folder.getFullPathName() + "/arguments'\n"
+                             "/bin/cat /proc/$$/stat > '" + stat.getFullPathName() + ".part'\n"
+                             "/bin/mv '" + stat.getFullPathName() + ".part' '" + stat.getFullPathName() + "'\n",
+                             false, false, "\n");
+    ::chmod (program.getFullPathName().toRawUTF8(), 0755);
 
-    EXPECT_FALSE (audioSettingsLauncher::startDetached ({ "/bin/sh", "-c", "touch " + marker.getFullPathName().quoted ('\'') },
-                                                       forkFailingInChildren));
-    juce::Thread::sleep (200);
-    EXPECT_FALSE (marker.existsAsFile());
-    marker.deleteFile();
+    {
+        const SearchPath path (folder);
+        EXPECT_EQ (standardError ([] { EXPECT_TRUE (audioSettingsLauncher::open()); }), "Call Audio Settings: OK\n");
+    }
+
+    for (int i = 0; i < 1000 && ! stat.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
+
+    ASSERT_TRUE (stat.existsAsFile());
+    EXPECT_EQ (folder.getChildFile ("arguments").loadFileAsString(), "sound\n");
+
+    // pid (comm) state ppid pgrp session: the program leads a session of its own.
+    const auto fields = juce::StringArray::fromTokens (stat.loadFileAsString().fromLastOccurrenceOf (")", false, false), " ", {});
+    const auto pid = stat.loadFileAsString().getIntValue();
+    ASSERT_GT (pid, 0);
+    ASSERT_GE (fields.size(), 4);
+    EXPECT_EQ (fields[3].getIntValue(), pid);
+
+    // Once it has ended, the panel has reaped it: no zombie is left in the process table.
+    const auto entry = juce::File ("/proc/" + juce::String (pid));
+
+    for (int i = 0; i < 1000 && entry.exists(); ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_FALSE (entry.exists()) << entry.getChildFile ("stat").loadFileAsString();
+}
+
+TEST_F (AudioSettingsLauncherTest, SaysNotOKWhenNoSettingsAreInstalled)
+{
+    const SearchPath path (first.getFile());
+    EXPECT_EQ (standardError ([] { EXPECT_FALSE (audioSettingsLauncher::open()); }), "Call Audio Settings: not OK\n");
 }

@@ -84,12 +84,12 @@ TEST_F (PanelLayoutTest, TheSmallArtworkServesUpTo209PixelsAndTheLargeOneAbove)
     {
         p.setSize (width, height + strip);
 
-        const auto expectedOff = small ? rescaledSource (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size, width, height)
-                                       : rescaledSource (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, width, height);
-        const auto expectedOn = small ? rescaledSource (TELVBIN::temp_binary_data_2, TELVBIN::temp_binary_data_2Size, width, height)
-                                      : rescaledSource (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size, width, height);
-        const auto otherOff = small ? rescaledSource (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, width, height)
-                                    : rescaledSource (TELVBIN::temp_binary_data_1, TELVBIN::temp_binary_data_1Size, width, height);
+        const auto expectedOff = small ? rescaledSource (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize, width, height)
+                                       : rescaledSource (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize, width, height);
+        const auto expectedOn = small ? rescaledSource (TELVBIN::panel_on_1x_png, TELVBIN::panel_on_1x_pngSize, width, height)
+                                      : rescaledSource (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize, width, height);
+        const auto otherOff = small ? rescaledSource (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize, width, height)
+                                    : rescaledSource (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize, width, height);
         const auto micArea = p.micButton->getBounds() - p.buttonImageOrigin;
 
         EXPECT_TRUE (samePixels (p.unlitPicture(), expectedOff)) << width;
@@ -126,8 +126,8 @@ TEST_F (PanelLayoutTest, ThePanelShowsTheArtworkRescaledToItsSizeWithLitButtonsW
     {
         p.setSize (width, height + strip);
 
-        const auto off = rescaledSource (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, width, height);
-        const auto on = rescaledSource (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size, width, height);
+        const auto off = rescaledSource (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize, width, height);
+        const auto on = rescaledSource (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize, width, height);
         const auto shown = [&p, strip] (juce::Rectangle<int> area)
         { return p.createComponentSnapshot (area.translated (0, strip)).convertedToFormat (juce::Image::ARGB); };
         const auto place = [&p] (juce::Component& button) { return button.getBounds() - p.buttonImageOrigin; };
@@ -158,7 +158,7 @@ TEST_F (PanelLayoutTest, ALayoutAtASizeSeenAMomentAgoReusesItsRescaledPicture)
 
     p.setSize (300, 460 + p.menuBarHeight);
     EXPECT_EQ (p.unlitPicture().getPixelData(), off);
-    EXPECT_TRUE (samePixels (p.unlitPicture(), rescaledSource (TELVBIN::temp_binary_data_5, TELVBIN::temp_binary_data_5Size, 300, 460)));
+    EXPECT_TRUE (samePixels (p.unlitPicture(), rescaledSource (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize, 300, 460)));
 }
 
 TEST_F (PanelLayoutTest, TheMenuStripIsDarkLikeThePanelWithLightNames)

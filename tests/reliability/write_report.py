@@ -36,8 +36,8 @@ FAULT_TESTS = [
      "set aside whole under a new name, said on standard error; a valid file is left alone"),
     ("ControlLineSplitter|IgnoredCommandNotice|ControlCommandParse", "simulator control lines",
      "lines capped at 4096 bytes, notices escaped and rate-limited, values range-checked"),
-    ("AudioSettingsLauncher", "the sound settings' start, a failed fork in the middle process included",
-     "a start that did not happen is reported as not OK"),
+    ("AudioSettingsLauncher", "the sound settings' start through $PATH, a program that cannot start included",
+     "a start that did not happen is reported as not OK; the settings leave no zombie"),
     ("LinuxHid\\.RemovalIsReportedOnce", "Linux backend: the interface vanishing while its node is watched (udev "
      "remove event, hidraw node hanging up, in either order; umockdev)",
      "the removal is reported once, reading ends, writes fail"),

@@ -88,9 +88,9 @@ TEST (PatchWeaveLoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209
     for (auto [width, height, large] : { std::tuple { 209, 223, false }, std::tuple { 210, 224, true } })
     {
         dialog.setSize (width, height);
-        const auto small1x = artworkAt (TELVBIN::temp_binary_data_11, TELVBIN::temp_binary_data_11Size, width, height);
-        const auto large2x = artworkAt (TELVBIN::temp_binary_data_15, TELVBIN::temp_binary_data_15Size, width, height);
-        const auto lit2x = artworkAt (TELVBIN::temp_binary_data_16, TELVBIN::temp_binary_data_16Size, width, height);
+        const auto small1x = artworkAt (TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize, width, height);
+        const auto large2x = artworkAt (TELVBIN::loopback_off_2x_png, TELVBIN::loopback_off_2x_pngSize, width, height);
+        const auto lit2x = artworkAt (TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize, width, height);
         ASSERT_FALSE (samePixels (small1x, large2x)) << "the two artwork sizes must differ to tell them apart";
 
         EXPECT_TRUE (samePixels (dialog.unlitPicture(), large ? large2x : small1x)) << "width " << width;

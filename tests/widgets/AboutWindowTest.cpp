@@ -39,14 +39,15 @@ private:
 TEST (AboutWindow, ShowsNameAndVersionLeftAlignedInItsBox)
 {
     AboutWindow about;
-    EXPECT_EQ (about.getVersionText(), "Ostrel v1.1.0.0");
+    // The project's version with a fourth part, as the panel has always shown it.
+    EXPECT_EQ (about.getVersionText(), "Ostrel v" OSTREL_PROJECT_VERSION ".0");
     EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (531, 212));
     EXPECT_EQ (about.getVersionTextBox(), juce::Rectangle<int> (285, 181, 200, 20));
 
     // Hide the close button: everything the window draws over its picture is then the version text.
     about.getCloseButton().setVisible (false);
     const auto drawn = about.createComponentSnapshot (about.getLocalBounds());
-    const auto picture = juce::ImageCache::getFromMemory (TELVBIN::temp_binary_data_23, TELVBIN::temp_binary_data_23Size);
+    const auto picture = juce::ImageCache::getFromMemory (TELVBIN::about_png, TELVBIN::about_pngSize);
 
     const auto text = areaThatDiffers (drawn, picture, about.getLocalBounds());
     ASSERT_FALSE (text.isEmpty());

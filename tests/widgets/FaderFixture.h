@@ -14,12 +14,12 @@ struct FaderFixture
     FaderFixture()
     {
         const auto decode = [] (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); };
-        const juce::Image knobs[] = { decode (TELVBIN::temp_binary_data_17, TELVBIN::temp_binary_data_17Size),
-                                      decode (TELVBIN::temp_binary_data_19, TELVBIN::temp_binary_data_19Size),
-                                      decode (TELVBIN::temp_binary_data_19, TELVBIN::temp_binary_data_19Size) };
-        const juce::Image linkedKnobs[] = { decode (TELVBIN::temp_binary_data_18, TELVBIN::temp_binary_data_18Size),
-                                            decode (TELVBIN::temp_binary_data_20, TELVBIN::temp_binary_data_20Size),
-                                            decode (TELVBIN::temp_binary_data_20, TELVBIN::temp_binary_data_20Size) };
+        const juce::Image knobs[] = { decode (TELVBIN::knob_1x_png, TELVBIN::knob_1x_pngSize),
+                                      decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize),
+                                      decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize) };
+        const juce::Image linkedKnobs[] = { decode (TELVBIN::knob_linked_1x_png, TELVBIN::knob_linked_1x_pngSize),
+                                            decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize),
+                                            decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize) };
 
         for (int sizeClass = 0; sizeClass < 3; ++sizeClass)
         {

@@ -21,8 +21,8 @@ class RescaledArtworkRegion : public testing::TestWithParam<RegionCase>
 TEST_P (RescaledArtworkRegion, HasThePixelsOfTheWholeRescaleThere)
 {
     const auto& c = GetParam();
-    RescaledArtwork whole (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size);
-    const RescaledArtwork fresh (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size);
+    RescaledArtwork whole (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize);
+    const RescaledArtwork fresh (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize);
 
     const auto region = fresh.regionOfRescaled (c.width, c.height, c.area);
     const auto expected = whole.rescaledTo (c.width, c.height).getClippedImage (c.area);
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (RescaledArtwork, AnEmptyAreaOrAPictureThatDoesNotDecodeGivesNoRegion)
 {
-    const RescaledArtwork artwork (TELVBIN::temp_binary_data_6, TELVBIN::temp_binary_data_6Size);
+    const RescaledArtwork artwork (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize);
     EXPECT_FALSE (artwork.regionOfRescaled (268, 411, {}).isValid());
 
     const char notAPicture[] = "not a picture";

@@ -1,6 +1,9 @@
 #include "host/sim/SimulatedPlatformOptions.h"
 
 #include <cstdlib>
+#include <limits>
+
+#include "text/WholeNumber.h"
 
 namespace sim
 {
@@ -23,8 +26,9 @@ SimulatedPlatformOptions SimulatedPlatformOptions::fromEnvironment()
     SimulatedPlatformOptions options;
     options.pluggedAtStart = environment ("OSTREL_SIM_PLUGGED").trim() != "0";
 
-    if (const auto delay = environment ("OSTREL_SIM_AUDIO_DELAY_MS").trim(); delay.containsOnly ("0123456789") && delay.isNotEmpty())
-        options.audioDelayMs = delay.getIntValue();
+    if (const auto delay = parseWholeNumber (environment ("OSTREL_SIM_AUDIO_DELAY_MS").trim().toStdString(), 0,
+                                             std::numeric_limits<int>::max()))
+        options.audioDelayMs = *delay;
 
     options.logFile = fileFrom (environment ("OSTREL_SIM_LOG"));
     options.controlFifo = fileFrom (environment ("OSTREL_SIM_CONTROL"));
