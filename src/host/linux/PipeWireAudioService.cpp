@@ -161,16 +161,12 @@ void PipeWireAudioService::notifyDifferences (AudioDeviceId id, const AudioDevic
 void PipeWireAudioService::notify (AudioDeviceId id, AudioChange change)
 {
     // Called with the lock held: posting in that order keeps notices in the order of the changes.
-    notices.post ([this, id, change]
-                  {
-                      if (listener)
-                          listener (id, change);
-                  });
+    notices.tell (id, change);
 }
 
 void PipeWireAudioService::setChangeListener (platform::AudioChangeListener newListener)
 {
-    listener = std::move (newListener);
+    notices.setListener (std::move (newListener));
 }
 
 std::vector<platform::AudioDeviceInfo> PipeWireAudioService::devices() const

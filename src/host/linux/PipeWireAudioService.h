@@ -11,7 +11,7 @@
 #include "host/linux/PipeWireConnection.h"
 #include "host/linux/PipeWireDeviceList.h"
 #include "host/platform/AudioService.h"
-#include "host/runloop/MessageThreadPost.h"
+#include "host/runloop/AudioChangeNotices.h"
 
 namespace linuxhost
 {
@@ -71,8 +71,7 @@ private:
     std::set<std::string> forcedFor;       // the devices it was forced for
     platform::AudioDeviceId nextId = 32;
 
-    platform::AudioChangeListener listener; // message thread only
-    runloop::MessageThreadPost notices;
+    runloop::AudioChangeNotices notices;
     std::unique_ptr<PipeWireConnection> connection; // ended first, in the destructor: it calls update()
 };
 } // namespace linuxhost

@@ -120,7 +120,7 @@ bool SimulatedAudioService::setOutputMute (AudioDeviceId id, bool muted)
 
 void SimulatedAudioService::setChangeListener (platform::AudioChangeListener newListener)
 {
-    listener = std::move (newListener);
+    notices.setListener (std::move (newListener));
 }
 
 AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels)
@@ -263,10 +263,6 @@ void SimulatedAudioService::setMute (AudioDeviceId id, Device& device, bool mute
 void SimulatedAudioService::notify (AudioDeviceId id, AudioChange change)
 {
     // Called with the lock held: posting in that order keeps notices in the order of the changes.
-    notices.post ([this, id, change]
-                  {
-                      if (listener)
-                          listener (id, change);
-                  });
+    notices.tell (id, change);
 }
 } // namespace sim

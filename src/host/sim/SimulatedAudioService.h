@@ -7,7 +7,7 @@
 
 #include "host/platform/AudioService.h"
 #include "host/runloop/LoopThread.h"
-#include "host/runloop/MessageThreadPost.h"
+#include "host/runloop/AudioChangeNotices.h"
 #include "host/sim/SimulatorLog.h"
 
 namespace sim
@@ -83,8 +83,7 @@ private:
     Device ostrelKept;
     int plugGeneration = 0;
 
-    platform::AudioChangeListener listener; // message thread only
-    runloop::MessageThreadPost notices;
+    runloop::AudioChangeNotices notices;
     runloop::LoopThread delays { "ostrel-audio" }; // ends before the state it reads goes
 };
 } // namespace sim
