@@ -3,7 +3,7 @@
 // laid out once by setSize), a layout again at the size it already has, the first paint of the whole
 // panel at a new size, a paint again at that size, and a whole drag frame (a layout at a new size and
 // its paint).
-#include "host/platform/Platform.h"
+#include "platform/Platform.h"
 #include "host/sim/SimulatedPlatform.h"
 #include "panel/MainComponent.h"
 

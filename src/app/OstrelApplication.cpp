@@ -7,7 +7,7 @@
 #include "app/PlatformChoice.h"
 #include "app/TerminationSignals.h"
 #include "host/DevicePresence.h"
-#include "host/platform/Platform.h"
+#include "platform/Platform.h"
 #include "panel/MainComponent.h"
 
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "host/platform/Platform.h"
+#include "platform/Platform.h"
 
 /** The backend named by OSTREL_PLATFORM: "linux" (also when unset) or "simulated". An unknown name
     is reported on standard error and taken as "linux". Called once, on the message thread, while the

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/platform/AudioService.h"
-#include "host/platform/Hid.h"
+#include "platform/AudioService.h"
+#include "platform/Hid.h"
 #include "identity/OstrelIdentity.h"
 
 class MainComponent;

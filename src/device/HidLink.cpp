@@ -1,6 +1,6 @@
 #include "device/HidLink.h"
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 
 HidLink::HidLink (platform::HidDeviceRef deviceToUse, StatusCallback statusArrived)
     : device (std::move (deviceToUse)), onStatus (std::move (statusArrived))

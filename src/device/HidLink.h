@@ -6,7 +6,7 @@
 
 #include "device/ControlReport.h"
 #include "device/StatusReport.h"
-#include "host/platform/Hid.h"
+#include "platform/Hid.h"
 
 /** The connected interface's HID device, one handle for writing and reading alike. Its status reports
     come on the message thread as they arrive, when the node is readable: no thread of its own and

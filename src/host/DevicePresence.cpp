@@ -7,8 +7,8 @@
 
 #include "host/AudioDeviceSearch.h"
 #include "host/InterfaceAudio.h"
-#include "host/platform/Platform.h"
-#include "host/platform/RunLoop.h"
+#include "platform/Platform.h"
+#include "platform/RunLoop.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "device/DeviceState.h"
-#include "host/platform/Hid.h"
-#include "host/platform/Power.h"
-#include "host/platform/UsbPresence.h"
+#include "platform/Hid.h"
+#include "platform/Power.h"
+#include "platform/UsbPresence.h"
 
 /** Follows the interface being plugged in and out and the system sleeping and waking, and tells the
     identity's eventCallback. Registered once, by the panel; the registrations last until the

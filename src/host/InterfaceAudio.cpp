@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "host/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "device/DeviceState.h"
-#include "host/platform/AudioService.h"
+#include "platform/AudioService.h"
 
 /** The interface's host audio devices: finding them, following their changes, and the sample rate,
     output volume and mute the panel shows. Every operation addresses gInAudioObjectID or

@@ -1,8 +1,8 @@
 #include "host/DevicePresence.h"
 
 #include "support/SimulatedSystemTest.h"
-#include "host/platform/Platform.h"
-#include "host/platform/RunLoop.h"
+#include "platform/Platform.h"
+#include "platform/RunLoop.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/platform/Platform.h"
+#include "platform/Platform.h"
 #include "host/sim/SimulatedPlatform.h"
 #include "panel/MainComponent.h"
 #include "support/Dispatch.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "device/DeviceState.h"
-#include "host/platform/UsbPresence.h"
+#include "platform/UsbPresence.h"
 #include "host/sim/SimulatedPlatform.h"
 #include "support/Dispatch.h"
 

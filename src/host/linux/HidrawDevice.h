@@ -6,7 +6,7 @@
 
 #include "host/linux/HidAccessWarning.h"
 #include "host/linux/HidrawDeviceInfo.h"
-#include "host/platform/Hid.h"
+#include "platform/Hid.h"
 
 namespace linuxhost
 {

@@ -7,7 +7,7 @@
 #include <libudev.h>
 
 #include "host/linux/ReportDescriptor.h"
-#include "host/platform/Hid.h"
+#include "platform/Hid.h"
 
 namespace linuxhost
 {

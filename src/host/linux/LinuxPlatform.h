@@ -6,7 +6,7 @@
 #include "host/linux/LogindPower.h"
 #include "host/linux/UdevMonitor.h"
 #include "host/linux/UdevUsbPresence.h"
-#include "host/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace linuxhost
 {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 
 namespace linuxhost
 {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/platform/Power.h"
+#include "platform/Power.h"
 
 namespace linuxhost
 {

@@ -10,8 +10,8 @@
 
 #include "host/linux/PipeWireConnection.h"
 #include "host/linux/PipeWireDeviceList.h"
-#include "host/platform/AudioService.h"
-#include "host/runloop/AudioChangeNotices.h"
+#include "platform/AudioService.h"
+#include "events/AudioChangeNotices.h"
 
 namespace linuxhost
 {
@@ -71,7 +71,7 @@ private:
     std::set<std::string> forcedFor;       // the devices it was forced for
     platform::AudioDeviceId nextId = 32;
 
-    runloop::AudioChangeNotices notices;
+    events::AudioChangeNotices notices;
     std::unique_ptr<PipeWireConnection> connection; // ended first, in the destructor: it calls update()
 };
 } // namespace linuxhost

@@ -4,7 +4,7 @@
 
 #include "host/linux/HidAccessWarning.h"
 #include "host/linux/UdevMonitor.h"
-#include "host/platform/Hid.h"
+#include "platform/Hid.h"
 
 namespace linuxhost
 {

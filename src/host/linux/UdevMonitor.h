@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/linux/Udev.h"
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 
 namespace linuxhost
 {

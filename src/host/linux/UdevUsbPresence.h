@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/linux/UdevMonitor.h"
-#include "host/platform/UsbPresence.h"
+#include "platform/UsbPresence.h"
 
 namespace linuxhost
 {

@@ -1,4 +1,4 @@
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 
 #include <juce_events/juce_events.h>
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 #include "host/runloop/LiveRunLoops.h"
 
 namespace runloop

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 
 namespace runloop
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 
 namespace runloop
 {

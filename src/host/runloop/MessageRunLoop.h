@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 #include "host/runloop/DeadlineTimer.h"
 
 namespace runloop

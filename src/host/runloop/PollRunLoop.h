@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 
 namespace runloop
 {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/platform/AudioService.h"
+#include "platform/AudioService.h"
 #include "host/runloop/LoopThread.h"
-#include "host/runloop/AudioChangeNotices.h"
+#include "events/AudioChangeNotices.h"
 #include "host/sim/SimulatorLog.h"
 
 namespace sim
@@ -83,7 +83,7 @@ private:
     Device ostrelKept;
     int plugGeneration = 0;
 
-    runloop::AudioChangeNotices notices;
+    events::AudioChangeNotices notices;
     runloop::LoopThread delays { "ostrel-audio" }; // ends before the state it reads goes
 };
 } // namespace sim

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <vector>
 
-#include "host/platform/Hid.h"
-#include "host/platform/RunLoop.h"
+#include "platform/Hid.h"
+#include "platform/RunLoop.h"
 #include "host/runloop/LiveRunLoops.h"
 
 namespace sim

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/platform/Hid.h"
+#include "platform/Hid.h"
 
 namespace sim
 {

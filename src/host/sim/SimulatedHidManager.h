@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "host/platform/Hid.h"
+#include "platform/Hid.h"
 #include "host/sim/SimulatedHidBus.h"
 
 namespace sim

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/platform/Platform.h"
+#include "platform/Platform.h"
 #include "host/runloop/LoopThread.h"
 #include "host/sim/ControlFifo.h"
 #include "host/sim/IgnoredCommandNotice.h"

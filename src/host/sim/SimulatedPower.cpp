@@ -1,6 +1,6 @@
 #include "host/sim/SimulatedPower.h"
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 
 namespace sim
 {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host/platform/Power.h"
+#include "platform/Power.h"
 
 namespace sim
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "identity/OstrelIdentity.h"
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 
 namespace sim
 {

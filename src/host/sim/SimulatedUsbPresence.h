@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host/platform/UsbPresence.h"
+#include "platform/UsbPresence.h"
 
 namespace sim
 {

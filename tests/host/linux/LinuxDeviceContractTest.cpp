@@ -1,6 +1,6 @@
 #include "host/linux/LinuxTestSystem.h"
 #include "host/linux/TestDescriptors.h"
-#include "host/platform/PlatformContract.h"
+#include "platform/PlatformContract.h"
 
 namespace
 {

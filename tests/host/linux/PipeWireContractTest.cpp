@@ -5,7 +5,7 @@
 
 #include "PipeWireDesktop.h"
 #include "host/linux/PipeWireAudioService.h"
-#include "host/platform/PlatformContract.h"
+#include "platform/PlatformContract.h"
 #include "identity/OstrelIdentity.h"
 #include "support/Dispatch.h"
 

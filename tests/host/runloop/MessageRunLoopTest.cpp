@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 #include "host/runloop/DeadlineTimer.h"
 #include "support/Dispatch.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/platform/RunLoop.h"
+#include "platform/RunLoop.h"
 #include "support/Dispatch.h"
 
 namespace

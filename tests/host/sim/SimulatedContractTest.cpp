@@ -1,4 +1,4 @@
-#include "host/platform/PlatformContract.h"
+#include "platform/PlatformContract.h"
 #include "host/sim/SimulatedPlatform.h"
 
 namespace

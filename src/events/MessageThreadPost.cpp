@@ -1,8 +1,8 @@
-#include "host/runloop/MessageThreadPost.h"
+#include "events/MessageThreadPost.h"
 
 #include <juce_events/juce_events.h>
 
-namespace runloop
+namespace events
 {
 MessageThreadPost::MessageThreadPost()
     : alive (std::make_shared<bool> (true))
@@ -22,4 +22,4 @@ void MessageThreadPost::post (std::function<void()> work)
                                              work();
                                      });
 }
-} // namespace runloop
+} // namespace events

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "host/platform/AudioService.h"
-#include "host/runloop/MessageThreadPost.h"
+#include "platform/AudioService.h"
+#include "events/MessageThreadPost.h"
 
-namespace runloop
+namespace events
 {
 /** An audio service's one change listener, told on the message thread in the order the changes were
     told here; a notice still queued when this goes is dropped. The listener is set on the message thread,
@@ -28,4 +28,4 @@ private:
     platform::AudioChangeListener listener;
     MessageThreadPost post; // destroyed first: nothing queued reaches the listener after it
 };
-} // namespace runloop
+} // namespace events

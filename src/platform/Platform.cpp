@@ -1,4 +1,4 @@
-#include "host/platform/Platform.h"
+#include "platform/Platform.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/platform/Platform.h"
+#include "platform/Platform.h"
 #include "host/sim/SimulatedPlatform.h"
 
 TEST (PlatformInstall, InstallReplacesTheBackendAndGivesBackThePreviousOne)

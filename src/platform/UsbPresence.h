@@ -34,7 +34,7 @@ public:
 
     /** Starts watching. Before returning it calls onRemoved with the removals not yet reported (none at
         the first call) and then onArrived with the devices present now; later arrivals and removals
-        come on the main run loop. One watch per presence: a later call replaces the earlier one,
+        come on the message thread. One watch per presence: a later call replaces the earlier one,
         whose callbacks are not called again once it returns. */
     virtual void watch (UsbDevicesCallback onArrived, UsbDevicesCallback onRemoved) = 0;
 };

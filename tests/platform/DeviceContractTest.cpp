@@ -8,9 +8,9 @@
 
 #include "device/ControlReport.h"
 #include "device/HidLink.h"
-#include "host/platform/Platform.h"
-#include "host/platform/PlatformContract.h"
-#include "host/platform/RunLoop.h"
+#include "platform/Platform.h"
+#include "platform/PlatformContract.h"
+#include "platform/RunLoop.h"
 #include "identity/OstrelIdentity.h"
 #include "support/Dispatch.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "host/platform/PlatformContract.h"
+#include "platform/PlatformContract.h"
 #include "identity/OstrelIdentity.h"
 #include "support/Dispatch.h"
 

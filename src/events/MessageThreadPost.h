@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-namespace runloop
+namespace events
 {
 /** Hands work from any thread to the message thread, in order, for as long as it lives: work still
     queued when it goes is dropped, so a backend that posts with it never reaches a receiver that has
@@ -23,4 +23,4 @@ private:
     // Read and cleared on the message thread only; other threads only copy the pointer.
     std::shared_ptr<bool> alive;
 };
-} // namespace runloop
+} // namespace events

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/platform/AudioService.h"
-#include "host/platform/Hid.h"
-#include "host/platform/Power.h"
-#include "host/platform/UsbPresence.h"
+#include "platform/AudioService.h"
+#include "platform/Hid.h"
+#include "platform/Power.h"
+#include "platform/UsbPresence.h"
 
 // What the device and host logic rely on from a backend, in two suites so that a backend that supplies
 // only devices or only host audio joins the one it can: each backend's own test file adds one line,

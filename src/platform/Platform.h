@@ -2,11 +2,10 @@
 
 #include <memory>
 
-#include "host/platform/AudioService.h"
-#include "host/platform/Hid.h"
-#include "host/platform/Power.h"
-#include "host/platform/RunLoop.h"
-#include "host/platform/UsbPresence.h"
+#include "platform/AudioService.h"
+#include "platform/Hid.h"
+#include "platform/Power.h"
+#include "platform/UsbPresence.h"
 
 namespace platform
 {
@@ -16,7 +15,7 @@ class Platform
 public:
     virtual ~Platform() = default;
 
-    virtual std::unique_ptr<HidManager> createHidManager() = 0;
+    virtual HidDevices& hid() = 0;
     virtual UsbPresence& usbPresence() = 0;
     virtual Power& power() = 0;
     virtual AudioService& audio() = 0;

@@ -1,4 +1,4 @@
-#include "host/platform/UsbPresence.h"
+#include "platform/UsbPresence.h"
 
 namespace platform
 {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform
+{
+/** One HID device node, as a backend found it. */
+struct HidNode
+{
+    /** Names the node for as long as it is there (the hidraw device file, a simulated device's name);
+        two notices about one node carry the same id. */
+    std::string id;
+    int vendorId = 0;
+    int productId = 0;
+    std::string product;
+};
+
+enum class HidOpenResult
+{
+    opened,
+    /** The node is gone. */
+    noDevice,
+    /** The node is there, but this user may not open it. */
+    noAccess,
+    failed
+};
+
+/** An open HID node: writes reports, and hands over each input report the device sends, whole, on the
+    message thread as it arrives. Destroying it closes the node and ends reading at once. */
+class HidConnection
+{
+public:
+    virtual ~HidConnection() = default;
+
+    /** Sends one output report, its bytes as they travel (the report id first, 0 on a device that
+        numbers none); false when the device did not take it. */
+    virtual bool send (const std::uint8_t* report, std::size_t length) = 0;
+};
+
+/** Notices about HID nodes last as long as this lives. */
+class HidWatch
+{
+public:
+    virtual ~HidWatch() = default;
+};
+
+using HidNodeCallback = std::function<void (const HidNode&)>;
+using HidReportCallback = std::function<void (const std::uint8_t* report, std::size_t length)>;
+
+/** The system's HID nodes of one maker and product. Message thread only; every callback runs there. */
+class HidDevices
+{
+public:
+    virtual ~HidDevices() = default;
+
+    /** Tells each matching node already there on a later turn of the message loop, in the order they
+        came, then each arrival and removal, until the watch is destroyed. */
+    virtual std::unique_ptr<HidWatch> watch (int vendorId, int productId, HidNodeCallback arrived, HidNodeCallback left) = 0;
+
+    /** Opens a node for writing and reading; nullptr with the reason when it cannot. Reports go to
+        onReport until the connection is destroyed. */
+    virtual std::unique_ptr<HidConnection> open (const HidNode&, HidReportCallback onReport, HidOpenResult& result) = 0;
+};
+} // namespace platform
