@@ -27,17 +27,16 @@ class DeviceBackend
 public:
     virtual ~DeviceBackend() = default;
 
-    virtual std::unique_ptr<platform::HidManager> createHidManager() = 0;
+    virtual platform::HidDevices& hid() = 0;
     virtual platform::UsbPresence& usbPresence() = 0;
     virtual platform::Power& power() = 0;
 
     virtual void plug() = 0;
     virtual void unplug() = 0;
-    /** Makes the system announce sleep and wake; false when the backend cannot. */
-    virtual bool sleep() = 0;
-    virtual bool wake() = 0;
-    /** Adds a HID device that is not the interface; false when the backend cannot. */
-    virtual bool addHidDevice (int vendorId, int productId, int usagePage, int usage) = 0;
+    /** Makes the system sleep and then resume; false when the backend cannot. */
+    virtual bool sleepAndWake() = 0;
+    /** Adds a HID device of another maker and product; false when the backend cannot. */
+    virtual bool addHidDevice (int vendorId, int productId) = 0;
     /** The output reports the interface received, in order. */
     virtual std::vector<std::vector<std::uint8_t>> receivedOutputReports() = 0;
 };
