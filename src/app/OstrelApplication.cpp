@@ -119,9 +119,7 @@ void OstrelApplication::anotherInstanceStarted (const juce::String& commandLine)
 
         panel->setVisible (true);
         mainWindow->setVisible (true);
-
-        if (! juce::SystemStats::isRunningInAppExtensionSandbox())
-            mainWindow->toFront (true);
+        mainWindow->toFront (true);
     }
 
     if (word == CommandWord::shutdown)
