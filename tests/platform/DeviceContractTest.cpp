@@ -13,38 +13,39 @@
 
 // HID nodes, USB presence and power: what the interface session relies on, run against every device
 // backend. Only the seam is used here; the interface's two output reports are written out as they travel.
+// The helpers' names are this file's own: a unity build puts it in one unit with a backend's tests.
 
 namespace
 {
 using namespace contract;
 using namespace platform;
-using Bytes = std::vector<std::uint8_t>;
+using ReportBytes = std::vector<std::uint8_t>;
 
 /** The 16 bytes of an output report, zero-padded, as the interface receives them. */
-Bytes payload (std::initializer_list<std::uint8_t> start)
+ReportBytes reportPayload (std::initializer_list<std::uint8_t> start)
 {
-    Bytes bytes (start);
+    ReportBytes bytes (start);
     bytes.resize (16, 0);
     return bytes;
 }
 
 /** The same as it is handed to a connection: report id 0 first, the interface numbering none. */
-Bytes travelling (const Bytes& report)
+ReportBytes asTravelling (const ReportBytes& report)
 {
-    Bytes bytes (report.size() + 1, 0);
+    ReportBytes bytes (report.size() + 1, 0);
     std::copy (report.begin(), report.end(), bytes.begin() + 1);
     return bytes;
 }
 
-const Bytes statusRequest = payload ({ 0x00, 0x51 });
+const ReportBytes statusRequestPayload = reportPayload ({ 0x00, 0x51 });
 
 /** A watch that notes what it is told. */
-struct Watched
+struct WatchRecord
 {
     std::vector<HidNode> arrived, left;
     std::unique_ptr<HidWatch> watch;
 
-    explicit Watched (HidDevices& hid, int vendorId = ostrelVendorId, int productId = ostrelProductId)
+    explicit WatchRecord (HidDevices& hid, int vendorId = ostrelVendorId, int productId = ostrelProductId)
         : watch (hid.watch (
             vendorId, productId, [this] (const HidNode& node) { arrived.push_back (node); }, [this] (const HidNode& node) { left.push_back (node); }))
     {
@@ -52,14 +53,14 @@ struct Watched
 };
 
 /** A connection that notes the reports it hears and whether each came on the message thread. */
-struct Opened
+struct ConnectionRecord
 {
-    std::vector<Bytes> reports;
+    std::vector<ReportBytes> reports;
     bool allOnMessageThread = true;
     HidOpenResult result = HidOpenResult::failed;
     std::unique_ptr<HidConnection> connection;
 
-    Opened (HidDevices& hid, const HidNode& node)
+    ConnectionRecord (HidDevices& hid, const HidNode& node)
         : connection (hid.open (
             node,
             [this] (const std::uint8_t* report, std::size_t length)
@@ -71,13 +72,13 @@ struct Opened
     {
     }
 
-    bool send (const Bytes& report) { return connection->send (report.data(), report.size()); }
+    bool send (const ReportBytes& report) { return connection->send (report.data(), report.size()); }
 };
 
 /** The interface's node, once the watch has been told of it. */
-HidNode ostrelNode (HidDevices& hid)
+HidNode firstOstrelNode (HidDevices& hid)
 {
-    Watched watched (hid);
+    WatchRecord watched (hid);
     EXPECT_TRUE (dispatchUntil ([&] { return ! watched.arrived.empty(); }));
     return watched.arrived.empty() ? HidNode {} : watched.arrived.front();
 }
@@ -87,8 +88,8 @@ TEST_P (DeviceContract, PresentNodesAreToldOnceOnALaterTurnAndAnotherMakersNodeO
 {
     ASSERT_TRUE (backend->addHidDevice (0x1234, 0x0001));
 
-    Watched ostrel (backend->hid());
-    Watched other (backend->hid(), 0x1234, 0x0001);
+    WatchRecord ostrel (backend->hid());
+    WatchRecord other (backend->hid(), 0x1234, 0x0001);
     EXPECT_TRUE (ostrel.arrived.empty()) << "told inside watch()";
 
     ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.arrived.empty() && ! other.arrived.empty(); }));
@@ -109,28 +110,28 @@ TEST_P (DeviceContract, PresentNodesAreToldOnceOnALaterTurnAndAnotherMakersNodeO
 
 TEST_P (DeviceContract, AStatusRequestIsAnsweredWithA32ByteReportOnTheMessageThread)
 {
-    Opened ostrel (backend->hid(), ostrelNode (backend->hid()));
+    ConnectionRecord ostrel (backend->hid(), firstOstrelNode (backend->hid()));
     ASSERT_EQ (ostrel.result, HidOpenResult::opened);
     ASSERT_NE (ostrel.connection, nullptr);
 
-    const auto control = payload ({ 0x11, 0x50, 0x02, 0x01, 0x01 });
-    EXPECT_TRUE (ostrel.send (travelling (control)));
-    EXPECT_TRUE (ostrel.send (travelling (statusRequest)));
+    const auto control = reportPayload ({ 0x11, 0x50, 0x02, 0x01, 0x01 });
+    EXPECT_TRUE (ostrel.send (asTravelling (control)));
+    EXPECT_TRUE (ostrel.send (asTravelling (statusRequestPayload)));
 
     ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.reports.empty(); }));
     const auto& status = ostrel.reports[0];
     ASSERT_EQ (status.size(), 32u);
-    EXPECT_EQ (Bytes (status.begin() + 8, status.begin() + 11), (Bytes { 0x02, 0x01, 0x01 })) << "the settings just sent";
+    EXPECT_EQ (ReportBytes (status.begin() + 8, status.begin() + 11), (ReportBytes { 0x02, 0x01, 0x01 })) << "the settings just sent";
     EXPECT_TRUE (ostrel.allOnMessageThread);
-    EXPECT_EQ (backend->receivedOutputReports(), (std::vector<Bytes> { control, statusRequest }));
+    EXPECT_EQ (backend->receivedOutputReports(), (std::vector<ReportBytes> { control, statusRequestPayload }));
 }
 
 TEST_P (DeviceContract, UnplugTellsLeftOnceAndEndsTheNodeThenPlugTellsItsArrival)
 {
-    Watched watched (backend->hid());
+    WatchRecord watched (backend->hid());
     ASSERT_TRUE (dispatchUntil ([&] { return ! watched.arrived.empty(); }));
     const auto node = watched.arrived[0];
-    Opened before (backend->hid(), node);
+    ConnectionRecord before (backend->hid(), node);
     ASSERT_EQ (before.result, HidOpenResult::opened);
 
     backend->unplug();
@@ -139,16 +140,16 @@ TEST_P (DeviceContract, UnplugTellsLeftOnceAndEndsTheNodeThenPlugTellsItsArrival
     ASSERT_EQ (watched.left.size(), 1u);
     EXPECT_EQ (watched.left[0].id, node.id);
 
-    Opened gone (backend->hid(), node);
+    ConnectionRecord gone (backend->hid(), node);
     EXPECT_EQ (gone.result, HidOpenResult::noDevice);
     EXPECT_EQ (gone.connection, nullptr);
-    EXPECT_FALSE (before.send (travelling (statusRequest)));
+    EXPECT_FALSE (before.send (asTravelling (statusRequestPayload)));
 
     backend->plug();
     ASSERT_TRUE (dispatchUntil ([&] { return watched.arrived.size() == 2; }));
-    Opened after (backend->hid(), watched.arrived[1]);
+    ConnectionRecord after (backend->hid(), watched.arrived[1]);
     ASSERT_EQ (after.result, HidOpenResult::opened);
-    EXPECT_TRUE (after.send (travelling (statusRequest)));
+    EXPECT_TRUE (after.send (asTravelling (statusRequestPayload)));
     EXPECT_TRUE (dispatchUntil ([&] { return ! after.reports.empty(); })) << "the interface answers on its new node";
     EXPECT_TRUE (before.reports.empty());
 }
@@ -162,14 +163,14 @@ TEST_P (DeviceContract, ADestroyedWatchTellsNothingMoreAndADestroyedConnectionHe
     backend->unplug();
     backend->plug();
 
-    Watched watched (backend->hid());
+    WatchRecord watched (backend->hid());
     ASSERT_TRUE (dispatchUntil ([&] { return ! watched.arrived.empty(); }));
 
     int heard = 0;
     HidOpenResult result = HidOpenResult::failed;
     auto connection = backend->hid().open (watched.arrived[0], [&] (const std::uint8_t*, std::size_t) { ++heard; }, result);
     ASSERT_NE (connection, nullptr);
-    const auto request = travelling (statusRequest);
+    const auto request = asTravelling (statusRequestPayload);
     EXPECT_TRUE (connection->send (request.data(), request.size()));
     connection.reset(); // before the answer comes
 
