@@ -32,14 +32,6 @@ enum TELV_CallbackEvent : int
     SystemHasPoweredOn = 7
 };
 
-/** The settings the device reported last: written by the reader thread, read on the message thread. */
-struct MixerState
-{
-    std::atomic<std::int32_t> InputSeletion { 0 };
-    std::atomic<std::int32_t> PhantomPower { 0 };
-    std::atomic<std::int32_t> I2CSetting { 0 };
-};
-
 /** The identity the notifications compare against and the handler they report to. */
 struct DeviceIdentity
 {

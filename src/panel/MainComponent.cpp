@@ -41,16 +41,15 @@ MainComponent::MainComponent()
 {
     properties.setStorageParameters (panelSettingsOptions());
     setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
+    controller = std::make_unique<PanelController> (state, *this, timers, userSettings());
     settingsSaver = std::make_unique<PanelSettingsSaver> (userSettings(), panelSettingsSaveDelayMs,
-                                                          [this] (const juce::String& problem) { showSettingsProblem (problem); });
+                                                          [this] (const juce::String& problem) { controller->settingsProblem (problem); });
 
     if (applicationCommandManager == nullptr)
         applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
 
     addKeyListener (applicationCommandManager->getKeyMappings());
     setApplicationCommandManagerToWatch (applicationCommandManager.get());
-
-    volumeChangePending = false;
 
     // There is no global menu bar on Linux: the menus live in a strip at the top of the panel, and
     // every picture and control sits below it.
@@ -81,18 +80,13 @@ MainComponent::MainComponent()
         button->setEnabled (true);
     }
 
-    lineButton->setToggleState (true, juce::dontSendNotification);
-
     muteButton->setClickingTogglesState (true);
     addAndMakeVisible (*muteButton);
     muteButton->addListener (this);
-    muteButton->setEnabled (true);
-    muteButton->setToggleState (false, juce::dontSendNotification);
 
     addAndMakeVisible (*phantomButton);
     phantomButton->addListener (this);
     phantomButton->setEnabled (true);
-    phantomButton->setToggleState (false, juce::dontSendNotification);
     phantomButton->setTriggeredOnMouseDown (true);
     phantomButton->setClickingTogglesState (true);
 
@@ -118,7 +112,7 @@ MainComponent::MainComponent()
         slider->setName (name);
         slider->setSliderStyle (juce::Slider::LinearVertical);
         slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider->setRange (-45.0, 0.0, 3.0);
+        slider->setNormalisableRange (PanelState::faderRange());
         addAndMakeVisible (*slider);
         slider->setEnabled (true);
         slider->setLookAndFeel (&sliderLook);
@@ -142,11 +136,9 @@ MainComponent::MainComponent()
         label->setColour (juce::Label::textColourId, readOutColour);
 
     sampleRateLabel->setJustificationType (juce::Justification::centred);
-    initSampleRateLabel ({});
 
     for (auto* label : { levelLabelLeft.get(), levelLabelRight.get() })
     {
-        label->setText ({}, juce::dontSendNotification);
         label->setLookAndFeel (&levelLabelLook);
         label->setJustificationType (juce::Justification::centred);
     }
@@ -154,13 +146,16 @@ MainComponent::MainComponent()
     accessNote.setText ("The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
                         "(see the README), then plug the Ostrel in again.");
     addChildComponent (accessNote);
-    enabledButtons (false);
+    aboutDialogWindow->setVisible (false);
+    showState();
     registerDeviceNotifications();
     resized();
 }
 
 MainComponent::~MainComponent()
 {
+    settingsSaver.reset();
+
     if (applicationCommandManager == nullptr)
         applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
 
@@ -180,61 +175,4 @@ MainComponent::~MainComponent()
 
     setApplicationCommandManagerToWatch (nullptr);
     applicationCommandManager.reset();
-}
-
-void MainComponent::startPanelTimer (int timerId, int intervalMilliseconds)
-{
-    timerDeadlines.start (timerId, intervalMilliseconds, [this, timerId] (int milliseconds) { startTimer (timerId, milliseconds); });
-}
-
-void MainComponent::timerCallback (int timerId)
-{
-    if (timerDeadlines.rearmIfEarly (timerId, [this, timerId] (int milliseconds) { startTimer (timerId, milliseconds); }))
-        return;
-
-    // The end of a mute's settling must come before a host refresh due after it, or the refresh is lost.
-    for (const auto earlier : timerDeadlines.passedBefore (timerId))
-        if (isTimerRunning (earlier))
-            handlePanelTimer (earlier);
-
-    handlePanelTimer (timerId);
-}
-
-void MainComponent::handlePanelTimer (int timerId)
-{
-    switch (timerId)
-    {
-        case volumeSettleTimer:
-            stopTimer (timerId);
-            volumeChangePending = false;
-            break;
-
-        case deviceStatusTimer:
-            stopTimer (timerId);
-            applyDeviceStatus();
-            break;
-
-        case sendControlTimer:
-            stopTimer (timerId);
-            sendHIDChange();
-            startPanelTimer (statusRequestTimer, 50);
-            break;
-
-        case restoreSettingsTimer:
-            restoreSettings();
-            break;
-
-        case statusRequestTimer:
-            stopTimer (timerId);
-            sendStatusRequest();
-            break;
-
-        case audioRefreshTimer:
-            stopTimer (timerId);
-            updateConfiguration();
-            break;
-
-        default:
-            break;
-    }
 }

@@ -31,13 +31,16 @@ void MainComponent::handleDeviceEvent (TELV_CallbackEvent event)
     switch (event)
     {
         case HostAudioChanged:
-            startPanelTimer (audioRefreshTimer, 50);
+            controller->hostAudioChanged();
             break;
         case DeviceRemoved:
-            handleDeviceRemoved();
+            aboutDialogWindow->setVisible (false);
+            controller->interfaceRemoved();
+            hidLink.reset();
             break;
         case DeviceArrived:
-            handleDeviceArrived();
+            connectHidInterface();
+            controller->interfaceArrived();
             break;
         case HidDeviceFound:
             connectHidInterface();
@@ -49,51 +52,16 @@ void MainComponent::handleDeviceEvent (TELV_CallbackEvent event)
     }
 }
 
-void MainComponent::handleDeviceRemoved()
-{
-    savePanelSettings();
-
-    // A restore or a host refresh still pending from before would bring the connected look (or a
-    // rate of 0 kHz) back with no interface there.
-    stopTimer (restoreSettingsTimer);
-    stopTimer (audioRefreshTimer);
-    enabledButtons (false);
-    hidLink.reset();
-    accessNote.setVisible (false);
-
-    if (loopbackDialog != nullptr)
-        loopbackDialog->setSourcesAvailable (false);
-}
-
-void MainComponent::handleDeviceArrived()
-{
-    restorePending = true;
-
-    for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
-        button->setVisible (false);
-
-    connectHidInterface();
-    setLevelLabels();
-    muteButton->setToggleState (interfaceAudio::outputMute().value_or (false), juce::dontSendNotification);
-
-    for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
-        button->setToggleState (false, juce::dontSendNotification);
-
-    startPanelTimer (restoreSettingsTimer, 2800);
-    initSampleRateLabel (formatNumber (interfaceAudio::sampleRate() / 1000.0));
-    repaint();
-}
-
 void MainComponent::connectHidInterface()
 {
     if (ghidInterface == nullptr)
         return;
 
     hidLink.reset();
-    hidLink = std::make_unique<HidLink> (ghidInterface, [this] (const StatusReport& status) { takeDeviceStatus (status); });
+    hidLink = std::make_unique<HidLink> (ghidInterface, [this] (const StatusReport& status) { controller->statusReported (status); });
 
     if (openHidInterface())
-        startPanelTimer (statusRequestTimer, 100);
+        controller->linkOpened();
 }
 
 void MainComponent::registerDeviceNotifications()
@@ -109,22 +77,19 @@ void MainComponent::registerDeviceNotifications()
     registerDevicePresence (mydeviceStruct);
 }
 
-void MainComponent::sendHIDChange()
+void MainComponent::sendSettingsReport (int inputSource, int phantomPower, int loopback)
 {
     // Opening again before every report is how a vanished device is noticed on this path.
     if (hidLink == nullptr || ! openHidInterface())
         return;
 
-    int inputSource = 0;
-    getInputSelect (inputSource);
-    const int phantomPower = phantomButton->getToggleState() ? 1 : 0;
-    hidLink->send (ControlReport::settings (inputSource, phantomPower, loopbackDialog->getLoopbackState()));
+    hidLink->send (ControlReport::settings (inputSource, phantomPower, loopback));
 }
 
 bool MainComponent::openHidInterface()
 {
     const auto result = hidLink->open();
-    accessNote.setVisible (result == platform::hidNoAccess);
+    controller->linkAccess (result == platform::hidNoAccess);
     return result == platform::hidSuccess;
 }
 
@@ -134,31 +99,28 @@ void MainComponent::sendStatusRequest()
         hidLink->send (ControlReport::statusRequest());
 }
 
-void MainComponent::takeDeviceStatus (const StatusReport& status)
+void MainComponent::setOutputVolume (std::size_t channel, float decibels)
 {
-    myMixer.InputSeletion = status.inputSource;
-    myMixer.PhantomPower = status.phantomPower;
-    myMixer.I2CSetting = status.loopback;
-    startPanelTimer (deviceStatusTimer, 100);
+    interfaceAudio::setOutputVolume (channel, decibels);
 }
 
-void MainComponent::updateConfiguration()
+void MainComponent::setOutputMute (bool muted)
 {
-    // Without the interface's audio devices there is nothing to show: the panel keeps its disconnected look.
-    if (volumeChangePending || gOutAudioObjectID.load() == 0)
-        return;
+    interfaceAudio::setOutputMute (muted);
+}
 
-    // What the host holds is only shown: the faders take it to their scale and step, the read-outs say
-    // what the faders show, and nothing goes back. Writing the fader's rounding back would overwrite
-    // every volume the desktop's mixer sets (0 % would become an audible -45 dB).
-    // A channel the host cannot tell leaves its fader where it is.
-    if (const auto left = interfaceAudio::outputVolume (0))
-        sliderOutLeft->setValue (*left, juce::dontSendNotification);
-    if (const auto right = interfaceAudio::outputVolume (1))
-        sliderOutRight->setValue (*right, juce::dontSendNotification);
-    setLevelLabels();
-    initSampleRateLabel (formatNumber (interfaceAudio::sampleRate() / 1000.0));
+void MainComponent::setSampleRate (double hertz)
+{
+    interfaceAudio::setSampleRate (hertz);
+}
 
-    if (const auto muted = interfaceAudio::outputMute())
-        muteButton->setToggleState (*muted, juce::dontSendNotification);
+HostAudioReading MainComponent::readHostAudio() const
+{
+    HostAudioReading reading;
+    reading.present = gOutAudioObjectID.load() != 0;
+    reading.sampleRate = interfaceAudio::sampleRate();
+    reading.volumes[0] = interfaceAudio::outputVolume (0);
+    reading.volumes[1] = interfaceAudio::outputVolume (1);
+    reading.muted = interfaceAudio::outputMute();
+    return reading;
 }

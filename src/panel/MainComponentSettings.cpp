@@ -1,6 +1,5 @@
 #include "panel/MainComponent.h"
 
-#include "host/InterfaceAudio.h"
 #include "panel/StoredPanelSettings.h"
 
 juce::PropertiesFile& MainComponent::userSettings()
@@ -8,28 +7,10 @@ juce::PropertiesFile& MainComponent::userSettings()
     return *properties.getUserSettings();
 }
 
-void MainComponent::savePanelSettings()
-{
-    // Between an arrival and its restore the controls show nothing selected; storing that would
-    // throw away the selection the user made before.
-    if (restorePending)
-        return;
-
-    auto& settings = userSettings();
-    int input = inputLine;
-    getInputSelect (input);
-
-    settings.setValue (settingsKey::inputSelect, juce::var (input));
-    settings.setValue (settingsKey::phantomPower, juce::var (phantomButton->getToggleState() ? 1 : 0));
-
-    if (loopbackDialog != nullptr)
-        settings.setValue (settingsKey::inputLoop, juce::var (loopbackDialog->getLoopbackState()));
-}
-
 void MainComponent::savedWindowPosition (const juce::String& windowState)
 {
     userSettings().setValue (settingsKey::windowPosition, windowState);
-    savePanelSettings();
+    controller->saveSelection();
 }
 
 juce::String MainComponent::storedWindowPosition()
@@ -37,73 +18,8 @@ juce::String MainComponent::storedWindowPosition()
     return userSettings().getValue (settingsKey::windowPosition);
 }
 
-void MainComponent::restoreSettings()
-{
-    muteButton->setEnabled (true);
-    sliderOutGroup->setEnabled (true);
-
-    sliderOutGroup->setVisible (true);
-
-    for (auto* button : { muteButton.get(), lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
-        button->setVisible (true);
-
-    unselectInputButtons (nullptr);
-
-    const auto stored = StoredPanelSettings::read (userSettings());
-
-    restorePending = false;
-
-    if (loopbackDialog != nullptr)
-    {
-        loopbackDialog->setSourcesAvailable (true);
-        loopbackDialog->setLoopbackState (stored.loopFromPlayback ? 1 : 0);
-    }
-
-    phantomButton->setToggleState (stored.phantomPower, juce::dontSendNotification);
-    inputButtons()[(size_t) stored.inputSelect]->setToggleState (true, juce::dontSendNotification);
-
-    updateConfiguration();
-
-    stopTimer (restoreSettingsTimer);
-    sendHIDChange();
-    startPanelTimer (statusRequestTimer, 50);
-}
-
 void MainComponent::setFactoryDefaults()
 {
-    interfaceAudio::setOutputMute (true);
-    interfaceAudio::setOutputMute (false);
-    interfaceAudio::setSampleRate (48000.0);
-    interfaceAudio::setOutputVolume (0, 0.0f);
-    interfaceAudio::setOutputVolume (1, 0.0f);
-
-    myMixer.InputSeletion = inputMic;
-    restorePending = false;
-
-    unselectInputButtons (micButton.get());
-    phantomButton->setToggleState (false, juce::dontSendNotification);
-
-    if (loopbackDialog != nullptr)
-        loopbackDialog->setLoopbackState (1);
-
-    phantomButton->setToggleState (false, juce::dontSendNotification);
-
-    sliderOutLeft->setValue (interfaceAudio::outputVolume (0).value_or (0.0f), juce::dontSendNotification);
-    sliderOutRight->setValue (interfaceAudio::outputVolume (1).value_or (0.0f), juce::dontSendNotification);
-
-    interfaceAudio::setOutputMute (true);
-    interfaceAudio::setOutputMute (false);
-
-    muteButton->setToggleState (interfaceAudio::outputMute().value_or (false), juce::dontSendNotification);
-
-    setLevelLabels();
-    startPanelTimer (sendControlTimer, 100);
+    controller->factoryDefaults();
     setSize (defaultSize().getWidth(), defaultSize().getHeight());
-}
-
-void MainComponent::showSettingsProblem (const juce::String& problem)
-{
-    settingsNote.setText ("Settings cannot be saved (" + problem + "):", userSettings().getFile().getFullPathName());
-    settingsNote.setVisible (problem.isNotEmpty());
-    settingsNote.toFront (false);
 }
