@@ -61,7 +61,10 @@ MainComponent::MainComponent()
     buttonImageOrigin = { 0, menuBarHeight };
 
     loopbackDialog = std::make_unique<PatchWeaveLoopbackDialog>();
-    loopbackDialog->addActionListener (this);
+    // Its buttons' clicks, not its update message, which comes a moment later: the choice is in the
+    // state before anything else can show the state from before it.
+    for (auto* source : { &loopbackDialog->hardwareButton, &loopbackDialog->virtualButton })
+        source->addListener (this);
     loopbackConstrainer = std::make_unique<BorderBoundsConstrainer>();
     loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog, *loopbackConstrainer);
 

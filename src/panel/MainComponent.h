@@ -33,7 +33,6 @@ class MainComponent : public juce::Component,
                       public juce::Button::Listener,
                       public juce::MenuBarModel,
                       public juce::ChangeBroadcaster,
-                      public juce::ActionListener,
                       public juce::Slider::Listener,
                       public PanelOutputs
 {
@@ -50,7 +49,6 @@ public:
     void menuBarActivated (bool) override {}
     void sliderValueChanged (juce::Slider*) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
-    void actionListenerCallback (const juce::String& message) override;
 
     // Settings
     void savedWindowPosition (const juce::String& windowState);

@@ -37,19 +37,15 @@ void MainComponent::buttonClicked (juce::Button* button)
     {
         controller->muteClicked();
     }
+    else if (button == &loopbackDialog->hardwareButton || button == &loopbackDialog->virtualButton)
+    {
+        controller->loopbackChosen (button == &loopbackDialog->hardwareButton ? 0 : 1);
+        menuItemsChanged();
+    }
 }
 
 void MainComponent::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == sliderOutLeft.get() || slider == sliderOutRight.get())
         controller->faderMoved (slider == sliderOutLeft.get() ? 0 : 1, slider->getValue());
-}
-
-void MainComponent::actionListenerCallback (const juce::String& message)
-{
-    if (message != PatchWeaveLoopbackDialog::updateMessage || loopbackDialog == nullptr)
-        return;
-
-    controller->loopbackChosen (loopbackDialog->getLoopbackState());
-    menuItemsChanged();
 }

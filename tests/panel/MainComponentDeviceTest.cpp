@@ -38,7 +38,7 @@ TEST_F (PluggedPanelTest, ASecondArrivalReplacesTheLinkAndReportsStillReachThePa
 
     runFor (100);
     simulator().sendStatus (3, 1, 1);
-    EXPECT_TRUE (runUntil ([&] { return p.myMixer.InputSeletion.load() == 3; }, 1000)) << "the new link listens";
+    EXPECT_TRUE (runUntil ([&] { return p.state.values().reported.inputSource == 3; }, 1000)) << "the new link listens";
 }
 
 TEST_F (PluggedPanelTest, TheArrivalAsksForTheStatusAndShowsTheHostsRate)
@@ -60,11 +60,14 @@ TEST_F (PluggedPanelTest, TheArrivalAsksForTheStatusAndShowsTheHostsRate)
 TEST_F (PluggedPanelTest, AControlReportCarriesThePanelsSelection)
 {
     auto& p = connectedPanel();
-    p.unselectInputButtons (p.micButton.get());
-    p.phantomButton->setToggleState (true, juce::dontSendNotification);
-    p.loopbackDialog->virtualButton.setToggleState (true, juce::dontSendNotification);
+    p.state.change ([] (PanelValues& v)
+                    {
+                        v.input = inputMic;
+                        v.phantomPower = true;
+                        v.loopback = 1;
+                    });
 
-    p.sendHIDChange();
+    p.controller->timerFired (sendControlTimer);
 
     ASSERT_FALSE (simulator().receivedOutputReports().empty());
     EXPECT_EQ (simulator().receivedOutputReports().back(), report ({ 0x11, 0x50, 0x01, 0x01, 0x01 }));
@@ -112,7 +115,7 @@ TEST_F (UnpluggedPanelTest, WithoutAConnectionNothingIsSent)
     auto& p = panel();
     runFor (50);
 
-    p.sendHIDChange();
+    p.sendSettingsReport (inputMic, 1, 1);
     p.sendStatusRequest();
 
     EXPECT_EQ (p.hidLink, nullptr);
