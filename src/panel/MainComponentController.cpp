@@ -1,5 +1,6 @@
 #include "panel/MainComponent.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -46,6 +47,13 @@ void MainComponent::buttonClicked (juce::Button* button)
 
 void MainComponent::sliderValueChanged (juce::Slider* slider)
 {
-    if (slider == sliderOutLeft.get() || slider == sliderOutRight.get())
-        controller->faderMoved (slider == sliderOutLeft.get() ? 0 : 1, slider->getValue());
+    if (slider != sliderOutLeft.get() && slider != sliderOutRight.get())
+        return;
+
+    // A notice can arrive after the fader has been shown a value from the host (linking sends it
+    // later); only a value the state does not hold yet is the user's move.
+    const std::size_t channel = slider == sliderOutLeft.get() ? 0 : 1;
+
+    if (slider->getValue() != state.values().volumes[channel])
+        controller->faderMoved (channel, slider->getValue());
 }

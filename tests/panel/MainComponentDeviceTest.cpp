@@ -122,6 +122,19 @@ TEST_F (UnpluggedPanelTest, WithoutAConnectionNothingIsSent)
     EXPECT_TRUE (simulator().receivedOutputReports().empty());
 }
 
+TEST_F (UnpluggedPanelTest, TheLoopbackSourcesShowOnlyFromTheRestoreOn)
+{
+    auto& p = panel();
+    runFor (50);
+    EXPECT_FALSE (p.loopbackDialog->hardwareButton.isVisible());
+    EXPECT_FALSE (p.loopbackDialog->virtualButton.isEnabled());
+
+    simulator().plug();
+    ASSERT_TRUE (waitForRestore());
+    EXPECT_TRUE (p.loopbackDialog->hardwareButton.isVisible());
+    EXPECT_TRUE (p.loopbackDialog->virtualButton.isEnabled());
+}
+
 TEST_F (UnpluggedPanelTest, AfterThePanelIsGoneEveryEventIsIgnored)
 {
     auto gone = std::make_unique<MainComponent>();

@@ -235,6 +235,25 @@ TEST_F (MainComponentGestureTest, AFaderMoveUnmutesOnlyWhileMuted)
     }
 }
 
+// Linking the faders moves them with a notice that comes a moment later; a host refresh in between
+// must not make that notice write the host's own value, rounded to the fader's step, back to it.
+TEST_F (MainComponentGestureTest, AFadersLateMoveNoticeAfterAHostRefreshWritesNothing)
+{
+    auto& p = restoredPanel();
+    auto& service = simulator().audioService();
+    const auto ostrel = service.ostrelDevice();
+    const auto mark = simulator().logEvents().size();
+
+    p.sliderOutLeft->setValue (-21.0, juce::sendNotificationAsync);
+    service.hostSetVolume (ostrel, 1, -31.5f);
+    p.controller->timerFired (audioRefreshTimer);
+    ASSERT_EQ (p.sliderOutLeft->getValue(), -30.0);
+    runFor (100);
+
+    EXPECT_EQ (audioWritesSince (mark, "vold"), std::vector<std::string> {});
+    EXPECT_EQ (service.outputVolumes (ostrel)[0], -31.5f);
+}
+
 TEST_F (MainComponentGestureTest, AStatusReportReachesTheButtons100MsLaterAndOneWithUnknownValuesIsDropped)
 {
     struct Case
