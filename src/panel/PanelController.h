@@ -9,9 +9,9 @@
 #include "panel/PanelState.h"
 #include "panel/PanelTimers.h"
 
-/** The panel's rules. Only a gesture (or the restore that follows an arrival) writes: to the host audio
-    device at once, to the interface from one of the panel's timers, so that a burst of clicks sends
-    one report. What the interface and the host report is only shown, never written back.
+/** The panel's rules. Only a gesture writes (besides an arrival, which asks for the device's status and
+    restores the saved selection to it): to the host audio device at once, to the interface from one of
+    the panel's timers, so that a burst of clicks sends one report. What the interface and the host report is only shown, never written back.
     Message thread only. */
 class PanelController
 {
