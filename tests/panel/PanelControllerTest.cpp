@@ -116,8 +116,7 @@ protected:
 
     const PanelValues& shown() const { return state.values(); }
 
-    int changes = 0;
-    PanelState state { [this] { ++changes; } };
+    PanelState state { nullptr };
     RecordingOutputs outputs;
     ManualTimers timers;
     juce::PropertySet settings;
