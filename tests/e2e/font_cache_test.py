@@ -1,4 +1,4 @@
-"""The typefaces a start's font scan found are kept for the next start ($XDG_CACHE_HOME/juce-typefaces),
+"""The typefaces a start's font scan found are kept for the next start ($XDG_CACHE_HOME/ostrel/typefaces),
 which opens only the font files that are new or changed: a start with the list kept shows the panel
 exactly as a full scan does, and a font file that changed, came or went is seen as it now is."""
 
@@ -27,7 +27,7 @@ def session_with_fonts(binary):
 def kept(session):
     """{path: [(family, style)]} as the kept list holds them."""
     faces = {}
-    with open(os.path.join(session.root, "cache", "juce-typefaces")) as lines:
+    with open(os.path.join(session.root, "cache", "ostrel", "typefaces")) as lines:
         assert next(lines).strip() == "juce typefaces 1"
         for line in lines:
             path, _, _, index, _, family, style = line.rstrip("\n").split("\t")
