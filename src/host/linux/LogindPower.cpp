@@ -64,8 +64,9 @@ void LogindPower::setWakeCallback (std::function<void()> onWake)
 
 void LogindPower::serve()
 {
+    // Without its stop descriptor the thread could not be woken to end.
     BusConnection connection;
-    if (sd_bus_open_system (&connection.bus) < 0)
+    if (stopFd < 0 || sd_bus_open_system (&connection.bus) < 0)
         return;
 
     // The match is added without waiting for the bus's answer; a bus without logind never sends the
