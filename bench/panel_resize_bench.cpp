@@ -63,7 +63,7 @@ int main()
     options.pluggedAtStart = false;
     platform::Platform::install (std::make_unique<sim::SimulatedPlatform> (options));
 
-    auto panel = std::make_unique<MainComponent>();
+    auto panel = std::make_unique<MainComponent> (platform::Platform::get());
 
     // 358 x 548 is the artwork's own size; the others need a real resample.
     for (auto [width, height] : { std::pair { 358, 548 }, std::pair { 357, 547 }, std::pair { 268, 411 } })

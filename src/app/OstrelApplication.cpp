@@ -6,7 +6,6 @@
 #include "app/InstanceSocket.h"
 #include "app/PlatformChoice.h"
 #include "app/TerminationSignals.h"
-#include "host/DevicePresence.h"
 #include "platform/Platform.h"
 #include "panel/MainComponent.h"
 
@@ -54,7 +53,7 @@ void OstrelApplication::initialise (const juce::String& commandLine)
     // Here, on the message thread, right before the panel, which is the first to ask the system for
     // anything: an interface that is already plugged in arrives as the panel registers.
     platform::Platform::install (createPlatformFromEnvironment());
-    window->setContentOwned (new MainComponent(), true);
+    window->setContentOwned (new MainComponent (platform::Platform::get()), true);
     window->setUpGeometry();
 
     auto* panel = window->getPanel();
@@ -103,8 +102,6 @@ void OstrelApplication::shutdown()
     }
 
     mainWindow.reset();
-
-    releaseDevicePresence();
     platform::Platform::release();
 }
 
@@ -122,9 +119,7 @@ void OstrelApplication::anotherInstanceStarted (const juce::String& commandLine)
 
         panel->setVisible (true);
         mainWindow->setVisible (true);
-
-        if (! juce::SystemStats::isRunningInAppExtensionSandbox())
-            mainWindow->toFront (true);
+        mainWindow->toFront (true);
     }
 
     if (word == CommandWord::shutdown)

@@ -1,6 +1,7 @@
 #include "panel/MainComponent.h"
 
-#include "device/HidLink.h"
+#include "interface/InterfacePresence.h"
+#include "interface/InterfaceSession.h"
 #include "panel/PanelSettingsOptions.h"
 #include "panel/UnreadableSettings.h"
 #include "routing/LoopbackDialogWindow.h"
@@ -21,7 +22,7 @@ juce::Image decode (const char* data, int size)
 const juce::Colour readOutColour { 0xFFD0D0D1 };
 } // namespace
 
-MainComponent::MainComponent()
+MainComponent::MainComponent (platform::Platform& systemToUse)
     : muteButton (std::make_unique<juce::ImageButton> ("MuteOut")),
       lineButton (std::make_unique<juce::ImageButton> ("Line")),
       micButton (std::make_unique<juce::ImageButton> ("Mic")),
@@ -37,7 +38,9 @@ MainComponent::MainComponent()
       smallArtworkOff (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize),
       smallArtworkOn (TELVBIN::panel_on_1x_png, TELVBIN::panel_on_1x_pngSize),
       largeArtworkOff (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize),
-      largeArtworkOn (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize)
+      largeArtworkOn (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize),
+      system (systemToUse),
+      disconnectedAudio (systemToUse.audio(), {})
 {
     properties.setStorageParameters (panelSettingsOptions());
     setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
@@ -155,7 +158,7 @@ MainComponent::MainComponent()
                         "(see the README), then plug the Ostrel in again.");
     addChildComponent (accessNote);
     enabledButtons (false);
-    registerDeviceNotifications();
+    watchInterface();
     resized();
 }
 
@@ -166,9 +169,9 @@ MainComponent::~MainComponent()
 
     removeKeyListener (applicationCommandManager->getKeyMappings());
 
-    hidLink.reset();
-
-    mydeviceStruct.context = nullptr;
+    presence.reset();
+    system.power().setWakeCallback (nullptr);
+    session.reset();
 
     menuBar->setModel (nullptr);
     juce::PopupMenu::dismissAllActiveMenus();

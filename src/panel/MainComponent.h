@@ -8,11 +8,12 @@
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/DisplayScale.h"
 #include "device/DeviceState.h"
-#include "host/runloop/TimerDeadlines.h"
+#include "interface/InterfaceAudio.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelNote.h"
 #include "panel/PanelSettingsSaver.h"
 #include "panel/PanelTimers.h"
+#include "panel/TimerDeadlines.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
 #include "widgets/AboutWindow.h"
 #include "widgets/RescaledArtwork.h"
@@ -21,11 +22,19 @@
 #include "widgets/TelvSliderLookAndFeel2.h"
 
 class HidLink;
+class InterfacePresence;
+class InterfaceSession;
 struct StatusReport;
 
+namespace platform
+{
+class Platform;
+struct HidNode;
+} // namespace platform
+
 /** The control panel: a picture of the device's front with live controls on it. It owns every
-    control, both dialogs with their windows, the settings store and, while the interface is
-    connected, the HID connection and the status reader thread. */
+    control, both dialogs with their windows, the settings store, the watch on the interface's
+    presence and, while the interface is connected, its session. */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener,
                       public juce::MenuBarModel,
@@ -35,7 +44,8 @@ class MainComponent : public juce::Component,
                       public juce::Slider::Listener
 {
 public:
-    MainComponent();
+    /** Talks to the interface through the given system, which outlives the panel. */
+    explicit MainComponent (platform::Platform&);
     ~MainComponent() override;
 
     void visibilityChanged() override {}
@@ -77,7 +87,10 @@ public:
     juce::Image unlitPicture();
 
     // Device
-    static void OnApiCallback (void* context, void* ignored, TELV_CallbackEvent event);
+    /** The connected interface's host audio devices; without one, reads give nothing and writes do nothing. */
+    InterfaceAudio& hostAudio();
+    /** The connected interface's HID link; nullptr while there is none. */
+    HidLink* hidLink() const;
     void sendHIDChange();
     void sendStatusRequest();
     void updateConfiguration();
@@ -109,8 +122,8 @@ public:
     std::unique_ptr<PatchWeaveLoopbackDialog> loopbackDialog;
     std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
     std::unique_ptr<AboutWindow> aboutComponent;
-    /** The interface's HID device while it is connected. */
-    std::unique_ptr<HidLink> hidLink;
+    /** The connected interface, from its arrival to its removal. */
+    std::unique_ptr<InterfaceSession> session;
     /** Shown while the interface is there but this user may not open it. */
     PanelNote accessNote { PanelNote::Place::bottom };
     MixerState myMixer;
@@ -139,12 +152,13 @@ private:
     void restoreSettings();
     /** Shows why the settings cannot be saved, or hides the note when the problem is empty. */
     void showSettingsProblem (const juce::String& problem);
-    void handleDeviceEvent (TELV_CallbackEvent event);
-    void handleDeviceArrived();
+    void handleDeviceArrived (InterfaceAudioDevices, const std::optional<platform::HidNode>&);
     void handleDeviceRemoved();
-    /** Talks to the interface's HID device once it is known: a link, and a status request 100 ms after it opens. */
+    void handleHidNodeFound (const platform::HidNode&);
+    void handleHostAudioChange (platform::AudioDeviceId, platform::AudioChange);
+    /** Talks to the interface's HID node once it is known: a status request 100 ms after it opens. */
     void connectHidInterface();
-    void registerDeviceNotifications();
+    void watchInterface();
     /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
     bool openHidInterface();
     /** A status report the interface sent: shown 100 ms after the last of a burst. */
@@ -160,7 +174,12 @@ private:
     double pictureScale = 1.0;
     DisplayScaleWatcher scaleWatcher { *this, [this] { displayScaleChanged(); } };
 
-    runloop::TimerDeadlines timerDeadlines;
+    TimerDeadlines timerDeadlines;
+
+    platform::Platform& system;
+    InterfaceAudio disconnectedAudio;
+    /** Declared last: it goes first, so nothing it tells reaches a panel being taken apart. */
+    std::unique_ptr<InterfacePresence> presence;
 
     /** True until the first restore and from each DeviceArrived until its restore: the controls then
         show no chosen selection, and a save in that interval keeps what the file already holds. */

@@ -1,7 +1,5 @@
 #include "panel/MainComponent.h"
 
-#include "host/InterfaceAudio.h"
-
 #include <locale>
 #include <sstream>
 
@@ -59,7 +57,7 @@ void MainComponent::handlePhantomClick()
 void MainComponent::handleMuteClick()
 {
     volumeChangePending = true;
-    interfaceAudio::setOutputMute (muteButton->getToggleState());
+    hostAudio().setOutputMute (muteButton->getToggleState());
     startPanelTimer (volumeSettleTimer, 50);
 }
 
@@ -71,11 +69,11 @@ void MainComponent::sliderValueChanged (juce::Slider* slider)
         return;
 
     const auto text = formatNumber (slider->getValue()) + " dB";
-    interfaceAudio::setOutputVolume (left ? 0 : 1, (float) slider->getValue());
+    hostAudio().setOutputVolume (left ? 0 : 1, (float) slider->getValue());
     (left ? levelLabelLeft : levelLabelRight)->setText (text, juce::dontSendNotification);
 
     if (muteButton->getToggleState())
-        interfaceAudio::setOutputMute (false);
+        hostAudio().setOutputMute (false);
 }
 
 void MainComponent::actionListenerCallback (const juce::String& message)

@@ -1,52 +1,39 @@
 #include "panel/MainComponent.h"
 
-#include <cstring>
-
 #include "device/ControlReport.h"
 #include "device/HidLink.h"
-#include "host/DevicePresence.h"
-#include "host/InterfaceAudio.h"
+#include "interface/InterfacePresence.h"
+#include "interface/InterfaceSession.h"
 
-namespace
+void MainComponent::watchInterface()
 {
-void copyName (char (&field)[64], const char* text)
-{
-    std::strncpy (field, text, sizeof (field) - 1);
-    field[sizeof (field) - 1] = '\0';
-}
-} // namespace
+    presence = std::make_unique<InterfacePresence> (
+        system,
+        InterfacePresence::Callbacks {
+            [this] (InterfaceAudioDevices devices, const std::optional<platform::HidNode>& node) { handleDeviceArrived (devices, node); },
+            [this] (const platform::HidNode& node) { handleHidNodeFound (node); },
+            [this] { handleDeviceRemoved(); },
+            [this] (platform::AudioDeviceId device, platform::AudioChange change) { handleHostAudioChange (device, change); } });
 
-void MainComponent::OnApiCallback (void* context, void*, TELV_CallbackEvent event)
-{
-    // Every backend tells presence, power and host audio on the message thread, where the panel lives;
-    // the panel clears the context as it goes.
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (context != nullptr && mydeviceStruct.context.load() == context)
-        static_cast<MainComponent*> (context)->handleDeviceEvent (event);
+    // After a resume the interface may hold other settings than the buttons show (it lost power, or
+    // another computer used it): one status request brings them back in line.
+    system.power().setWakeCallback ([this] { sendStatusRequest(); });
 }
 
-void MainComponent::handleDeviceEvent (TELV_CallbackEvent event)
+InterfaceAudio& MainComponent::hostAudio()
 {
-    switch (event)
-    {
-        case HostAudioChanged:
-            startPanelTimer (audioRefreshTimer, 50);
-            break;
-        case DeviceRemoved:
-            handleDeviceRemoved();
-            break;
-        case DeviceArrived:
-            handleDeviceArrived();
-            break;
-        case HidDeviceFound:
-            connectHidInterface();
-            break;
-        case SystemWillSleep:
-        case SystemWillPowerOn:
-        case SystemHasPoweredOn:
-            break;
-    }
+    return session != nullptr ? session->audio() : disconnectedAudio;
+}
+
+HidLink* MainComponent::hidLink() const
+{
+    return session != nullptr ? session->hid() : nullptr;
+}
+
+void MainComponent::handleHostAudioChange (platform::AudioDeviceId device, platform::AudioChange change)
+{
+    if (session != nullptr && session->audio().changed (device, change))
+        startPanelTimer (audioRefreshTimer, 50);
 }
 
 void MainComponent::handleDeviceRemoved()
@@ -58,15 +45,16 @@ void MainComponent::handleDeviceRemoved()
     stopTimer (restoreSettingsTimer);
     stopTimer (audioRefreshTimer);
     enabledButtons (false);
-    hidLink.reset();
+    session.reset();
     accessNote.setVisible (false);
 
     if (loopbackDialog != nullptr)
         loopbackDialog->setSourcesAvailable (false);
 }
 
-void MainComponent::handleDeviceArrived()
+void MainComponent::handleDeviceArrived (InterfaceAudioDevices devices, const std::optional<platform::HidNode>& node)
 {
+    session = std::make_unique<InterfaceSession> (system, devices, node, [this] (const StatusReport& status) { takeDeviceStatus (status); });
     restorePending = true;
 
     for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
@@ -74,64 +62,54 @@ void MainComponent::handleDeviceArrived()
 
     connectHidInterface();
     setLevelLabels();
-    muteButton->setToggleState (interfaceAudio::outputMute().value_or (false), juce::dontSendNotification);
+    muteButton->setToggleState (hostAudio().outputMute().value_or (false), juce::dontSendNotification);
 
     for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
         button->setToggleState (false, juce::dontSendNotification);
 
     startPanelTimer (restoreSettingsTimer, 2800);
-    initSampleRateLabel (formatNumber (interfaceAudio::sampleRate() / 1000.0));
+    initSampleRateLabel (formatNumber (hostAudio().sampleRate() / 1000.0));
     repaint();
+}
+
+void MainComponent::handleHidNodeFound (const platform::HidNode& node)
+{
+    if (session == nullptr)
+        return;
+
+    session->useHidNode (node);
+    connectHidInterface();
 }
 
 void MainComponent::connectHidInterface()
 {
-    if (ghidInterface == nullptr)
-        return;
-
-    hidLink.reset();
-    hidLink = std::make_unique<HidLink> (ghidInterface, [this] (const StatusReport& status) { takeDeviceStatus (status); });
-
-    if (openHidInterface())
+    if (hidLink() != nullptr && openHidInterface())
         startPanelTimer (statusRequestTimer, 100);
-}
-
-void MainComponent::registerDeviceNotifications()
-{
-    mydeviceStruct.context = this;
-    mydeviceStruct.vendorId = ostrelVendorId;
-    mydeviceStruct.productId = ostrelProductId;
-    copyName (mydeviceStruct.hidProductName, ostrelProductName);
-    copyName (mydeviceStruct.audioDeviceName, ostrelProductName);
-    copyName (mydeviceStruct.audioManufacturer, ostrelManufacturer);
-    mydeviceStruct.eventCallback = &MainComponent::OnApiCallback;
-
-    registerDevicePresence (mydeviceStruct);
 }
 
 void MainComponent::sendHIDChange()
 {
-    // Opening again before every report is how a vanished device is noticed on this path.
-    if (hidLink == nullptr || ! openHidInterface())
+    // Opening again before every report is how a node that failed a write is taken up again.
+    if (hidLink() == nullptr || ! openHidInterface())
         return;
 
     int inputSource = 0;
     getInputSelect (inputSource);
     const int phantomPower = phantomButton->getToggleState() ? 1 : 0;
-    hidLink->send (ControlReport::settings (inputSource, phantomPower, loopbackDialog->getLoopbackState()));
+    hidLink()->send (ControlReport::settings (inputSource, phantomPower, loopbackDialog->getLoopbackState()));
 }
 
 bool MainComponent::openHidInterface()
 {
-    const auto result = hidLink->open();
-    accessNote.setVisible (result == platform::hidNoAccess);
-    return result == platform::hidSuccess;
+    const auto result = hidLink()->open();
+    accessNote.setVisible (result == platform::HidOpenResult::noAccess);
+    return result == platform::HidOpenResult::opened;
 }
 
 void MainComponent::sendStatusRequest()
 {
-    if (hidLink != nullptr && hidLink->isOpen())
-        hidLink->send (ControlReport::statusRequest());
+    if (auto* link = hidLink(); link != nullptr && link->isOpen())
+        link->send (ControlReport::statusRequest());
 }
 
 void MainComponent::takeDeviceStatus (const StatusReport& status)
@@ -145,20 +123,21 @@ void MainComponent::takeDeviceStatus (const StatusReport& status)
 void MainComponent::updateConfiguration()
 {
     // Without the interface's audio devices there is nothing to show: the panel keeps its disconnected look.
-    if (volumeChangePending || gOutAudioObjectID.load() == 0)
+    if (volumeChangePending || session == nullptr)
         return;
 
     // What the host holds is only shown: the faders take it to their scale and step, the read-outs say
     // what the faders show, and nothing goes back. Writing the fader's rounding back would overwrite
     // every volume the desktop's mixer sets (0 % would become an audible -45 dB).
     // A channel the host cannot tell leaves its fader where it is.
-    if (const auto left = interfaceAudio::outputVolume (0))
+    auto& audio = hostAudio();
+    if (const auto left = audio.outputVolume (0))
         sliderOutLeft->setValue (*left, juce::dontSendNotification);
-    if (const auto right = interfaceAudio::outputVolume (1))
+    if (const auto right = audio.outputVolume (1))
         sliderOutRight->setValue (*right, juce::dontSendNotification);
     setLevelLabels();
-    initSampleRateLabel (formatNumber (interfaceAudio::sampleRate() / 1000.0));
+    initSampleRateLabel (formatNumber (audio.sampleRate() / 1000.0));
 
-    if (const auto muted = interfaceAudio::outputMute())
+    if (const auto muted = audio.outputMute())
         muteButton->setToggleState (*muted, juce::dontSendNotification);
 }

@@ -1,6 +1,5 @@
 #include "panel/MainComponent.h"
 
-#include "host/InterfaceAudio.h"
 #include "panel/AudioSettingsLauncher.h"
 #include "routing/LoopbackDialogPlacement.h"
 #include "widgets/AboutDialogWindow.h"
@@ -50,7 +49,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
             menu.addItem (factoryDefaultsItem, "Factory Defaults");
             menu.addSeparator();
 
-            const double rate = interfaceAudio::sampleRate();
+            const double rate = hostAudio().sampleRate();
             juce::PopupMenu rates;
 
             for (int i = 0; i < (int) std::size (menuSampleRates); ++i)
@@ -122,8 +121,8 @@ void MainComponent::menuItemSelected (int menuItemID, int)
         default:
             if (menuItemID >= firstSampleRateItem && menuItemID < firstSampleRateItem + (int) std::size (menuSampleRates))
             {
-                interfaceAudio::setSampleRate (menuSampleRates[menuItemID - firstSampleRateItem]);
-                initSampleRateLabel (formatNumber (interfaceAudio::sampleRate() / 1000.0));
+                hostAudio().setSampleRate (menuSampleRates[menuItemID - firstSampleRateItem]);
+                initSampleRateLabel (formatNumber (hostAudio().sampleRate() / 1000.0));
             }
             break;
     }

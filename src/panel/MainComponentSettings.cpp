@@ -1,6 +1,5 @@
 #include "panel/MainComponent.h"
 
-#include "host/InterfaceAudio.h"
 #include "panel/StoredPanelSettings.h"
 
 juce::PropertiesFile& MainComponent::userSettings()
@@ -71,11 +70,11 @@ void MainComponent::restoreSettings()
 
 void MainComponent::setFactoryDefaults()
 {
-    interfaceAudio::setOutputMute (true);
-    interfaceAudio::setOutputMute (false);
-    interfaceAudio::setSampleRate (48000.0);
-    interfaceAudio::setOutputVolume (0, 0.0f);
-    interfaceAudio::setOutputVolume (1, 0.0f);
+    hostAudio().setOutputMute (true);
+    hostAudio().setOutputMute (false);
+    hostAudio().setSampleRate (48000.0);
+    hostAudio().setOutputVolume (0, 0.0f);
+    hostAudio().setOutputVolume (1, 0.0f);
 
     myMixer.InputSeletion = inputMic;
     restorePending = false;
@@ -88,13 +87,13 @@ void MainComponent::setFactoryDefaults()
 
     phantomButton->setToggleState (false, juce::dontSendNotification);
 
-    sliderOutLeft->setValue (interfaceAudio::outputVolume (0).value_or (0.0f), juce::dontSendNotification);
-    sliderOutRight->setValue (interfaceAudio::outputVolume (1).value_or (0.0f), juce::dontSendNotification);
+    sliderOutLeft->setValue (hostAudio().outputVolume (0).value_or (0.0f), juce::dontSendNotification);
+    sliderOutRight->setValue (hostAudio().outputVolume (1).value_or (0.0f), juce::dontSendNotification);
 
-    interfaceAudio::setOutputMute (true);
-    interfaceAudio::setOutputMute (false);
+    hostAudio().setOutputMute (true);
+    hostAudio().setOutputMute (false);
 
-    muteButton->setToggleState (interfaceAudio::outputMute().value_or (false), juce::dontSendNotification);
+    muteButton->setToggleState (hostAudio().outputMute().value_or (false), juce::dontSendNotification);
 
     setLevelLabels();
     startPanelTimer (sendControlTimer, 100);

@@ -20,7 +20,6 @@ juce::PropertiesFile::Options panelSettingsOptions()
     juce::PropertiesFile::Options options;
     options.applicationName = "Ostrel";
     options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
     options.folderName = configFolder().getChildFile ("Ostrel").getFullPathName();
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;

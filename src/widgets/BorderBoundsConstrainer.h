@@ -18,8 +18,6 @@ public:
                       bool isStretchingBottom,
                       bool isStretchingRight) override;
 
-    void resizeStart() override {}
-
     /** Installs this constrainer on the window and takes the window's frame size from its peer. */
     void installOn (juce::ResizableWindow& window);
 

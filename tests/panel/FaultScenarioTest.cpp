@@ -47,7 +47,7 @@ public:
     {
         auto& p = panel();
         simulator().unplug();
-        runUntil ([&] { return p.hidLink == nullptr; }, 2000);
+        runUntil ([&] { return p.hidLink() == nullptr; }, 2000);
         simulator().setAudioDelayMs (delayMs);
         simulator().plug();
     }
@@ -65,10 +65,10 @@ TEST_P (VanishingInterfaceTest, LetsGoSendsNothingMoreAndRestoresOnReturn)
     auto& p = panel();
     const auto goneAt = GetParam().vanish (*this);
 
-    ASSERT_TRUE (runUntil ([&] { return p.hidLink == nullptr; }, 2000));
+    ASSERT_TRUE (runUntil ([&] { return p.hidLink() == nullptr; }, 2000));
     runNoting (400);
     EXPECT_FALSE (p.muteButton->isVisible());
-    EXPECT_EQ (ghidInterface, nullptr);
+    EXPECT_EQ (p.session, nullptr);
 
     for (const auto& report : controlReports())
         EXPECT_LT (report.atMilliseconds, goneAt + 1.0) << "a control report reached a vanished interface";
@@ -78,7 +78,7 @@ TEST_P (VanishingInterfaceTest, LetsGoSendsNothingMoreAndRestoresOnReturn)
     ASSERT_TRUE (waitForRestore());
     runNoting (300);
     EXPECT_TRUE (p.muteButton->isVisible());
-    ASSERT_TRUE (p.hidLink != nullptr && p.hidLink->isOpen());
+    ASSERT_TRUE (p.hidLink() != nullptr && p.hidLink()->isOpen());
     ASSERT_FALSE (controlReports().empty());
     EXPECT_EQ (controlReports()[0].bytes, controlBytes (1, 0, 1)) << "MIC was saved by the click before the first removal";
 }
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P (
                      {
                          auto& p = fixture.afterChoosingMic (50);
                          fixture.replugWithAudioDelay (0);
-                         fixture.runUntil ([&] { return p.hidLink != nullptr; }, 2000);
+                         fixture.runUntil ([&] { return p.hidLink() != nullptr; }, 2000);
                          fixture.runFor (1000);
                          return unplugNow (fixture.simulator());
                      } },
@@ -161,6 +161,6 @@ TEST_F (HostAudioAwayTest, TheInterfaceKeepsBeingControlledWhileItsAudioDevicesA
     p.micButton->triggerClick();
     runNoting (400);
     expectOneReportAfter (againAt, controlBytes (1, 0, 1));
-    EXPECT_TRUE (p.hidLink != nullptr && p.hidLink->isOpen());
+    EXPECT_TRUE (p.hidLink() != nullptr && p.hidLink()->isOpen());
 }
 } // namespace

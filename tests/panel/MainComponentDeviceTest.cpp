@@ -16,7 +16,7 @@ protected:
     MainComponent& connectedPanel()
     {
         auto& p = panel();
-        EXPECT_TRUE (runUntil ([&] { return p.hidLink != nullptr && p.hidLink->isOpen(); }, 3000));
+        EXPECT_TRUE (runUntil ([&] { return p.hidLink() != nullptr && p.hidLink()->isOpen(); }, 3000));
         return p;
     }
 
@@ -28,17 +28,19 @@ protected:
     }
 };
 
-TEST_F (PluggedPanelTest, ASecondArrivalReplacesTheLinkAndReportsStillReachThePanel)
+TEST_F (PluggedPanelTest, AResumeAsksTheInterfaceForItsSettingsOnce)
 {
-    auto& p = connectedPanel();
+    connectedPanel();
+    ASSERT_TRUE (waitForRestore());
+    settle();
+    forgetReports();
 
-    MainComponent::OnApiCallback (&p, nullptr, DeviceArrived);
-
-    ASSERT_TRUE (p.hidLink != nullptr && p.hidLink->isOpen());
-
-    runFor (100);
-    simulator().sendStatus (3, 1, 1);
-    EXPECT_TRUE (runUntil ([&] { return p.myMixer.InputSeletion.load() == 3; }, 1000)) << "the new link listens";
+    // While the computer slept the interface may have been set otherwise (another computer, a power cut).
+    simulator().sleep();
+    simulator().wake();
+    runNoting (300);
+    EXPECT_EQ (statusRequests().size(), 1u);
+    EXPECT_TRUE (controlReports().empty()) << "a resume changes nothing on the interface";
 }
 
 TEST_F (PluggedPanelTest, TheArrivalAsksForTheStatusAndShowsTheHostsRate)
@@ -70,27 +72,20 @@ TEST_F (PluggedPanelTest, AControlReportCarriesThePanelsSelection)
     EXPECT_EQ (simulator().receivedOutputReports().back(), report ({ 0x11, 0x50, 0x01, 0x01, 0x01 }));
 }
 
-TEST_F (PluggedPanelTest, RemovalTwiceLeavesTheDisconnectedPanel)
+TEST_F (PluggedPanelTest, RemovalLeavesTheDisconnectedPanel)
 {
     auto& p = connectedPanel();
 
     simulator().unplug();
-    ASSERT_TRUE (runUntil ([&] { return p.hidLink == nullptr; }, 2000));
+    ASSERT_TRUE (runUntil ([&] { return p.hidLink() == nullptr; }, 2000));
+    runFor (200); // the USB device's removal after the HID node's
 
-    for (int removal = 0; removal < 2; ++removal)
-    {
-        if (removal == 1)
-            MainComponent::OnApiCallback (&p, nullptr, DeviceRemoved);
-
-        EXPECT_EQ (p.hidLink, nullptr);
-        EXPECT_EQ (ghidInterface, nullptr);
-        EXPECT_FALSE (p.muteButton->isVisible());
-        EXPECT_FALSE (p.sliderOutGroup->isEnabled());
-        EXPECT_EQ (p.sampleRateLabel->getText(), "");
-        EXPECT_FALSE (p.loopbackDialog->hardwareButton.isVisible());
-        EXPECT_FALSE (p.loopbackDialog->virtualButton.isEnabled());
-    }
-    EXPECT_EQ (gOutAudioObjectID.load(), 0u);
+    EXPECT_EQ (p.session, nullptr);
+    EXPECT_FALSE (p.muteButton->isVisible());
+    EXPECT_FALSE (p.sliderOutGroup->isEnabled());
+    EXPECT_EQ (p.sampleRateLabel->getText(), "");
+    EXPECT_FALSE (p.loopbackDialog->hardwareButton.isVisible());
+    EXPECT_FALSE (p.loopbackDialog->virtualButton.isEnabled());
 }
 
 TEST_F (PluggedPanelTest, AHostVolumeChangeReachesTheFader)
@@ -115,27 +110,23 @@ TEST_F (UnpluggedPanelTest, WithoutAConnectionNothingIsSent)
     p.sendHIDChange();
     p.sendStatusRequest();
 
-    EXPECT_EQ (p.hidLink, nullptr);
+    EXPECT_EQ (p.hidLink(), nullptr);
     EXPECT_TRUE (simulator().receivedOutputReports().empty());
 }
 
-TEST_F (UnpluggedPanelTest, AfterThePanelIsGoneEveryEventIsIgnored)
+TEST_F (UnpluggedPanelTest, AfterThePanelIsGoneNothingReachesIt)
 {
-    auto gone = std::make_unique<MainComponent>();
-    void* stale = gone.get();
+    auto gone = std::make_unique<MainComponent> (platform::Platform::get());
+    runFor (50);
     gone.reset();
-    EXPECT_EQ (mydeviceStruct.context.load(), nullptr);
 
-    MainComponent::OnApiCallback (stale, nullptr, DeviceArrived);
-    MainComponent::OnApiCallback (stale, nullptr, DeviceRemoved);
     simulator().plug();
     simulator().sleep();
+    simulator().wake();
     runFor (300);
     simulator().unplug();
     runFor (100);
 
-    EXPECT_EQ (simulator().simulatedPower().acknowledgements().size(), 2u) << "sleep is still acknowledged";
     EXPECT_TRUE (simulator().receivedOutputReports().empty());
-    ghidInterface = nullptr;
 }
 } // namespace

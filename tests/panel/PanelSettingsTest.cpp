@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (PluggedSettingsTest, ARemovalBeforeTheRestoreCancelsIt)
 {
     auto& p = panel();
-    ASSERT_TRUE (runUntil ([&] { return p.hidLink != nullptr; }, 2000));
+    ASSERT_TRUE (runUntil ([&] { return p.hidLink() != nullptr; }, 2000));
 
     ASSERT_TRUE (unplugAndWait());
     forgetReports();

@@ -34,7 +34,7 @@ void SimulatedPanelFixture::SetUp()
 MainComponent& SimulatedPanelFixture::panel()
 {
     if (thePanel == nullptr)
-        thePanel = std::make_unique<MainComponent>();
+        thePanel = std::make_unique<MainComponent> (platform::Platform::get());
 
     return *thePanel;
 }
@@ -122,7 +122,7 @@ bool SimulatedPanelFixture::unplugAndWait()
 {
     auto& p = panel();
     simulated->unplug();
-    return runUntil ([&p] { return p.hidLink == nullptr; }, 2000);
+    return runUntil ([&p] { return p.hidLink() == nullptr; }, 2000);
 }
 
 void SimulatedPanelFixture::settle()

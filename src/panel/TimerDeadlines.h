@@ -5,8 +5,6 @@
 #include <mutex>
 #include <vector>
 
-namespace runloop
-{
 /** Keeps one-shot JUCE timers from acting before their deadline.
 
     JUCE's timer thread subtracts the time it has been idle from a timer started while it sleeps, so a
@@ -35,4 +33,3 @@ private:
     std::mutex lock;
     std::map<int, double> deadlines;
 };
-} // namespace runloop

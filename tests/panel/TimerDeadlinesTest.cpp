@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include "host/runloop/TimerDeadlines.h"
+#include "panel/TimerDeadlines.h"
 
 TEST (TimerDeadlines, ACallbackIsEarlyUntilTheDeadlineHoweverLittleIsLeftAndIsReArmedForTheRest)
 {
-    runloop::TimerDeadlines deadlines;
+    TimerDeadlines deadlines;
     int started = 0, shortest = INT_MAX;
     const auto start = [&] (int milliseconds) { started = milliseconds; };
     const auto rearm = [&] (int milliseconds) { shortest = std::min (shortest, milliseconds); };
@@ -30,7 +30,7 @@ TEST (TimerDeadlines, ACallbackIsEarlyUntilTheDeadlineHoweverLittleIsLeftAndIsRe
 
 TEST (TimerDeadlines, TheTimersDueBeforeOneAreGivenEarliestFirst)
 {
-    runloop::TimerDeadlines deadlines;
+    TimerDeadlines deadlines;
     const auto start = [] (int) {};
 
     deadlines.start (1, 20.0, start);

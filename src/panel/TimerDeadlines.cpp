@@ -1,12 +1,10 @@
-#include "host/runloop/TimerDeadlines.h"
+#include "panel/TimerDeadlines.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <juce_core/juce_core.h>
 
-namespace runloop
-{
 namespace
 {
     int wholeMilliseconds (double milliseconds)
@@ -62,4 +60,3 @@ std::vector<int> TimerDeadlines::passedBefore (int timerId)
 
     return ids;
 }
-} // namespace runloop

@@ -1,0 +1,60 @@
+#include "interface/AudioDeviceSearch.h"
+
+namespace
+{
+constexpr int searchTries = 5;
+constexpr int pauseBetweenTriesMs = 1000;
+} // namespace
+
+AudioDeviceSearch::AudioDeviceSearch (platform::AudioService& service, FoundCallback foundCallback)
+    : host (service), onFound (std::move (foundCallback))
+{
+}
+
+AudioDeviceSearch::~AudioDeviceSearch()
+{
+    stopTimer();
+}
+
+void AudioDeviceSearch::start()
+{
+    if (isTrying())
+        return;
+
+    triesLeft = searchTries;
+    tryOnce();
+}
+
+void AudioDeviceSearch::stop()
+{
+    triesLeft = 0;
+    stopTimer();
+}
+
+void AudioDeviceSearch::forget()
+{
+    stop();
+    found = {};
+}
+
+void AudioDeviceSearch::timerCallback()
+{
+    stopTimer();
+    tryOnce();
+}
+
+void AudioDeviceSearch::tryOnce()
+{
+    --triesLeft;
+    found = findInterfaceAudio (host, found);
+
+    if (found.complete())
+    {
+        stop();
+        onFound (found);
+        return;
+    }
+
+    if (isTrying())
+        startTimer (pauseBetweenTriesMs);
+}

@@ -1,0 +1,135 @@
+#include "interface/InterfaceAudio.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <array>
+
+#include "identity/OstrelIdentity.h"
+
+namespace
+{
+using platform::AudioChange;
+using platform::AudioDeviceId;
+
+constexpr int rateSettleMilliseconds = 300;
+constexpr std::array<double, 7> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
+
+bool isKnownRate (double rate)
+{
+    return std::find (knownRates.begin(), knownRates.end(), rate) != knownRates.end();
+}
+
+/** Equal names ignoring case, or a device name the expected name begins with (an empty one does not). */
+bool nameMatches (const juce::String& deviceName, const juce::String& expectedName)
+{
+    return deviceName.equalsIgnoreCase (expectedName)
+        || (deviceName.isNotEmpty() && expectedName.startsWith (deviceName));
+}
+
+bool isInterfaceDevice (const platform::AudioDeviceInfo& device)
+{
+    return ! device.uid.empty()
+        && nameMatches (juce::String::fromUTF8 (device.name.c_str()), ostrelProductName)
+        && juce::String::fromUTF8 (device.manufacturer.c_str()).equalsIgnoreCase (ostrelManufacturer);
+}
+} // namespace
+
+InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, InterfaceAudioDevices known)
+{
+    for (const auto& device : host.devices())
+    {
+        if (! isInterfaceDevice (device))
+            continue;
+
+        if (device.hasInput)
+            known.input = device.id;
+
+        if (device.hasOutput)
+            known.output = device.id;
+    }
+
+    return known;
+}
+
+InterfaceAudio::InterfaceAudio (platform::AudioService& service, InterfaceAudioDevices devices)
+    : host (service), ids (devices)
+{
+}
+
+void InterfaceAudio::followRate (AudioDeviceId device, double rate)
+{
+    if (device != 0 && host.sampleRate (device) != rate)
+        host.setSampleRate (device, rate);
+}
+
+bool InterfaceAudio::changed (AudioDeviceId device, AudioChange change)
+{
+    if (! ids.contains (device))
+        return false;
+
+    if (change != AudioChange::sampleRate)
+        return true;
+
+    const auto rate = host.sampleRate (device);
+
+    if (! rate)
+        return false;
+
+    followRate (ids.input, *rate);
+    followRate (ids.output, *rate);
+    return isKnownRate (*rate);
+}
+
+bool InterfaceAudio::setSampleRate (double hertz)
+{
+    host.setSampleRate (ids.input, hertz);
+    host.setSampleRate (ids.output, hertz);
+
+    auto inputRate = host.sampleRate (ids.input);
+    auto outputRate = host.sampleRate (ids.output);
+
+    if (inputRate != outputRate)
+    {
+        juce::Time::waitForMillisecondCounter (juce::Time::getMillisecondCounter() + rateSettleMilliseconds);
+        inputRate = host.sampleRate (ids.input);
+        outputRate = host.sampleRate (ids.output);
+    }
+
+    return outputRate.has_value() && inputRate == outputRate;
+}
+
+double InterfaceAudio::sampleRate()
+{
+    const auto inputRate = host.sampleRate (ids.input);
+    const auto outputRate = host.sampleRate (ids.output);
+
+    if (inputRate == outputRate)
+        return inputRate.value_or (0.0);
+
+    if (! outputRate)
+        return 0;
+
+    return setSampleRate (*outputRate) ? *outputRate : 0;
+}
+
+std::optional<float> InterfaceAudio::outputVolume (std::size_t channel) const
+{
+    const auto volumes = host.outputVolumes (ids.output);
+    return channel < volumes.size() ? std::optional<float> (volumes[channel]) : std::nullopt;
+}
+
+void InterfaceAudio::setOutputVolume (std::size_t channel, float decibels)
+{
+    host.setOutputVolume (ids.output, channel, decibels);
+}
+
+std::optional<bool> InterfaceAudio::outputMute() const
+{
+    return host.outputMute (ids.output);
+}
+
+void InterfaceAudio::setOutputMute (bool muted)
+{
+    host.setOutputMute (ids.output, muted);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "platform/AudioService.h"
+
+/** The host audio devices that carry the interface's input and output; 0 where none is known. */
+struct InterfaceAudioDevices
+{
+    platform::AudioDeviceId input = 0;
+    platform::AudioDeviceId output = 0;
+
+    bool complete() const { return input != 0 && output != 0; }
+    bool contains (platform::AudioDeviceId device) const { return device != 0 && (device == input || device == output); }
+};
+
+/** One search over every host device. A device whose name and maker are the interface's and that has
+    streams in a direction becomes the device of that direction; the last match wins, and a direction
+    with no match keeps what was known before. */
+InterfaceAudioDevices findInterfaceAudio (const platform::AudioService&, InterfaceAudioDevices known = {});
+
+/** What the panel shows of the interface's host audio devices: the sample rate, output volume and
+    mute. Without a device reads give nothing and writes do nothing. Message thread only. */
+class InterfaceAudio
+{
+public:
+    InterfaceAudio (platform::AudioService&, InterfaceAudioDevices);
+
+    const InterfaceAudioDevices& devices() const { return ids; }
+
+    /** A change the host told about one of the devices: true when the panel should show it again.
+        A sample rate one of them took is brought to the other. */
+    bool changed (platform::AudioDeviceId, platform::AudioChange);
+
+    /** Sets the rate on both devices; true when both then agree. */
+    bool setSampleRate (double hertz);
+    /** The rate in Hz, 0 when none can be read. When the devices disagree the output device's rate rules. */
+    double sampleRate();
+
+    /** Output volume in dB of channel 0 (left) or 1 (right) of the output device. */
+    std::optional<float> outputVolume (std::size_t channel) const;
+    void setOutputVolume (std::size_t channel, float decibels);
+
+    std::optional<bool> outputMute() const;
+    void setOutputMute (bool muted);
+
+private:
+    void followRate (platform::AudioDeviceId, double rate);
+
+    platform::AudioService& host;
+    InterfaceAudioDevices ids;
+};

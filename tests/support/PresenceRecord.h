@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interface/InterfacePresence.h"
+
+/** What an InterfacePresence told, in order, as short words: "arrived <node id or ->", "hid <node id>",
+    "left"; and the audio devices of the last arrival. */
+struct PresenceRecord
+{
+    std::vector<std::string> told;
+    InterfaceAudioDevices devices;
+
+    InterfacePresence::Callbacks callbacks()
+    {
+        return {
+            [this] (InterfaceAudioDevices found, const std::optional<platform::HidNode>& node)
+            {
+                devices = found;
+                told.push_back ("arrived " + (node ? node->id : std::string ("-")));
+            },
+            [this] (const platform::HidNode& node) { told.push_back ("hid " + node.id); },
+            [this]
+            {
+                devices = {};
+                told.push_back ("left");
+            },
+            [] (platform::AudioDeviceId, platform::AudioChange) {},
+        };
+    }
+
+    long count (const std::string& prefix) const
+    {
+        long n = 0;
+        for (const auto& word : told)
+            n += word.rfind (prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
