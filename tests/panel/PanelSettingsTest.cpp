@@ -6,11 +6,6 @@
 
 namespace
 {
-using ButtonSlot = std::unique_ptr<juce::ImageButton> MainComponent::*;
-
-constexpr ButtonSlot inputSlots[] = { &MainComponent::lineButton, &MainComponent::micButton, &MainComponent::hizButton,
-                                      &MainComponent::micHizButton };
-
 struct Saved
 {
     int input, phantom, loopback;
