@@ -62,7 +62,7 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
     pictureSize = { largeArtworkOff.original().getWidth(), largeArtworkOff.original().getHeight() };
     buttonImageOrigin = { 0, menuBarHeight };
 
-    loopbackDialog = std::make_unique<PatchWeaveLoopbackDialog>();
+    loopbackDialog = std::make_unique<LoopbackDialog>();
     // Its buttons' clicks, not its update message, which comes a moment later: the choice is in the
     // state before anything else can show the state from before it.
     for (auto* source : { &loopbackDialog->hardwareButton, &loopbackDialog->virtualButton })
@@ -126,7 +126,7 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
         slider->setSliderSnapsToMousePosition (false);
     }
 
-    sliderOutGroup = std::make_unique<SliderStereoGroup2> ("sliderOutGroup", sliderOutLeft.get(), sliderOutRight.get(), &sliderLook);
+    sliderOutGroup = std::make_unique<StereoFaderGroup> ("sliderOutGroup", sliderOutLeft.get(), sliderOutRight.get(), &sliderLook);
     sliderOutGroup->setName ("sliderOutGroup");
 
     setSize (defaultSize().getWidth(), defaultSize().getHeight());

@@ -16,12 +16,12 @@
 #include "panel/PanelSettingsSaver.h"
 #include "panel/PanelState.h"
 #include "panel/PanelTimerRunner.h"
-#include "routing/PatchWeaveLoopbackDialog.h"
+#include "routing/LoopbackDialog.h"
 #include "widgets/AboutWindow.h"
 #include "widgets/RescaledArtwork.h"
-#include "widgets/SliderStereoGroup2.h"
-#include "widgets/TELVdBLabelLookAndFeel.h"
-#include "widgets/TelvSliderLookAndFeel2.h"
+#include "widgets/StereoFaderGroup.h"
+#include "widgets/LevelLabelLook.h"
+#include "widgets/FaderLook.h"
 
 class HidLink;
 class InterfacePresence;
@@ -86,7 +86,7 @@ public:
     /** The number text of the panel's read-outs: at most six significant digits, no trailing zeros. */
     static juce::String formatNumber (double value);
 
-    TELVdBLabelLookAndFeel levelLabelLook;
+    LevelLabelLook levelLabelLook;
     PanelMenuBarLook menuBarLook;
     juce::ApplicationProperties properties;
     /** Shown while the settings cannot be saved. */
@@ -99,7 +99,7 @@ public:
     std::unique_ptr<juce::ImageButton> phantomButton;
     std::unique_ptr<juce::ImageButton> hizButton;
     std::unique_ptr<juce::ImageButton> micHizButton;
-    std::unique_ptr<SliderStereoGroup2> sliderOutGroup;
+    std::unique_ptr<StereoFaderGroup> sliderOutGroup;
     std::unique_ptr<juce::Slider> sliderOutLeft;
     std::unique_ptr<juce::Slider> sliderOutRight;
     std::unique_ptr<juce::Label> levelLabelLeft;
@@ -107,7 +107,7 @@ public:
     std::unique_ptr<juce::Label> sampleRateLabel;
     std::unique_ptr<juce::MenuBarComponent> menuBar;
     std::unique_ptr<juce::DialogWindow> loopbackDialogWindow;
-    std::unique_ptr<PatchWeaveLoopbackDialog> loopbackDialog;
+    std::unique_ptr<LoopbackDialog> loopbackDialog;
     std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
     std::unique_ptr<AboutWindow> aboutComponent;
     /** The connected interface, from its arrival to its removal. */
@@ -120,7 +120,7 @@ public:
     /** The settings problem the note says. */
     juce::String shownSettingsProblem;
     int menuBarHeight = 0;
-    TelvSliderLookAndFeel2 sliderLook;
+    FaderLook sliderLook;
     juce::Point<int> buttonImageOrigin;
     double defaultPanelWidth = 0;
     double defaultPanelHeight = 0;

@@ -4,7 +4,7 @@ namespace
 {
 /** The dialog's own setter clicks its buttons, and a click is the user's choice: showing a state that
     came from elsewhere must not look like one. */
-void showLoopback (PatchWeaveLoopbackDialog& dialog, int loopback, bool available)
+void showLoopback (LoopbackDialog& dialog, int loopback, bool available)
 {
     if (dialog.getLoopbackState() != loopback)
     {

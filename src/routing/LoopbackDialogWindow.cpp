@@ -3,7 +3,7 @@
 #include "widgets/DesktopDialogWindow.h"
 #include "widgets/NativeSizeHints.h"
 
-std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopbackDialog& content,
+std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (LoopbackDialog& content,
                                                                 BorderBoundsConstrainer& constrainer)
 {
     juce::DialogWindow::LaunchOptions options;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/BorderBoundsConstrainer.h"
-#include "routing/PatchWeaveLoopbackDialog.h"
+#include "routing/LoopbackDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,5 +10,5 @@
 /** The hidden "PatchWEAVE Loopback" window around content that the caller keeps owning (and must delete
     before the window). Resizable between 214 x 229 and 322 x 344 with the artwork's proportions; the
     constrainer is installed on the window and must outlive it. */
-std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopbackDialog& content,
+std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (LoopbackDialog& content,
                                                                 BorderBoundsConstrainer& constrainer);

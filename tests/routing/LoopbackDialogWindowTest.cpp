@@ -88,7 +88,7 @@ struct LoopbackWindow : testing::Test
             window->setVisible (false);
     }
 
-    PatchWeaveLoopbackDialog dialog;
+    LoopbackDialog dialog;
     BorderBoundsConstrainer constrainer;
     std::unique_ptr<juce::DialogWindow> window;
 };

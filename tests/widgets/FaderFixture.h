@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TelvBinaryData.h"
-#include "widgets/SliderStereoGroup2.h"
-#include "widgets/TelvSliderLookAndFeel2.h"
+#include "widgets/StereoFaderGroup.h"
+#include "widgets/FaderLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,14 +40,14 @@ struct FaderFixture
             fader->setSliderSnapsToMousePosition (false);
         }
 
-        group = std::make_unique<SliderStereoGroup2> ("sliderOutGroup", &left, &right, &look);
+        group = std::make_unique<StereoFaderGroup> ("sliderOutGroup", &left, &right, &look);
         group->setBounds (40, 40, 56, 323);
     }
 
     ~FaderFixture() { group.reset(); }
 
-    TelvSliderLookAndFeel2 look;
+    FaderLook look;
     juce::Slider left { "sliderOutLeft" };
     juce::Slider right { "sliderOutRight" };
-    std::unique_ptr<SliderStereoGroup2> group;
+    std::unique_ptr<StereoFaderGroup> group;
 };

@@ -1,4 +1,4 @@
-#include "widgets/TELVdBLabelLookAndFeel.h"
+#include "widgets/LevelLabelLook.h"
 
 #include <gtest/gtest.h>
 
@@ -9,30 +9,30 @@ float widthOfReferenceText (float fontHeight)
     return juce::Font (fontHeight).getStringWidthFloat ("-63.5 dB");
 }
 
-float fontHeightForLabelWidth (TELVdBLabelLookAndFeel& look, int width)
+float fontHeightForLabelWidth (LevelLabelLook& look, int width)
 {
     juce::Label label;
     label.setSize (width, 26);
     return look.getLabelFont (label).getHeight();
 }
 
-TEST (TELVdBLabelLookAndFeel, WideLabelGetsTheLargestFont)
+TEST (LevelLabelLook, WideLabelGetsTheLargestFont)
 {
     ASSERT_GT (widthOfReferenceText (20.0f), 0.0f) << "no font available to measure with";
-    TELVdBLabelLookAndFeel look;
+    LevelLabelLook look;
     EXPECT_EQ (fontHeightForLabelWidth (look, 200), 20.0f);
 }
 
-TEST (TELVdBLabelLookAndFeel, LabelTooNarrowForAnyFontGetsTheSmallestHeight)
+TEST (LevelLabelLook, LabelTooNarrowForAnyFontGetsTheSmallestHeight)
 {
     ASSERT_GT (widthOfReferenceText (1.0f), 0.0f) << "no font available to measure with";
-    TELVdBLabelLookAndFeel look;
+    LevelLabelLook look;
     EXPECT_FLOAT_EQ (fontHeightForLabelWidth (look, 0), 0.1f);
 }
 
-TEST (TELVdBLabelLookAndFeel, EachLabelGetsTheLargestWholeHeightThatFitsItsWidth)
+TEST (LevelLabelLook, EachLabelGetsTheLargestWholeHeightThatFitsItsWidth)
 {
-    TELVdBLabelLookAndFeel look;
+    LevelLabelLook look;
 
     for (auto width : { 59, 30, 41 })
     {

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P (
         Gesture { "DisabledGroupIgnoresDragsAndWheels", -30, -12, false, false, dragAndWheelEverywhere, -30, -12, false }),
     [] (const testing::TestParamInfo<Gesture>& instance) { return std::string (instance.param.name); });
 
-TEST (SliderStereoGroup2, LaysOutTwoFadersAroundTheGap)
+TEST (StereoFaderGroup, LaysOutTwoFadersAroundTheGap)
 {
     FaderFixture faders;
 
@@ -100,7 +100,7 @@ TEST (SliderStereoGroup2, LaysOutTwoFadersAroundTheGap)
     EXPECT_EQ (faders.look.normalKnobImage.getBounds(), juce::Rectangle<int> (0, 0, 22, 33));
 }
 
-TEST (SliderStereoGroup2, LinkingEqualFadersAnnouncesNoChange)
+TEST (StereoFaderGroup, LinkingEqualFadersAnnouncesNoChange)
 {
     FaderFixture faders;
     ChangeCounter counter;
@@ -123,7 +123,7 @@ TEST (SliderStereoGroup2, LinkingEqualFadersAnnouncesNoChange)
     faders.right.removeListener (&counter);
 }
 
-TEST (SliderStereoGroup2, HoveringTheGapShowsTheLinkedKnobs)
+TEST (StereoFaderGroup, HoveringTheGapShowsTheLinkedKnobs)
 {
     if (! DesktopMouse::hasDisplay())
         GTEST_SKIP() << "needs a display";

@@ -1,4 +1,4 @@
-#include "widgets/TelvSliderLookAndFeel2.h"
+#include "widgets/FaderLook.h"
 
 #include "widgets/DisplayScale.h"
 
@@ -22,7 +22,7 @@ juce::Image rescaled (const juce::Image& source, int width, int height)
 }
 } // namespace
 
-void TelvSliderLookAndFeel2::resizeKnobImages (double width, double height, double scale)
+void FaderLook::resizeKnobImages (double width, double height, double scale)
 {
     // The pictures hold the display's pixels and are drawn into the knob's logical size: at 2x they
     // come from the 2x knobs at twice the size, never stretched at paint time.
@@ -45,19 +45,19 @@ void TelvSliderLookAndFeel2::resizeKnobImages (double width, double height, doub
     }
 }
 
-void TelvSliderLookAndFeel2::useLinkedKnob (bool shouldUseLinkedKnob)
+void FaderLook::useLinkedKnob (bool shouldUseLinkedKnob)
 {
     currentKnobImage = shouldUseLinkedKnob ? linkedKnobImage : normalKnobImage;
 }
 
-void TelvSliderLookAndFeel2::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+void FaderLook::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
                                                float sliderPos, float minSliderPos, float maxSliderPos,
                                                juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
 }
 
-void TelvSliderLookAndFeel2::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height,
+void FaderLook::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height,
                                                     float sliderPos, float minSliderPos, float maxSliderPos,
                                                     juce::Slider::SliderStyle style, juce::Slider& slider)
 {
@@ -81,7 +81,7 @@ void TelvSliderLookAndFeel2::drawLinearSliderThumb (juce::Graphics& g, int x, in
                                           .translated ((float) x, (float) top));
 }
 
-int TelvSliderLookAndFeel2::getSliderThumbRadius (juce::Slider&)
+int FaderLook::getSliderThumbRadius (juce::Slider&)
 {
     const auto h = knobSize.y;
     return (h + h % 2) / 2;

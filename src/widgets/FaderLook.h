@@ -7,7 +7,7 @@
     The owner fills the three source arrays (index = size class: 0 for the 1x pictures, 1 and 2 for the
     2x ones) and calls resizeKnobImages before the first paint. The fader group chooses which of the
     normal and linked knobs the faders show while they are neither hovered nor dragged. */
-class TelvSliderLookAndFeel2 : public juce::LookAndFeel_V4
+class FaderLook : public juce::LookAndFeel_V4
 {
 public:
     /** Rebuilds the three knob pictures at the given logical size, in the pixels of a display at that

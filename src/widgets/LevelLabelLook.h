@@ -4,7 +4,7 @@
 
 /** Gives the level read-outs the largest font, up to 20, at which the widest level text still fits
     the label's width. */
-class TELVdBLabelLookAndFeel : public juce::LookAndFeel_V4
+class LevelLabelLook : public juce::LookAndFeel_V4
 {
 public:
     juce::Font getLabelFont (juce::Label&) override;

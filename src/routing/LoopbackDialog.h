@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routing/LoopBackConnectionPath.h"
+#include "routing/LoopbackConnectionPath.h"
 #include "widgets/DisplayScale.h"
 #include "widgets/RescaledArtwork.h"
 
@@ -12,15 +12,15 @@
     A click broadcasts the action message "loopback_update".
 
     Loopback state: 0 = hardware pair, 1 = virtual pair, -1 = none. */
-class PatchWeaveLoopbackDialog : public juce::Component,
+class LoopbackDialog : public juce::Component,
                                  public juce::ActionBroadcaster,
                                  private juce::Button::Listener
 {
 public:
     static constexpr const char* updateMessage = "loopback_update";
 
-    PatchWeaveLoopbackDialog();
-    ~PatchWeaveLoopbackDialog() override;
+    LoopbackDialog();
+    ~LoopbackDialog() override;
 
     /** 1 if the virtual pair is selected, else 0 if the hardware pair is, else -1. */
     int getLoopbackState() const;
@@ -48,8 +48,8 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
-    juce::OwnedArray<LoopBackConnectionPath> hardwarePaths;
-    juce::OwnedArray<LoopBackConnectionPath> virtualPaths;
+    juce::OwnedArray<LoopbackConnectionPath> hardwarePaths;
+    juce::OwnedArray<LoopbackConnectionPath> virtualPaths;
 
     // Positions in the 2x artwork as fractions of its size.
     juce::Point<float> relRecordingDot3, relRecordingDot4;
@@ -79,5 +79,5 @@ private:
     double pictureScale = 1.0;
     DisplayScaleWatcher scaleWatcher { *this, [this] { setButtonImages(); repaint(); } };
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PatchWeaveLoopbackDialog)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoopbackDialog)
 };

@@ -1,7 +1,7 @@
-#include "widgets/SliderStereoGroup2.h"
+#include "widgets/StereoFaderGroup.h"
 
-SliderStereoGroup2::SliderStereoGroup2 (const juce::String& name, juce::Slider* left, juce::Slider* right,
-                                        TelvSliderLookAndFeel2* look)
+StereoFaderGroup::StereoFaderGroup (const juce::String& name, juce::Slider* left, juce::Slider* right,
+                                        FaderLook* look)
     : juce::Component (name), leftSlider (left), rightSlider (right), sliderLookAndFeel (look)
 {
     addAndMakeVisible (leftSlider);
@@ -10,7 +10,7 @@ SliderStereoGroup2::SliderStereoGroup2 (const juce::String& name, juce::Slider* 
     rightSlider->addMouseListener (this, false);
 }
 
-SliderStereoGroup2::~SliderStereoGroup2()
+StereoFaderGroup::~StereoFaderGroup()
 {
     leftSlider->removeMouseListener (this);
     rightSlider->removeMouseListener (this);
@@ -18,7 +18,7 @@ SliderStereoGroup2::~SliderStereoGroup2()
     rightSlider->setLookAndFeel (nullptr);
 }
 
-void SliderStereoGroup2::setSlidersLinked (bool shouldBeLinked)
+void StereoFaderGroup::setSlidersLinked (bool shouldBeLinked)
 {
     linked = shouldBeLinked;
 
@@ -33,13 +33,13 @@ void SliderStereoGroup2::setSlidersLinked (bool shouldBeLinked)
         showKnobs (linked);
 }
 
-void SliderStereoGroup2::mouseMove (const juce::MouseEvent& e)
+void StereoFaderGroup::mouseMove (const juce::MouseEvent& e)
 {
     if (isEnabled())
         showKnobs (isInLinkArea (e));
 }
 
-void SliderStereoGroup2::mouseDown (const juce::MouseEvent& e)
+void StereoFaderGroup::mouseDown (const juce::MouseEvent& e)
 {
     groupDragActive = isInLinkArea (e);
 
@@ -50,7 +50,7 @@ void SliderStereoGroup2::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void SliderStereoGroup2::mouseDrag (const juce::MouseEvent& e)
+void StereoFaderGroup::mouseDrag (const juce::MouseEvent& e)
 {
     if (! isEnabled() || ! groupDragActive)
         return;
@@ -60,7 +60,7 @@ void SliderStereoGroup2::mouseDrag (const juce::MouseEvent& e)
     setSlidersLinked (true);
 }
 
-void SliderStereoGroup2::mouseUp (const juce::MouseEvent& e)
+void StereoFaderGroup::mouseUp (const juce::MouseEvent& e)
 {
     groupDragActive = false;
 
@@ -71,7 +71,7 @@ void SliderStereoGroup2::mouseUp (const juce::MouseEvent& e)
     }
 }
 
-void SliderStereoGroup2::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+void StereoFaderGroup::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     if (! isEnabled())
         return;
@@ -89,7 +89,7 @@ void SliderStereoGroup2::mouseWheelMove (const juce::MouseEvent& e, const juce::
     setSlidersLinked (inside);
 }
 
-void SliderStereoGroup2::resized()
+void StereoFaderGroup::resized()
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
@@ -105,14 +105,14 @@ void SliderStereoGroup2::resized()
                  rightSlider->getX() - leftBounds.getRight(), leftBounds.getHeight() };
 }
 
-bool SliderStereoGroup2::isInLinkArea (const juce::MouseEvent& e) const
+bool StereoFaderGroup::isInLinkArea (const juce::MouseEvent& e) const
 {
     // The event is tested in the coordinates of the component it was made for: a fader's own events
     // never fall inside, because each fader is exactly as wide as the gap's offset.
     return linkArea.contains (e.x, e.y);
 }
 
-void SliderStereoGroup2::showKnobs (bool asLinked)
+void StereoFaderGroup::showKnobs (bool asLinked)
 {
     sliderLookAndFeel->useLinkedKnob (asLinked);
     leftSlider->lookAndFeelChanged();

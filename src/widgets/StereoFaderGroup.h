@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/DisplayScale.h"
-#include "widgets/TelvSliderLookAndFeel2.h"
+#include "widgets/FaderLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,12 +10,12 @@
 
     The group listens to the faders' mouse events as well as its own, and tells the shared fader look
     which knob picture to show. It owns neither the faders nor the look. */
-class SliderStereoGroup2 : public juce::Component
+class StereoFaderGroup : public juce::Component
 {
 public:
-    SliderStereoGroup2 (const juce::String& name, juce::Slider* left, juce::Slider* right,
-                        TelvSliderLookAndFeel2* look);
-    ~SliderStereoGroup2() override;
+    StereoFaderGroup (const juce::String& name, juce::Slider* left, juce::Slider* right,
+                        FaderLook* look);
+    ~StereoFaderGroup() override;
 
     /** Links (both faders take the lower value) or unlinks the faders and updates the knobs. */
     void setSlidersLinked (bool shouldBeLinked);
@@ -40,7 +40,7 @@ private:
     bool linked = true;
     bool groupDragActive = false;
     juce::Rectangle<int> linkArea;
-    TelvSliderLookAndFeel2* sliderLookAndFeel;
+    FaderLook* sliderLookAndFeel;
     /** The knobs are drawn at the display's pixels: a change of its scale sizes them again. */
     DisplayScaleWatcher scaleWatcher { *this, [this] { resized(); repaint(); } };
 
@@ -50,5 +50,5 @@ private:
     static constexpr float knobWidth = 11.0f / 28.0f;
     static constexpr float knobHeight = 33.0f / 323.0f;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderStereoGroup2)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoFaderGroup)
 };

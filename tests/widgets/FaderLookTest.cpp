@@ -1,5 +1,5 @@
 #include "widgets/DesktopMouse.h"
-#include "widgets/TelvSliderLookAndFeel2.h"
+#include "widgets/FaderLook.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ struct ColouredKnobs
         return canvas;
     }
 
-    TelvSliderLookAndFeel2 look;
+    FaderLook look;
     juce::Slider slider { juce::Slider::LinearVertical, juce::Slider::NoTextBox };
 };
 
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, KnobSizeClass,
                           [] (const testing::TestParamInfo<SizeClassCase>& instance)
                           { return std::to_string (instance.param.width) + "x" + std::to_string (instance.param.height); });
 
-TEST (TelvSliderLookAndFeel2, ThumbRadiusIsHalfTheKnobRoundedUp)
+TEST (FaderLook, ThumbRadiusIsHalfTheKnobRoundedUp)
 {
     ColouredKnobs knobs;
 
@@ -103,7 +103,7 @@ TEST (TelvSliderLookAndFeel2, ThumbRadiusIsHalfTheKnobRoundedUp)
     }
 }
 
-TEST (TelvSliderLookAndFeel2, KnobIsCentredOnTheSliderPosition)
+TEST (FaderLook, KnobIsCentredOnTheSliderPosition)
 {
     ColouredKnobs knobs;
 
@@ -111,7 +111,7 @@ TEST (TelvSliderLookAndFeel2, KnobIsCentredOnTheSliderPosition)
     EXPECT_EQ (paintedArea (knobs.drawKnob (100.7f)), juce::Rectangle<int> (5, 84, 22, 33));
 }
 
-TEST (TelvSliderLookAndFeel2, KnobShowsTheChosenRestingPicture)
+TEST (FaderLook, KnobShowsTheChosenRestingPicture)
 {
     ColouredKnobs knobs;
     EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[2]);
@@ -123,13 +123,13 @@ TEST (TelvSliderLookAndFeel2, KnobShowsTheChosenRestingPicture)
     EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[2]);
 }
 
-TEST (TelvSliderLookAndFeel2, HorizontalSliderShowsNoKnob)
+TEST (FaderLook, HorizontalSliderShowsNoKnob)
 {
     ColouredKnobs knobs;
     EXPECT_TRUE (paintedArea (knobs.drawKnob (100.0f, juce::Slider::LinearHorizontal)).isEmpty());
 }
 
-TEST (TelvSliderLookAndFeel2, OnlyAnEnabledFaderUnderTheMouseIsHighlighted)
+TEST (FaderLook, OnlyAnEnabledFaderUnderTheMouseIsHighlighted)
 {
     if (! DesktopMouse::hasDisplay())
         GTEST_SKIP() << "needs a display";

@@ -1,4 +1,4 @@
-#include "routing/PatchWeaveLoopbackDialog.h"
+#include "routing/LoopbackDialog.h"
 
 #include "TelvBinaryData.h"
 #include "widgets/DisplayScale.h"
@@ -23,7 +23,7 @@ juce::Rectangle<int> pixelRectangle (juce::Rectangle<float> fraction, int width,
 }
 } // namespace
 
-PatchWeaveLoopbackDialog::PatchWeaveLoopbackDialog()
+LoopbackDialog::LoopbackDialog()
     : artOff1x (TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize),
       artOff2x (TELVBIN::loopback_off_2x_png, TELVBIN::loopback_off_2x_pngSize),
       artOn2x (TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize)
@@ -65,13 +65,13 @@ PatchWeaveLoopbackDialog::PatchWeaveLoopbackDialog()
     initConnectionPaths();
 }
 
-PatchWeaveLoopbackDialog::~PatchWeaveLoopbackDialog()
+LoopbackDialog::~LoopbackDialog()
 {
     hardwareButton.removeListener (this);
     virtualButton.removeListener (this);
 }
 
-int PatchWeaveLoopbackDialog::getLoopbackState() const
+int LoopbackDialog::getLoopbackState() const
 {
     if (virtualButton.getToggleState())
         return 1;
@@ -79,7 +79,7 @@ int PatchWeaveLoopbackDialog::getLoopbackState() const
     return hardwareButton.getToggleState() ? 0 : -1;
 }
 
-void PatchWeaveLoopbackDialog::setLoopbackState (int state)
+void LoopbackDialog::setLoopbackState (int state)
 {
     if (state == 0 || state == 1)
     {
@@ -96,7 +96,7 @@ void PatchWeaveLoopbackDialog::setLoopbackState (int state)
     repaint();
 }
 
-void PatchWeaveLoopbackDialog::setSourcesAvailable (bool available)
+void LoopbackDialog::setSourcesAvailable (bool available)
 {
     for (auto* source : { &hardwareButton, &virtualButton })
     {
@@ -107,17 +107,17 @@ void PatchWeaveLoopbackDialog::setSourcesAvailable (bool available)
     repaint();
 }
 
-void PatchWeaveLoopbackDialog::initConnectionPaths()
+void LoopbackDialog::initConnectionPaths()
 {
     if (pathsInitialised)
         return;
 
     pathsInitialised = true;
 
-    const auto add = [this] (juce::OwnedArray<LoopBackConnectionPath>& list, juce::Point<float> from,
+    const auto add = [this] (juce::OwnedArray<LoopbackConnectionPath>& list, juce::Point<float> from,
                              juce::Point<float> to)
     {
-        auto* record = list.add (new LoopBackConnectionPath());
+        auto* record = list.add (new LoopbackConnectionPath());
         record->colour = lineColour;
         record->setCurve (from, {}, to);
     };
@@ -128,17 +128,17 @@ void PatchWeaveLoopbackDialog::initConnectionPaths()
     add (virtualPaths, virtualDot4, recordingDot4);
 }
 
-juce::Rectangle<int> PatchWeaveLoopbackDialog::getSmallArtworkSize() const
+juce::Rectangle<int> LoopbackDialog::getSmallArtworkSize() const
 {
     return artOff1x.size();
 }
 
-juce::Rectangle<int> PatchWeaveLoopbackDialog::getLargeArtworkSize() const
+juce::Rectangle<int> LoopbackDialog::getLargeArtworkSize() const
 {
     return artOff2x.size();
 }
 
-juce::Image PatchWeaveLoopbackDialog::unlitPicture()
+juce::Image LoopbackDialog::unlitPicture()
 {
     if (getWidth() <= 0 || getHeight() <= 0)
         return {};
@@ -150,7 +150,7 @@ juce::Image PatchWeaveLoopbackDialog::unlitPicture()
     return (useLargeArtwork ? artOff2x : artOff1x).rescaledTo (pixels.x, pixels.y);
 }
 
-void PatchWeaveLoopbackDialog::paint (juce::Graphics& g)
+void LoopbackDialog::paint (juce::Graphics& g)
 {
     const auto picture = unlitPicture();
 
@@ -159,7 +159,7 @@ void PatchWeaveLoopbackDialog::paint (juce::Graphics& g)
                                                                        (float) getHeight() / (float) picture.getHeight()));
 }
 
-void PatchWeaveLoopbackDialog::paintOverChildren (juce::Graphics& g)
+void LoopbackDialog::paintOverChildren (juce::Graphics& g)
 {
     const auto hardwareOn = hardwareButton.getToggleState();
 
@@ -181,7 +181,7 @@ void PatchWeaveLoopbackDialog::paintOverChildren (juce::Graphics& g)
     }
 }
 
-void PatchWeaveLoopbackDialog::resized()
+void LoopbackDialog::resized()
 {
     const auto w = getWidth();
     const auto h = getHeight();
@@ -214,7 +214,7 @@ void PatchWeaveLoopbackDialog::resized()
     setButtonImages();
 }
 
-void PatchWeaveLoopbackDialog::buttonClicked (juce::Button* button)
+void LoopbackDialog::buttonClicked (juce::Button* button)
 {
     hardwareButton.setToggleState (false, juce::dontSendNotification);
     virtualButton.setToggleState (false, juce::dontSendNotification);
@@ -223,7 +223,7 @@ void PatchWeaveLoopbackDialog::buttonClicked (juce::Button* button)
     sendActionMessage (updateMessage);
 }
 
-void PatchWeaveLoopbackDialog::setButtonImages()
+void LoopbackDialog::setButtonImages()
 {
     pictureScale = displayScale::of (*this);
     const auto pixels = displayScale::inPixels (juce::Point<int> (getWidth(), getHeight()), pictureScale);

@@ -1,5 +1,5 @@
 #include "TelvBinaryData.h"
-#include "routing/PatchWeaveLoopbackDialog.h"
+#include "routing/LoopbackDialog.h"
 #include "support/PixelDifference.h"
 #include "widgets/DesktopMouse.h"
 
@@ -24,7 +24,7 @@ class LoopbackGeometry : public testing::TestWithParam<GeometryCase>
 TEST_P (LoopbackGeometry, PlacesDotsButtonsAndCurvesInWholePixels)
 {
     const auto& c = GetParam();
-    PatchWeaveLoopbackDialog dialog;
+    LoopbackDialog dialog;
     dialog.setSize (c.width, c.height);
 
     EXPECT_EQ (dialog.recordingDot3, c.recording3);
@@ -81,9 +81,9 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-TEST (PatchWeaveLoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209Pixels)
+TEST (LoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209Pixels)
 {
-    PatchWeaveLoopbackDialog dialog;
+    LoopbackDialog dialog;
 
     for (auto [width, height, large] : { std::tuple { 209, 223, false }, std::tuple { 210, 224, true } })
     {
@@ -119,9 +119,9 @@ struct BroadcastCounter : juce::ActionListener
     int count = 0;
 };
 
-TEST (PatchWeaveLoopbackDialog, SettingTheStateBroadcastsOnlyRealChanges)
+TEST (LoopbackDialog, SettingTheStateBroadcastsOnlyRealChanges)
 {
-    PatchWeaveLoopbackDialog dialog;
+    LoopbackDialog dialog;
     BroadcastCounter counter;
     dialog.addActionListener (&counter);
     EXPECT_EQ (dialog.getLoopbackState(), -1);
@@ -143,9 +143,9 @@ TEST (PatchWeaveLoopbackDialog, SettingTheStateBroadcastsOnlyRealChanges)
     dialog.removeActionListener (&counter);
 }
 
-TEST (PatchWeaveLoopbackDialog, DrawsTheSelectedPairsCurvesOnly)
+TEST (LoopbackDialog, DrawsTheSelectedPairsCurvesOnly)
 {
-    PatchWeaveLoopbackDialog dialog;
+    LoopbackDialog dialog;
     const auto green = juce::Colour (0xff008000);
     const auto pixelAt = [&dialog] (Point p) { return dialog.createComponentSnapshot (dialog.getLocalBounds()).getPixelAt ((int) p.x, (int) p.y); };
 
@@ -163,12 +163,12 @@ TEST (PatchWeaveLoopbackDialog, DrawsTheSelectedPairsCurvesOnly)
     EXPECT_NE (pixelAt (dialog.recordingDot3), green);
 }
 
-TEST (PatchWeaveLoopbackDialog, ClickingAButtonSelectsItsPairAndAlwaysBroadcasts)
+TEST (LoopbackDialog, ClickingAButtonSelectsItsPairAndAlwaysBroadcasts)
 {
     if (! DesktopMouse::hasDisplay())
         GTEST_SKIP() << "needs a display";
 
-    PatchWeaveLoopbackDialog dialog;
+    LoopbackDialog dialog;
     dialog.setTopLeftPosition (40, 40);
     dialog.addToDesktop (0);
     dialog.setVisible (true);

@@ -1,6 +1,6 @@
-#include "routing/LoopBackConnectionPath.h"
+#include "routing/LoopbackConnectionPath.h"
 
-void LoopBackConnectionPath::setCurve (juce::Point<float> newStart, juce::Point<float> control,
+void LoopbackConnectionPath::setCurve (juce::Point<float> newStart, juce::Point<float> control,
                                        juce::Point<float> newEnd)
 {
     start = newStart;

@@ -1,6 +1,6 @@
-#include "widgets/TELVdBLabelLookAndFeel.h"
+#include "widgets/LevelLabelLook.h"
 
-juce::Font TELVdBLabelLookAndFeel::getLabelFont (juce::Label& label)
+juce::Font LevelLabelLook::getLabelFont (juce::Label& label)
 {
     // Font measuring needs the message thread's lock; a thread that cannot get it (because it is being
     // told to exit) keeps the last measured font.
