@@ -1,5 +1,7 @@
 #include "panel/UnreadableSettings.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <gtest/gtest.h>
 
 namespace
