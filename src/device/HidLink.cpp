@@ -1,5 +1,8 @@
 #include "device/HidLink.h"
 
+#include <algorithm>
+#include <array>
+
 HidLink::HidLink (platform::HidDevices& hidDevices, platform::HidNode nodeToUse, StatusCallback statusArrived)
     : devices (hidDevices), node (std::move (nodeToUse)), onStatus (std::move (statusArrived))
 {
@@ -22,6 +25,13 @@ platform::HidOpenResult HidLink::open()
 
 void HidLink::send (const ControlReport::Bytes& report)
 {
-    if (connection != nullptr && ! connection->send (report.data(), report.size()))
+    if (connection == nullptr)
+        return;
+
+    // The interface numbers no reports: on the wire each one goes with report id 0 first.
+    std::array<std::uint8_t, ControlReport::length + 1> travelling {};
+    std::copy (report.begin(), report.end(), travelling.begin() + 1);
+
+    if (! connection->send (travelling.data(), travelling.size()))
         connection.reset();
 }

@@ -39,21 +39,19 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
       smallArtworkOn (TELVBIN::panel_on_1x_png, TELVBIN::panel_on_1x_pngSize),
       largeArtworkOff (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize),
       largeArtworkOn (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize),
-      system (systemToUse),
-      disconnectedAudio (systemToUse.audio(), {})
+      system (systemToUse)
 {
     properties.setStorageParameters (panelSettingsOptions());
     setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
+    controller = std::make_unique<PanelController> (state, *this, timers, userSettings());
     settingsSaver = std::make_unique<PanelSettingsSaver> (userSettings(), panelSettingsSaveDelayMs,
-                                                          [this] (const juce::String& problem) { showSettingsProblem (problem); });
+                                                          [this] (const juce::String& problem) { controller->settingsProblem (problem); });
 
     if (applicationCommandManager == nullptr)
         applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
 
     addKeyListener (applicationCommandManager->getKeyMappings());
     setApplicationCommandManagerToWatch (applicationCommandManager.get());
-
-    volumeChangePending = false;
 
     // There is no global menu bar on Linux: the menus live in a strip at the top of the panel, and
     // every picture and control sits below it.
@@ -65,7 +63,10 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
     buttonImageOrigin = { 0, menuBarHeight };
 
     loopbackDialog = std::make_unique<PatchWeaveLoopbackDialog>();
-    loopbackDialog->addActionListener (this);
+    // Its buttons' clicks, not its update message, which comes a moment later: the choice is in the
+    // state before anything else can show the state from before it.
+    for (auto* source : { &loopbackDialog->hardwareButton, &loopbackDialog->virtualButton })
+        source->addListener (this);
     loopbackConstrainer = std::make_unique<BorderBoundsConstrainer>();
     loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog, *loopbackConstrainer);
 
@@ -84,18 +85,13 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
         button->setEnabled (true);
     }
 
-    lineButton->setToggleState (true, juce::dontSendNotification);
-
     muteButton->setClickingTogglesState (true);
     addAndMakeVisible (*muteButton);
     muteButton->addListener (this);
-    muteButton->setEnabled (true);
-    muteButton->setToggleState (false, juce::dontSendNotification);
 
     addAndMakeVisible (*phantomButton);
     phantomButton->addListener (this);
     phantomButton->setEnabled (true);
-    phantomButton->setToggleState (false, juce::dontSendNotification);
     phantomButton->setTriggeredOnMouseDown (true);
     phantomButton->setClickingTogglesState (true);
 
@@ -121,7 +117,7 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
         slider->setName (name);
         slider->setSliderStyle (juce::Slider::LinearVertical);
         slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider->setRange (-45.0, 0.0, 3.0);
+        slider->setNormalisableRange (PanelState::faderRange());
         addAndMakeVisible (*slider);
         slider->setEnabled (true);
         slider->setLookAndFeel (&sliderLook);
@@ -145,11 +141,9 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
         label->setColour (juce::Label::textColourId, readOutColour);
 
     sampleRateLabel->setJustificationType (juce::Justification::centred);
-    initSampleRateLabel ({});
 
     for (auto* label : { levelLabelLeft.get(), levelLabelRight.get() })
     {
-        label->setText ({}, juce::dontSendNotification);
         label->setLookAndFeel (&levelLabelLook);
         label->setJustificationType (juce::Justification::centred);
     }
@@ -157,13 +151,16 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
     accessNote.setText ("The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
                         "(see the README), then plug the Ostrel in again.");
     addChildComponent (accessNote);
-    enabledButtons (false);
+    aboutDialogWindow->setVisible (false);
+    showState();
     watchInterface();
     resized();
 }
 
 MainComponent::~MainComponent()
 {
+    settingsSaver.reset();
+
     if (applicationCommandManager == nullptr)
         applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
 
@@ -183,61 +180,4 @@ MainComponent::~MainComponent()
 
     setApplicationCommandManagerToWatch (nullptr);
     applicationCommandManager.reset();
-}
-
-void MainComponent::startPanelTimer (int timerId, int intervalMilliseconds)
-{
-    timerDeadlines.start (timerId, intervalMilliseconds, [this, timerId] (int milliseconds) { startTimer (timerId, milliseconds); });
-}
-
-void MainComponent::timerCallback (int timerId)
-{
-    if (timerDeadlines.rearmIfEarly (timerId, [this, timerId] (int milliseconds) { startTimer (timerId, milliseconds); }))
-        return;
-
-    // The end of a mute's settling must come before a host refresh due after it, or the refresh is lost.
-    for (const auto earlier : timerDeadlines.passedBefore (timerId))
-        if (isTimerRunning (earlier))
-            handlePanelTimer (earlier);
-
-    handlePanelTimer (timerId);
-}
-
-void MainComponent::handlePanelTimer (int timerId)
-{
-    switch (timerId)
-    {
-        case volumeSettleTimer:
-            stopTimer (timerId);
-            volumeChangePending = false;
-            break;
-
-        case deviceStatusTimer:
-            stopTimer (timerId);
-            applyDeviceStatus();
-            break;
-
-        case sendControlTimer:
-            stopTimer (timerId);
-            sendHIDChange();
-            startPanelTimer (statusRequestTimer, 50);
-            break;
-
-        case restoreSettingsTimer:
-            restoreSettings();
-            break;
-
-        case statusRequestTimer:
-            stopTimer (timerId);
-            sendStatusRequest();
-            break;
-
-        case audioRefreshTimer:
-            stopTimer (timerId);
-            updateConfiguration();
-            break;
-
-        default:
-            break;
-    }
 }

@@ -7,13 +7,15 @@
 
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/DisplayScale.h"
-#include "device/DeviceState.h"
+#include "device/InputSource.h"
 #include "interface/InterfaceAudio.h"
+#include "panel/PanelController.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelNote.h"
+#include "panel/PanelOutputs.h"
 #include "panel/PanelSettingsSaver.h"
-#include "panel/PanelTimers.h"
-#include "panel/TimerDeadlines.h"
+#include "panel/PanelState.h"
+#include "panel/PanelTimerRunner.h"
 #include "routing/PatchWeaveLoopbackDialog.h"
 #include "widgets/AboutWindow.h"
 #include "widgets/RescaledArtwork.h"
@@ -24,7 +26,6 @@
 class HidLink;
 class InterfacePresence;
 class InterfaceSession;
-struct StatusReport;
 
 namespace platform
 {
@@ -33,15 +34,15 @@ struct HidNode;
 } // namespace platform
 
 /** The control panel: a picture of the device's front with live controls on it. It owns every
-    control, both dialogs with their windows, the settings store, the watch on the interface's
-    presence and, while the interface is connected, its session. */
+    control, both dialogs with their windows, the settings store, the panel's state and controller, the
+    watch on the interface's presence and, while the interface is connected, its session. The widgets show the state; what the user does with
+    them goes to the controller, which writes through this panel's outputs. */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener,
                       public juce::MenuBarModel,
                       public juce::ChangeBroadcaster,
-                      public juce::ActionListener,
-                      public juce::MultiTimer,
-                      public juce::Slider::Listener
+                      public juce::Slider::Listener,
+                      public PanelOutputs
 {
 public:
     /** Talks to the interface through the given system, which outlives the panel. */
@@ -52,27 +53,13 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
-    void timerCallback (int timerId) override;
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int menuIndex, const juce::String& menuName) override;
     void menuBarActivated (bool) override {}
     void sliderValueChanged (juce::Slider*) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
-    void actionListenerCallback (const juce::String& message) override;
-
-    /** Starts a one-shot panel timer that never fires before its interval has passed, even where
-        the framework's first callback comes early. Thread-safe. */
-    void startPanelTimer (int timerId, int intervalMilliseconds);
-
-    // Controller
-    void setLevelLabels();
-    void initSampleRateLabel (const juce::String& kiloHertz);
-    void unselectInputButtons (juce::Button* selected);
-    void enabledButtons (bool ignored);
-    void getInputSelect (int& code) const;
 
     // Settings
-    void savePanelSettings();
     void savedWindowPosition (const juce::String& windowState);
     /** The main window's placement as savedWindowPosition stored it; empty when there is none. */
     juce::String storedWindowPosition();
@@ -87,13 +74,14 @@ public:
     juce::Image unlitPicture();
 
     // Device
-    /** The connected interface's host audio devices; without one, reads give nothing and writes do nothing. */
-    InterfaceAudio& hostAudio();
     /** The connected interface's HID link; nullptr while there is none. */
     HidLink* hidLink() const;
-    void sendHIDChange();
-    void sendStatusRequest();
-    void updateConfiguration();
+    void sendSettingsReport (int inputSource, int phantomPower, int loopback) override;
+    void sendStatusRequest() override;
+    void setOutputVolume (std::size_t channel, float decibels) override;
+    void setOutputMute (bool muted) override;
+    void setSampleRate (double hertz) override;
+    HostAudioReading readHostAudio() const override;
 
     /** The number text of the panel's read-outs: at most six significant digits, no trailing zeros. */
     static juce::String formatNumber (double value);
@@ -103,7 +91,7 @@ public:
     juce::ApplicationProperties properties;
     /** Shown while the settings cannot be saved. */
     PanelNote settingsNote { PanelNote::Place::top };
-    /** Declared after the note it shows problems on, so it is destroyed (saving a last time) first. */
+    /** Destroyed (saving a last time) first, while everything that shows its problems is there. */
     std::unique_ptr<PanelSettingsSaver> settingsSaver;
     std::unique_ptr<juce::ImageButton> muteButton;
     std::unique_ptr<juce::ImageButton> lineButton;
@@ -126,18 +114,22 @@ public:
     std::unique_ptr<InterfaceSession> session;
     /** Shown while the interface is there but this user may not open it. */
     PanelNote accessNote { PanelNote::Place::bottom };
-    MixerState myMixer;
+    PanelState state { [this] { showState(); } };
+    PanelTimerRunner timers { [this] (PanelTimer timer) { controller->timerFired (timer); } };
+    std::unique_ptr<PanelController> controller;
+    /** The settings problem the note says. */
+    juce::String shownSettingsProblem;
     int menuBarHeight = 0;
     TelvSliderLookAndFeel2 sliderLook;
     juce::Point<int> buttonImageOrigin;
-    bool volumeChangePending = false;
     double defaultPanelWidth = 0;
     double defaultPanelHeight = 0;
     std::unique_ptr<BorderBoundsConstrainer> aboutConstrainer;
     std::unique_ptr<BorderBoundsConstrainer> loopbackConstrainer;
 
 private:
-    void handlePanelTimer (int timerId);
+    /** Puts the state into the widgets. */
+    void showState();
     /** LINE, MIC, HI-Z, MIC/HI-Z: indexed by their input code. */
     std::array<juce::ImageButton*, 4> inputButtons() const;
     void placeControls (int width, int contentHeight);
@@ -145,24 +137,15 @@ private:
     void displayScaleChanged();
     /** The unlit or the lit artwork that serves the current picture size in the display's pixels. */
     RescaledArtwork& artworkForPicture (bool lit);
-    void handleInputClick (juce::Button* clicked);
-    void handlePhantomClick();
-    void handleMuteClick();
-    void applyDeviceStatus();
-    void restoreSettings();
-    /** Shows why the settings cannot be saved, or hides the note when the problem is empty. */
-    void showSettingsProblem (const juce::String& problem);
+    void watchInterface();
     void handleDeviceArrived (InterfaceAudioDevices, const std::optional<platform::HidNode>&);
     void handleDeviceRemoved();
     void handleHidNodeFound (const platform::HidNode&);
     void handleHostAudioChange (platform::AudioDeviceId, platform::AudioChange);
-    /** Talks to the interface's HID node once it is known: a status request 100 ms after it opens. */
+    /** Talks to the interface's HID node once it is known. */
     void connectHidInterface();
-    void watchInterface();
     /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
     bool openHidInterface();
-    /** A status report the interface sent: shown 100 ms after the last of a burst. */
-    void takeDeviceStatus (const StatusReport&);
 
     RescaledArtwork smallArtworkOff;
     RescaledArtwork smallArtworkOn;
@@ -174,16 +157,9 @@ private:
     double pictureScale = 1.0;
     DisplayScaleWatcher scaleWatcher { *this, [this] { displayScaleChanged(); } };
 
-    TimerDeadlines timerDeadlines;
-
     platform::Platform& system;
-    InterfaceAudio disconnectedAudio;
     /** Declared last: it goes first, so nothing it tells reaches a panel being taken apart. */
     std::unique_ptr<InterfacePresence> presence;
-
-    /** True until the first restore and from each DeviceArrived until its restore: the controls then
-        show no chosen selection, and a save in that interval keeps what the file already holds. */
-    bool restorePending = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -20,11 +20,6 @@ void MainComponent::watchInterface()
     system.power().setWakeCallback ([this] { sendStatusRequest(); });
 }
 
-InterfaceAudio& MainComponent::hostAudio()
-{
-    return session != nullptr ? session->audio() : disconnectedAudio;
-}
-
 HidLink* MainComponent::hidLink() const
 {
     return session != nullptr ? session->hid() : nullptr;
@@ -33,43 +28,21 @@ HidLink* MainComponent::hidLink() const
 void MainComponent::handleHostAudioChange (platform::AudioDeviceId device, platform::AudioChange change)
 {
     if (session != nullptr && session->audio().changed (device, change))
-        startPanelTimer (audioRefreshTimer, 50);
-}
-
-void MainComponent::handleDeviceRemoved()
-{
-    savePanelSettings();
-
-    // A restore or a host refresh still pending from before would bring the connected look (or a
-    // rate of 0 kHz) back with no interface there.
-    stopTimer (restoreSettingsTimer);
-    stopTimer (audioRefreshTimer);
-    enabledButtons (false);
-    session.reset();
-    accessNote.setVisible (false);
-
-    if (loopbackDialog != nullptr)
-        loopbackDialog->setSourcesAvailable (false);
+        controller->hostAudioChanged();
 }
 
 void MainComponent::handleDeviceArrived (InterfaceAudioDevices devices, const std::optional<platform::HidNode>& node)
 {
-    session = std::make_unique<InterfaceSession> (system, devices, node, [this] (const StatusReport& status) { takeDeviceStatus (status); });
-    restorePending = true;
-
-    for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
-        button->setVisible (false);
-
+    session = std::make_unique<InterfaceSession> (system, devices, node, [this] (const StatusReport& status) { controller->statusReported (status); });
     connectHidInterface();
-    setLevelLabels();
-    muteButton->setToggleState (hostAudio().outputMute().value_or (false), juce::dontSendNotification);
+    controller->interfaceArrived();
+}
 
-    for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() })
-        button->setToggleState (false, juce::dontSendNotification);
-
-    startPanelTimer (restoreSettingsTimer, 2800);
-    initSampleRateLabel (formatNumber (hostAudio().sampleRate() / 1000.0));
-    repaint();
+void MainComponent::handleDeviceRemoved()
+{
+    aboutDialogWindow->setVisible (false);
+    controller->interfaceRemoved();
+    session.reset();
 }
 
 void MainComponent::handleHidNodeFound (const platform::HidNode& node)
@@ -84,25 +57,22 @@ void MainComponent::handleHidNodeFound (const platform::HidNode& node)
 void MainComponent::connectHidInterface()
 {
     if (hidLink() != nullptr && openHidInterface())
-        startPanelTimer (statusRequestTimer, 100);
+        controller->linkOpened();
 }
 
-void MainComponent::sendHIDChange()
+void MainComponent::sendSettingsReport (int inputSource, int phantomPower, int loopback)
 {
     // Opening again before every report is how a node that failed a write is taken up again.
     if (hidLink() == nullptr || ! openHidInterface())
         return;
 
-    int inputSource = 0;
-    getInputSelect (inputSource);
-    const int phantomPower = phantomButton->getToggleState() ? 1 : 0;
-    hidLink()->send (ControlReport::settings (inputSource, phantomPower, loopbackDialog->getLoopbackState()));
+    hidLink()->send (ControlReport::settings (inputSource, phantomPower, loopback));
 }
 
 bool MainComponent::openHidInterface()
 {
     const auto result = hidLink()->open();
-    accessNote.setVisible (result == platform::HidOpenResult::noAccess);
+    controller->linkAccess (result == platform::HidOpenResult::noAccess);
     return result == platform::HidOpenResult::opened;
 }
 
@@ -112,32 +82,35 @@ void MainComponent::sendStatusRequest()
         link->send (ControlReport::statusRequest());
 }
 
-void MainComponent::takeDeviceStatus (const StatusReport& status)
+void MainComponent::setOutputVolume (std::size_t channel, float decibels)
 {
-    myMixer.InputSeletion = status.inputSource;
-    myMixer.PhantomPower = status.phantomPower;
-    myMixer.I2CSetting = status.loopback;
-    startPanelTimer (deviceStatusTimer, 100);
+    if (session != nullptr)
+        session->audio().setOutputVolume (channel, decibels);
 }
 
-void MainComponent::updateConfiguration()
+void MainComponent::setOutputMute (bool muted)
 {
-    // Without the interface's audio devices there is nothing to show: the panel keeps its disconnected look.
-    if (volumeChangePending || session == nullptr)
-        return;
+    if (session != nullptr)
+        session->audio().setOutputMute (muted);
+}
 
-    // What the host holds is only shown: the faders take it to their scale and step, the read-outs say
-    // what the faders show, and nothing goes back. Writing the fader's rounding back would overwrite
-    // every volume the desktop's mixer sets (0 % would become an audible -45 dB).
-    // A channel the host cannot tell leaves its fader where it is.
-    auto& audio = hostAudio();
-    if (const auto left = audio.outputVolume (0))
-        sliderOutLeft->setValue (*left, juce::dontSendNotification);
-    if (const auto right = audio.outputVolume (1))
-        sliderOutRight->setValue (*right, juce::dontSendNotification);
-    setLevelLabels();
-    initSampleRateLabel (formatNumber (audio.sampleRate() / 1000.0));
+void MainComponent::setSampleRate (double hertz)
+{
+    if (session != nullptr)
+        session->audio().setSampleRate (hertz);
+}
 
-    if (const auto muted = audio.outputMute())
-        muteButton->setToggleState (*muted, juce::dontSendNotification);
+HostAudioReading MainComponent::readHostAudio() const
+{
+    HostAudioReading reading;
+    if (session == nullptr)
+        return reading;
+
+    auto& audio = session->audio();
+    reading.present = true;
+    reading.sampleRate = audio.sampleRate();
+    reading.volumes[0] = audio.outputVolume (0);
+    reading.volumes[1] = audio.outputVolume (1);
+    reading.muted = audio.outputMute();
+    return reading;
 }

@@ -49,7 +49,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
             menu.addItem (factoryDefaultsItem, "Factory Defaults");
             menu.addSeparator();
 
-            const double rate = hostAudio().sampleRate();
+            const double rate = readHostAudio().sampleRate;
             juce::PopupMenu rates;
 
             for (int i = 0; i < (int) std::size (menuSampleRates); ++i)
@@ -62,7 +62,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int menuIndex, const juce::Strin
         case 2:
         {
             const bool enabled = isEnabled();
-            const bool ticked = loopbackDialog == nullptr || loopbackDialog->getLoopbackState() != 1;
+            const bool ticked = state.values().loopback != 1;
             menu.addItem (loopbackItem, "Loopback", enabled, ticked);
             menu.addItem (loopbackResetItem, "Reset", enabled, false);
             break;
@@ -102,16 +102,12 @@ void MainComponent::menuItemSelected (int menuItemID, int)
             break;
 
         case loopbackItem:
-            if (loopbackDialog != nullptr)
-            {
-                loopbackDialog->setLoopbackState (myMixer.I2CSetting.load());
-                showPatchWEAVEDialog (*this, *loopbackDialogWindow, 0);
-            }
+            controller->loopbackFromDevice();
+            showPatchWEAVEDialog (*this, *loopbackDialogWindow, 0);
             break;
 
         case loopbackResetItem:
-            if (loopbackDialog != nullptr)
-                loopbackDialog->setLoopbackState (1);
+            controller->loopbackReset();
             break;
 
         case aboutItem:
@@ -121,8 +117,7 @@ void MainComponent::menuItemSelected (int menuItemID, int)
         default:
             if (menuItemID >= firstSampleRateItem && menuItemID < firstSampleRateItem + (int) std::size (menuSampleRates))
             {
-                hostAudio().setSampleRate (menuSampleRates[menuItemID - firstSampleRateItem]);
-                initSampleRateLabel (formatNumber (hostAudio().sampleRate() / 1000.0));
+                controller->sampleRateChosen (menuSampleRates[menuItemID - firstSampleRateItem]);
             }
             break;
     }

@@ -10,3 +10,14 @@ enum PanelTimer : int
     statusRequestTimer = 4102,
     audioRefreshTimer = 4103
 };
+
+/** Starts and stops the panel's one-shots; one that fires is stopped before it is told. */
+class PanelTimers
+{
+public:
+    virtual ~PanelTimers() = default;
+
+    /** (Re)starts the timer: it fires once, no earlier than the interval from now. */
+    virtual void start (PanelTimer, int intervalMilliseconds) = 0;
+    virtual void stop (PanelTimer) = 0;
+};

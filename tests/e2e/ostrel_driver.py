@@ -250,14 +250,15 @@ def wait_for_event(session, accept, start=0, timeout=5.0, what="a log line"):
 
 
 def log_origin(session, samples=5):
-    """time.monotonic() of the log's zero: the latest (write time - logged time) over a few 'wake'
-    commands, which the simulator logs as soon as it handles them (within a millisecond or two)."""
+    """time.monotonic() of the log's zero: the latest (write time - logged time) over a few 'mark'
+    commands, which the simulator logs as soon as it handles them (within a millisecond or two) and
+    which change nothing else."""
     best = None
     for _ in range(samples):
         start = len(session.log_events())
         written = time.monotonic()
-        session.command("wake")
-        _, (ms, _, _) = wait_for_event(session, lambda e: e[1] == "wake", start, what="the wake line")
+        session.command("mark")
+        _, (ms, _, _) = wait_for_event(session, lambda e: e[1] == "mark", start, what="the mark line")
         estimate = written - ms / 1000.0
         best = estimate if best is None else max(best, estimate)
         time.sleep(0.02)

@@ -62,11 +62,14 @@ TEST_F (PluggedPanelTest, TheArrivalAsksForTheStatusAndShowsTheHostsRate)
 TEST_F (PluggedPanelTest, AControlReportCarriesThePanelsSelection)
 {
     auto& p = connectedPanel();
-    p.unselectInputButtons (p.micButton.get());
-    p.phantomButton->setToggleState (true, juce::dontSendNotification);
-    p.loopbackDialog->virtualButton.setToggleState (true, juce::dontSendNotification);
+    p.state.change ([] (PanelValues& v)
+                    {
+                        v.input = inputMic;
+                        v.phantomPower = true;
+                        v.loopback = 1;
+                    });
 
-    p.sendHIDChange();
+    p.controller->timerFired (sendControlTimer);
 
     ASSERT_FALSE (simulator().receivedOutputReports().empty());
     EXPECT_EQ (simulator().receivedOutputReports().back(), report ({ 0x11, 0x50, 0x01, 0x01, 0x01 }));
@@ -107,11 +110,24 @@ TEST_F (UnpluggedPanelTest, WithoutAConnectionNothingIsSent)
     auto& p = panel();
     runFor (50);
 
-    p.sendHIDChange();
+    p.sendSettingsReport (inputMic, 1, 1);
     p.sendStatusRequest();
 
     EXPECT_EQ (p.hidLink(), nullptr);
     EXPECT_TRUE (simulator().receivedOutputReports().empty());
+}
+
+TEST_F (UnpluggedPanelTest, TheLoopbackSourcesShowOnlyFromTheRestoreOn)
+{
+    auto& p = panel();
+    runFor (50);
+    EXPECT_FALSE (p.loopbackDialog->hardwareButton.isVisible());
+    EXPECT_FALSE (p.loopbackDialog->virtualButton.isEnabled());
+
+    simulator().plug();
+    ASSERT_TRUE (waitForRestore());
+    EXPECT_TRUE (p.loopbackDialog->hardwareButton.isVisible());
+    EXPECT_TRUE (p.loopbackDialog->virtualButton.isEnabled());
 }
 
 TEST_F (UnpluggedPanelTest, AfterThePanelIsGoneNothingReachesIt)

@@ -1,284 +1,359 @@
-#include "support/SimulatedPanelFixture.h"
+#include "device/InputSource.h"
+#include "panel/PanelController.h"
+#include "panel/StoredPanelSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
-using ButtonSlot = std::unique_ptr<juce::ImageButton> MainComponent::*;
-
-/** Notes that a click has reached a button's listeners. */
-struct ClickSeen : juce::Button::Listener
+/** Notes every write with the moment it happened; the host takes what is written. */
+struct RecordingOutputs : PanelOutputs
 {
-    void buttonClicked (juce::Button*) override { seen = true; }
-    bool seen = false;
+    void sendSettingsReport (int input, int phantom, int loopback) override
+    {
+        note ("settings " + std::to_string (input) + " " + std::to_string (phantom) + " " + std::to_string (loopback));
+    }
+
+    void sendStatusRequest() override { note ("status request"); }
+
+    void setOutputVolume (std::size_t channel, float decibels) override
+    {
+        std::ostringstream text;
+        text << "volume " << channel << " " << decibels;
+        note (text.str());
+        host.volumes[channel] = decibels;
+    }
+
+    void setOutputMute (bool muted) override
+    {
+        note (muted ? "mute 1" : "mute 0");
+        host.muted = muted;
+    }
+
+    void setSampleRate (double hertz) override
+    {
+        note ("rate " + std::to_string ((int) hertz));
+        host.sampleRate = hertz;
+    }
+
+    HostAudioReading readHostAudio() const override { return host; }
+
+    void note (const std::string& write) { writes.push_back (std::to_string ((int) *now) + " " + write); }
+
+    const double* now = nullptr;
+    HostAudioReading host { true, 48000.0, { -12.0f, -12.0f }, false };
+    std::vector<std::string> writes;
 };
 
-class PanelControllerTest : public SimulatedPanelFixture
+/** The panel's timers on a clock the test moves. */
+struct ManualTimers : PanelTimers
+{
+    void start (PanelTimer timer, int intervalMilliseconds) override { deadlines[timer] = now + intervalMilliseconds; }
+    void stop (PanelTimer timer) override { deadlines.erase (timer); }
+
+    double now = 0;
+    std::map<PanelTimer, double> deadlines;
+};
+
+class PanelControllerTest : public testing::Test
 {
 protected:
-    PanelControllerTest() : SimulatedPanelFixture (true) {}
+    PanelControllerTest() { outputs.now = &timers.now; }
 
-    /** Clicks as the user would and returns once the click has been handled, with the moment just
-        before it: whatever the click starts, starts no earlier. */
-    double click (juce::Button& button)
+    /** Moves the clock on by the given time, firing each timer at its deadline. */
+    void advance (double milliseconds)
     {
-        ClickSeen seen;
-        button.addListener (&seen);
-        const auto clickedAt = now();
-        button.triggerClick();
-        EXPECT_TRUE (runUntil ([&] { return seen.seen; }, 1000));
-        button.removeListener (&seen);
-        return clickedAt;
+        const auto until = timers.now + milliseconds;
+
+        for (;;)
+        {
+            auto next = timers.deadlines.end();
+
+            for (auto t = timers.deadlines.begin(); t != timers.deadlines.end(); ++t)
+                if (t->second <= until && (next == timers.deadlines.end() || t->second < next->second))
+                    next = t;
+
+            if (next == timers.deadlines.end())
+                break;
+
+            const auto timer = next->first;
+            timers.now = next->second;
+            timers.deadlines.erase (next);
+            controller.timerFired (timer);
+        }
+
+        timers.now = until;
     }
 
-    std::vector<std::string> audioWritesSince (std::size_t mark, const std::string& selector)
+    /** The interface arrived with the host at -12 dB, unmuted, at 48 kHz and the panel's settings
+        restored from an empty file; nothing is pending or noted. */
+    void restored()
     {
-        const auto events = simulator().logEvents();
-        const auto prefix = "audio-set " + std::to_string (simulator().audioService().ostrelDevice()) + " " + selector;
-        std::vector<std::string> writes;
-
-        for (auto i = mark; i < events.size(); ++i)
-            if (events[i].rfind (prefix, 0) == 0)
-                writes.push_back (events[i]);
-
-        return writes;
+        settings.clear();
+        outputs.host = RecordingOutputs().host;
+        controller.interfaceArrived();
+        controller.linkOpened();
+        advance (5000);
+        outputs.writes.clear();
+        timers.now = 0;
     }
 
-    std::string audioWrite (const std::string& rest)
+    std::string saved() const
     {
-        return "audio-set " + std::to_string (simulator().audioService().ostrelDevice()) + " " + rest;
+        if (! settings.containsKey (settingsKey::inputSelect))
+            return "nothing";
+
+        return (settings.getValue (settingsKey::inputSelect) + " " + settings.getValue (settingsKey::phantomPower) + " "
+                + settings.getValue (settingsKey::inputLoop))
+            .toStdString();
     }
+
+    const PanelValues& shown() const { return state.values(); }
+
+    PanelState state { nullptr };
+    RecordingOutputs outputs;
+    ManualTimers timers;
+    juce::PropertySet settings;
+    PanelController controller { state, outputs, timers, settings };
 };
 
-TEST_F (PanelControllerTest, ABurstOfInputClicksSendsOneReportAfterTheLastAndOneStatusRequestAfterThat)
-{
-    auto& p = restoredPanel();
-    double lastClick = 0;
+using Writes = std::vector<std::string>;
 
-    for (auto* button : { p.micButton.get(), p.hizButton.get(), p.micHizButton.get() })
-    {
-        if (lastClick > 0)
-            runUntil ([&] { return now() >= lastClick + 50.0; }, 100);
-
-        lastClick = click (*button);
-    }
-
-    runNoting (400);
-
-    const auto sent = controlReports();
-    ASSERT_EQ (sent.size(), 1u);
-    EXPECT_EQ (sent[0].bytes, controlBytes (3, 0, 1));
-    EXPECT_GE (sent[0].atMilliseconds - lastClick, 100.0);
-    EXPECT_LE (sent[0].atMilliseconds - lastClick, withSlack (160.0));
-
-    const auto requests = statusRequests();
-    ASSERT_EQ (requests.size(), 1u);
-    EXPECT_GE (requests[0].atMilliseconds - sent[0].atMilliseconds, 50.0);
-    EXPECT_LE (requests[0].atMilliseconds - sent[0].atMilliseconds, withSlack (110.0));
-}
-
-TEST_F (PanelControllerTest, AnInputClickKeepsPhantomPowerOnlyForTheMicInputs)
+TEST_F (PanelControllerTest, EachGestureWritesOnceWhatItShouldAndSavesOnlyTheSelection)
 {
     struct Case
     {
         const char* name;
-        ButtonSlot button;
-        int code;
-        bool keepsPhantom;
+        std::function<void (PanelValues&)> before;
+        std::function<void (PanelController&)> gesture;
+        Writes writes;
+        /** input, +48V and loopback as the settings hold them afterwards. */
+        const char* saved;
     };
 
+    const auto nothing = [] (PanelValues&) {};
     const Case cases[] = {
-        { "LINE", &MainComponent::lineButton, 0, false },
-        { "HI-Z", &MainComponent::hizButton, 2, false },
-        { "MIC", &MainComponent::micButton, 1, true },
-        { "MIC/HI-Z", &MainComponent::micHizButton, 3, true },
-    };
-
-    auto& p = restoredPanel();
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        p.unselectInputButtons (p.micButton.get());
-        p.phantomButton->setToggleState (true, juce::dontSendNotification);
-        forgetReports();
-
-        const auto clickedAt = click (*(p.*c.button));
-
-        EXPECT_TRUE ((p.*c.button)->getToggleState());
-        EXPECT_EQ (p.phantomButton->getToggleState(), c.keepsPhantom);
-        EXPECT_EQ (p.userSettings().getIntValue ("input_select", -1), c.code);
-        EXPECT_EQ (p.userSettings().getIntValue ("phantom_power", -1), c.keepsPhantom ? 1 : 0);
-        runNoting (300);
-        expectOneReportAfter (clickedAt, controlBytes (c.code, c.keepsPhantom ? 1 : 0, 1));
-        settle();
-    }
-}
-
-TEST_F (PanelControllerTest, PhantomPowerIsRefusedWithoutAMicInputButStillSavedAndSent)
-{
-    struct Case
-    {
-        const char* name;
-        ButtonSlot input;
-        int code;
-        bool allowed;
-    };
-
-    const Case cases[] = {
-        { "LINE", &MainComponent::lineButton, 0, false },
-        { "HI-Z", &MainComponent::hizButton, 2, false },
-        { "MIC", &MainComponent::micButton, 1, true },
-    };
-
-    auto& p = restoredPanel();
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        p.unselectInputButtons ((p.*c.input).get());
-        p.userSettings().removeValue ("phantom_power");
-        forgetReports();
-
-        const auto clickedAt = click (*p.phantomButton);
-
-        EXPECT_EQ (p.phantomButton->getToggleState(), c.allowed);
-        EXPECT_EQ (p.userSettings().getIntValue ("phantom_power", -1), c.allowed ? 1 : 0);
-        runNoting (300);
-        expectOneReportAfter (clickedAt, controlBytes (c.code, c.allowed ? 1 : 0, 1));
-        settle();
-    }
-}
-
-TEST_F (PanelControllerTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffTheHostRefreshFor50Ms)
-{
-    auto& p = restoredPanel();
-    auto& service = simulator().audioService();
-    const auto ostrel = service.ostrelDevice();
-
-    // The hold-off can only be seen by a refresh asked for within 50 ms of the click; a loaded machine
-    // may stall the test past that, and then the click is undone and tried again.
-    for (int attempt = 1;; ++attempt)
-    {
-        ASSERT_LE (attempt, 5) << "the machine never let the check run within 50 ms of the click";
-
-        const auto mark = simulator().logEvents().size();
-        const auto clickedAt = click (*p.muteButton);
-
-        EXPECT_EQ (audioWritesSince (mark, "mute"), std::vector<std::string> { audioWrite ("mute outp 0 1") });
-        EXPECT_EQ (service.outputMute (ostrel), true);
-
-        service.hostSetVolume (ostrel, 1, -30.0f);
-        p.updateConfiguration();
-        const auto refreshedAt = now();
-        const auto heldValue = p.sliderOutLeft->getValue();
-
-        if (refreshedAt - clickedAt >= 50.0)
-        {
-            service.hostSetMute (ostrel, false);
-            service.hostSetVolume (ostrel, 1, -12.0f);
-            ASSERT_TRUE (runUntil ([&] { return ! p.muteButton->getToggleState() && p.sliderOutLeft->getValue() == -12.0; }, 2000));
-            forgetReports();
-            continue;
-        }
-
-        EXPECT_EQ (heldValue, -12.0) << "refreshed from the host while the mute settles";
-
-        double pickedUp = 0;
-        EXPECT_TRUE (runUntil ([&]
-                               {
-                                   pickedUp = now();
-                                   return p.sliderOutLeft->getValue() == -30.0;
-                               },
-                               1000));
-        EXPECT_GE (pickedUp - clickedAt, 50.0);
-        EXPECT_TRUE (controlReports().empty()) << "mute lives in the audio device only";
-        return;
-    }
-}
-
-TEST_F (PanelControllerTest, AFaderMoveUnmutesOnlyWhileMuted)
-{
-    auto& p = restoredPanel();
-
-    for (const bool muted : { true, false })
-    {
-        SCOPED_TRACE (muted ? "muted" : "not muted");
-        p.muteButton->setToggleState (muted, juce::dontSendNotification);
-        const auto mark = simulator().logEvents().size();
-
-        p.sliderOutLeft->setValue (-21.0, juce::sendNotificationSync);
-
-        EXPECT_EQ (audioWritesSince (mark, "vold"), std::vector<std::string> { audioWrite ("vold outp 1 -21") });
-        const auto expectedMutes = muted ? std::vector<std::string> { audioWrite ("mute outp 0 0") } : std::vector<std::string> {};
-        EXPECT_EQ (audioWritesSince (mark, "mute"), expectedMutes);
-        EXPECT_EQ (p.levelLabelLeft->getText(), "-21 dB");
-        EXPECT_EQ (p.muteButton->getToggleState(), muted) << "the button follows the device, not the fader";
-
-        p.sliderOutLeft->setValue (-12.0, juce::sendNotificationSync);
-        settle();
-    }
-}
-
-TEST_F (PanelControllerTest, AStatusReportReachesTheButtons100MsLaterAndOneWithUnknownValuesIsDropped)
-{
-    struct Case
-    {
-        const char* name;
-        int input, phantom;
-        ButtonSlot before;
-        bool phantomBefore;
-        ButtonSlot after;
-        bool phantomAfter;
-    };
-
-    const Case cases[] = {
-        { "MIC/HI-Z with +48V", 3, 1, &MainComponent::lineButton, false, &MainComponent::micHizButton, true },
-        { "HI-Z", 2, 0, &MainComponent::micButton, true, &MainComponent::hizButton, false },
-        // A report the device only sends when confused: what the buttons showed stays.
-        { "input 7", 7, 0, &MainComponent::micButton, true, &MainComponent::micButton, true },
-        { "input 255", 255, 1, &MainComponent::hizButton, false, &MainComponent::hizButton, false },
-        { "+48V 2", 1, 2, &MainComponent::micButton, true, &MainComponent::micButton, true },
-    };
-
-    auto& p = restoredPanel();
-    const auto shows = [&p] (ButtonSlot input, bool phantom)
-    {
-        for (auto slot : { &MainComponent::lineButton, &MainComponent::micButton, &MainComponent::hizButton, &MainComponent::micHizButton })
-            if ((p.*slot)->getToggleState() != (slot == input))
-                return false;
-
-        return p.phantomButton->getToggleState() == phantom;
+        { "LINE to MIC", nothing, [] (PanelController& c) { c.inputClicked (inputMic); },
+          { "100 settings 1 0 1", "150 status request" }, "1 0 1" },
+        { "MIC with +48V to HI-Z drops +48V",
+          [] (PanelValues& v)
+          {
+              v.input = inputMic;
+              v.phantomPower = true;
+          },
+          [] (PanelController& c) { c.inputClicked (inputHiZ); }, { "100 settings 2 0 1", "150 status request" }, "2 0 1" },
+        { "MIC with +48V to MIC/HI-Z keeps it",
+          [] (PanelValues& v)
+          {
+              v.input = inputMic;
+              v.phantomPower = true;
+          },
+          [] (PanelController& c) { c.inputClicked (inputMicHiZ); }, { "100 settings 3 1 1", "150 status request" }, "3 1 1" },
+        { "MIC/HI-Z with +48V to LINE drops +48V",
+          [] (PanelValues& v)
+          {
+              v.input = inputMicHiZ;
+              v.phantomPower = true;
+          },
+          [] (PanelController& c) { c.inputClicked (inputLine); }, { "100 settings 0 0 1", "150 status request" }, "0 0 1" },
+        { "+48V on with MIC", [] (PanelValues& v) { v.input = inputMic; }, [] (PanelController& c) { c.phantomClicked(); },
+          { "100 settings 1 1 1", "150 status request" }, "1 1 1" },
+        { "+48V off with MIC/HI-Z",
+          [] (PanelValues& v)
+          {
+              v.input = inputMicHiZ;
+              v.phantomPower = true;
+          },
+          [] (PanelController& c) { c.phantomClicked(); }, { "100 settings 3 0 1", "150 status request" }, "3 0 1" },
+        { "+48V refused with LINE, still saved and sent", nothing, [] (PanelController& c) { c.phantomClicked(); },
+          { "100 settings 0 0 1", "150 status request" }, "0 0 1" },
+        { "+48V refused with HI-Z", [] (PanelValues& v) { v.input = inputHiZ; }, [] (PanelController& c) { c.phantomClicked(); },
+          { "100 settings 2 0 1", "150 status request" }, "2 0 1" },
+        { "the hardware pair in the dialog", nothing, [] (PanelController& c) { c.loopbackChosen (0); },
+          { "100 settings 0 0 0", "150 status request" }, "nothing" },
+        { "the selected pair clicked again", nothing, [] (PanelController& c) { c.loopbackChosen (1); },
+          { "100 settings 0 0 1", "150 status request" }, "nothing" },
+        { "loopback reset on the virtual pair", nothing, [] (PanelController& c) { c.loopbackReset(); }, {}, "nothing" },
+        { "loopback reset on the hardware pair", [] (PanelValues& v) { v.loopback = 0; }, [] (PanelController& c) { c.loopbackReset(); },
+          { "100 settings 0 0 1", "150 status request" }, "nothing" },
+        { "loopback menu on the hardware pair the device reported", [] (PanelValues& v) { v.reported.loopback = 0; },
+          [] (PanelController& c) { c.loopbackFromDevice(); }, { "100 settings 0 0 0", "150 status request" }, "nothing" },
+        { "loopback menu on the pair shown", [] (PanelValues& v) { v.reported.loopback = 1; },
+          [] (PanelController& c) { c.loopbackFromDevice(); }, {}, "nothing" },
+        { "left fader", nothing, [] (PanelController& c) { c.faderMoved (0, -21.0); }, { "0 volume 0 -21" }, "nothing" },
+        { "right fader while muted unmutes", [] (PanelValues& v) { v.muted = true; }, [] (PanelController& c) { c.faderMoved (1, -6.0); },
+          { "0 volume 1 -6", "0 mute 0" }, "nothing" },
+        { "mute", nothing, [] (PanelController& c) { c.muteClicked(); }, { "0 mute 1" }, "nothing" },
+        { "unmute", [] (PanelValues& v) { v.muted = true; }, [] (PanelController& c) { c.muteClicked(); }, { "0 mute 0" }, "nothing" },
+        { "sample rate", nothing, [] (PanelController& c) { c.sampleRateChosen (96000.0); }, { "0 rate 96000" }, "nothing" },
+        { "factory defaults",
+          [] (PanelValues& v)
+          {
+              v.input = inputHiZ;
+              v.loopback = 0;
+          },
+          [] (PanelController& c) { c.factoryDefaults(); },
+          { "0 mute 1", "0 mute 0", "0 rate 48000", "0 volume 0 0", "0 volume 1 0", "0 mute 1", "0 mute 0", "100 settings 1 0 1",
+            "150 status request" },
+          "nothing" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        p.unselectInputButtons ((p.*c.before).get());
-        p.phantomButton->setToggleState (c.phantomBefore, juce::dontSendNotification);
+        restored();
+        state.change (c.before);
 
-        const auto sentAt = now();
-        simulator().sendStatus (c.input, c.phantom, 1);
+        c.gesture (controller);
+        advance (1000);
 
-        if (c.after == c.before && c.phantomAfter == c.phantomBefore)
-        {
-            // Long enough for an accepted report to have been shown.
-            runFor ((int) withSlack (300.0));
-            EXPECT_TRUE (shows (c.after, c.phantomAfter));
-            continue;
-        }
-
-        double shownAt = 0;
-        EXPECT_TRUE (runUntil ([&]
-                               {
-                                   shownAt = now();
-                                   return shows (c.after, c.phantomAfter);
-                               },
-                               1000));
-        EXPECT_GE (shownAt - sentAt, 100.0);
-        EXPECT_LE (shownAt - sentAt, withSlack (200.0));
+        EXPECT_EQ (outputs.writes, c.writes);
+        EXPECT_EQ (saved(), c.saved);
     }
+}
+
+TEST_F (PanelControllerTest, WhatTheHostHoldsIsShownOnTheFadersScaleAndNeverWrittenBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<float> left, right;
+        std::optional<bool> muted;
+        double rate;
+        double leftShown, rightShown;
+        bool mutedShown;
+    };
+
+    const Case cases[] = {
+        { "on the scale", -30.0f, -3.0f, true, 44100.0, -30.0, -3.0, true },
+        { "between steps and below the scale", -31.6f, -60.0f, false, 96000.0, -33.0, -45.0, false },
+        { "half a step rounds up, above 0 dB is 0 dB", -31.5f, 6.0f, true, 48000.0, -30.0, 0.0, true },
+        { "what the host cannot tell stays", std::nullopt, -9.0f, std::nullopt, 48000.0, -12.0, -9.0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        restored();
+        state.change ([] (PanelValues& v) { v.volumes = { -12.0, -12.0 }; });
+        outputs.host = { true, c.rate, { c.left, c.right }, c.muted };
+
+        controller.hostAudioChanged();
+        advance (50);
+
+        EXPECT_EQ (outputs.writes, Writes {});
+        EXPECT_EQ (shown().volumes[0], c.leftShown);
+        EXPECT_EQ (shown().volumes[1], c.rightShown);
+        EXPECT_EQ (shown().muted, c.mutedShown);
+        EXPECT_EQ (shown().sampleRate, c.rate);
+    }
+}
+
+TEST_F (PanelControllerTest, TheHostIsNotTakenWhileAMuteSettlesNorWithoutTheInterfacesAudioDevice)
+{
+    restored();
+    controller.muteClicked();
+    outputs.writes.clear();
+    outputs.host.muted = false;
+    outputs.host.volumes[0] = -30.0f;
+
+    controller.timerFired (audioRefreshTimer);
+    EXPECT_TRUE (shown().muted);
+    EXPECT_EQ (shown().volumes[0], -12.0);
+
+    advance (50);
+    EXPECT_FALSE (controller.holdsHostRefresh());
+    controller.timerFired (audioRefreshTimer);
+    EXPECT_FALSE (shown().muted);
+    EXPECT_EQ (shown().volumes[0], -30.0);
+
+    outputs.host = { false, 0.0, { -6.0f, -6.0f }, true };
+    controller.timerFired (audioRefreshTimer);
+    EXPECT_EQ (shown().volumes[0], -30.0);
+    EXPECT_EQ (outputs.writes, Writes {});
+}
+
+TEST_F (PanelControllerTest, AStatusReportIsShown100MsAfterTheLastOfABurstAndWritesNothing)
+{
+    restored();
+
+    controller.statusReported ({ inputHiZ, 0, 0 });
+    advance (60);
+    controller.statusReported ({ inputMicHiZ, 1, 0 });
+    advance (99);
+    EXPECT_EQ (shown().input, inputLine) << "shown early";
+
+    advance (1);
+    EXPECT_EQ (shown().input, inputMicHiZ);
+    EXPECT_TRUE (shown().phantomPower);
+    EXPECT_EQ (shown().loopback, 1) << "the reported loopback only reaches the dialog from its menu";
+    EXPECT_EQ (outputs.writes, Writes {});
+}
+
+TEST_F (PanelControllerTest, AnArrivalAsksForTheStatusAndRestoresTheSavedSelection2800MsLater)
+{
+    settings.setValue (settingsKey::inputSelect, "2");
+    settings.setValue (settingsKey::phantomPower, "1");
+    settings.setValue (settingsKey::inputLoop, "0");
+
+    controller.interfaceArrived();
+    controller.linkOpened();
+    EXPECT_FALSE (shown().inputsShown());
+    EXPECT_EQ (shown().sampleRate, 48000.0);
+
+    advance (2799);
+    EXPECT_FALSE (shown().connected);
+    controller.saveSelection();
+    EXPECT_EQ (saved(), "2 1 0") << "a save before the restore keeps the file";
+
+    advance (1000);
+    EXPECT_TRUE (shown().connected);
+    EXPECT_TRUE (shown().inputsShown());
+    EXPECT_EQ (shown().volumes[0], -12.0);
+    // The restore sends the set, and once more when it changed the loopback shown.
+    EXPECT_EQ (outputs.writes, (Writes { "100 status request", "2800 settings 2 1 0", "2850 status request", "2900 settings 2 1 0",
+                                         "2950 status request" }));
+
+    outputs.writes.clear();
+    controller.interfaceArrived();
+    EXPECT_TRUE (shown().connected) << "the output controls stay while the restore is due";
+    EXPECT_FALSE (shown().inputsShown());
+    advance (3000);
+    EXPECT_EQ (outputs.writes, (Writes { "6599 settings 2 1 0", "6649 status request" }));
+}
+
+TEST_F (PanelControllerTest, ARemovalSavesCancelsTheRestoreAndLeavesTheDisconnectedLook)
+{
+    restored();
+    controller.inputClicked (inputMic);
+    advance (200);
+    outputs.writes.clear();
+    settings.clear();
+
+    controller.linkAccess (true);
+    controller.interfaceArrived();
+    advance (1000);
+    controller.interfaceRemoved();
+    EXPECT_EQ (saved(), "nothing") << "saved between an arrival and its restore";
+
+    advance (3000);
+    EXPECT_EQ (outputs.writes, Writes {});
+    EXPECT_FALSE (shown().connected);
+    EXPECT_FALSE (shown().inputsShown());
+    EXPECT_FALSE (shown().muted);
+    EXPECT_FALSE (shown().accessRefused);
+    EXPECT_EQ (shown().sampleRate, std::nullopt);
+
+    restored();
+    controller.inputClicked (inputMic);
+    settings.clear();
+    controller.interfaceRemoved();
+    EXPECT_EQ (saved(), "1 0 1");
 }
 } // namespace

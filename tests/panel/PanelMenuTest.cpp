@@ -186,7 +186,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     ASSERT_EQ (p.loopbackDialog->getLoopbackState(), 1);
 
     simulator().sendStatus (0, 0, 0);
-    ASSERT_TRUE (runUntil ([&p] { return p.myMixer.I2CSetting.load() == 0; }, 1000));
+    ASSERT_TRUE (runUntil ([&p] { return p.state.values().reported.loopback == 0; }, 1000));
     settle();
     forgetReports();
 

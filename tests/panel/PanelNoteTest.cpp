@@ -21,7 +21,7 @@ TEST_F (PanelNoteTest, TheSaveNoteHasAPlaceOfItsOwnInsideThePanelClearOfEveryCon
     ASSERT_EQ (::chmod (settingsFile().getFullPathName().toRawUTF8(), 0444), 0);
 
     testing::internal::CaptureStderr();
-    p.savePanelSettings();
+    p.controller->saveSelection();
     p.settingsSaver->saveNow();
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE (p.settingsNote.isVisible());

@@ -152,8 +152,11 @@ TEST_F (PluggedSettingsTest, ARemovalSavesTheControlsAndTheReplugRestoresThem280
     settle();
 
     // Changed without a click, so that only the removal can save them.
-    p.unselectInputButtons (p.micHizButton.get());
-    p.phantomButton->setToggleState (true, juce::dontSendNotification);
+    p.state.change ([] (PanelValues& v)
+                    {
+                        v.input = inputMicHiZ;
+                        v.phantomPower = true;
+                    });
     p.loopbackDialog->setLoopbackState (0);
     settle();
     EXPECT_FALSE (p.userSettings().containsKey ("input_select"));

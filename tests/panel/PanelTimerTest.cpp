@@ -1,48 +1,61 @@
-#include "support/SimulatedPanelFixture.h"
+#include "panel/PanelTimerRunner.h"
+#include "support/Dispatch.h"
 
 #include <gtest/gtest.h>
 
-using PanelTimerTest = SimulatedPanelFixture;
+#include <thread>
+
+namespace
+{
+/** A runner whose one timer of interest notes that it fired. */
+struct FiredRunner
+{
+    bool fired = false;
+    PanelTimerRunner runner { [this] (PanelTimer timer) { fired = fired || timer == volumeSettleTimer; } };
+
+    /** Runs the message loop until the timer fired or a second passed; the time since start. */
+    double waitFrom (double start)
+    {
+        while (! fired && juce::Time::getMillisecondCounterHiRes() - start < 1000)
+            dispatchFor (1);
+
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
+};
+} // namespace
 
 // JUCE fires a timer started while its timer thread idles up to 100 ms early; the panel's spacing
 // is binding, so its one-shots wait out the rest.
-TEST_F (PanelTimerTest, AOneShotStartedAfterIdlenessFiresNoEarlierThanItsInterval)
+TEST (PanelTimerTest, AOneShotStartedAfterIdlenessFiresNoEarlierThanItsInterval)
 {
-    auto& p = panel();
-
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        runFor (1000);
+        FiredRunner timers;
+        dispatchFor (1000);
 
-        p.volumeChangePending = true;
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        p.startPanelTimer (volumeSettleTimer, 100);
+        timers.runner.start (volumeSettleTimer, 100);
+        const auto elapsed = timers.waitFrom (start);
 
-        while (p.volumeChangePending && juce::Time::getMillisecondCounterHiRes() - start < 1000)
-            runFor (1);
-
-        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-        EXPECT_FALSE (p.volumeChangePending);
+        EXPECT_TRUE (timers.fired);
         EXPECT_GE (elapsed, 100.0);
         EXPECT_LT (elapsed, withSlack (160.0));
     }
 }
 
-TEST_F (PanelTimerTest, RestartingAOneShotFromAnotherThreadMovesItsDeadline)
+TEST (PanelTimerTest, RestartingAOneShotFromAnotherThreadMovesItsDeadline)
 {
-    auto& p = panel();
-    p.volumeChangePending = true;
+    FiredRunner timers;
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    p.startPanelTimer (volumeSettleTimer, 100);
+    timers.runner.start (volumeSettleTimer, 100);
 
-    runFor (60);
+    dispatchFor (60);
     // Noted before the restart, which sets the new deadline from its own moment.
     const auto restarted = juce::Time::getMillisecondCounterHiRes();
-    std::thread ([&p] { p.startPanelTimer (volumeSettleTimer, 100); }).join();
+    std::thread ([&timers] { timers.runner.start (volumeSettleTimer, 100); }).join();
 
-    while (p.volumeChangePending && juce::Time::getMillisecondCounterHiRes() - start < 1000)
-        runFor (1);
+    timers.waitFrom (start);
 
-    EXPECT_FALSE (p.volumeChangePending);
+    EXPECT_TRUE (timers.fired);
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - restarted, 100.0);
 }

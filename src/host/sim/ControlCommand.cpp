@@ -63,6 +63,8 @@ std::optional<ControlCommand> ControlCommand::parse (const std::string& line)
         return ControlCommand { Kind::sleep, args };
     if (count == 0 && command == "wake")
         return ControlCommand { Kind::wake, args };
+    if (count == 0 && command == "mark")
+        return ControlCommand { Kind::mark, args };
     if (count >= 1 && command == "accept-rates")
         return ControlCommand { Kind::acceptRates, args };
     if (count == 1 && command == "rate" && args[0] > 0)

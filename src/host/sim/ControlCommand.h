@@ -7,7 +7,7 @@
 namespace sim
 {
 /** One line of the simulator's control language, checked but not yet carried out:
-    plug | unplug | sleep | wake | accept-rates HZ... | rate HZ | volume ELEMENT DB | mute 0|1 |
+    plug | unplug | sleep | wake | mark | accept-rates HZ... | rate HZ | volume ELEMENT DB | mute 0|1 |
     status INPUT PHANTOM LOOPBACK | audio-delay MS */
 struct ControlCommand
 {
@@ -17,6 +17,7 @@ struct ControlCommand
         unplug,
         sleep,
         wake,
+        mark,
         acceptRates,
         rate,
         volume,

@@ -21,6 +21,7 @@ bool ControlCommands::execute (SimulatedPlatform& simulator, const std::string& 
         case ControlCommand::Kind::unplug: simulator.unplug(); break;
         case ControlCommand::Kind::sleep: simulator.sleep(); break;
         case ControlCommand::Kind::wake: simulator.wake(); break;
+        case ControlCommand::Kind::mark: simulator.mark(); break;
         case ControlCommand::Kind::acceptRates: audio.acceptRates (audio.ostrelDevice(), args); break;
         case ControlCommand::Kind::rate: audio.hostSetRate (audio.ostrelDevice(), args[0]); break;
         case ControlCommand::Kind::volume: audio.hostSetVolume (audio.ostrelDevice(), (int) args[0], (float) args[1]); break;

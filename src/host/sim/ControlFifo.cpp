@@ -38,13 +38,12 @@ ControlFifo::ControlFifo (const juce::File& path, LineCallback callback)
     if (fd < 0)
         return;
 
-    reader = std::make_unique<runloop::LoopThread> ("ostrel-sim-ctl");
-    reader->perform ([this] { platform::RunLoop::current().addReadableSource (fd, [this] { readAvailable(); }); });
+    watch = std::make_unique<events::DescriptorWatch> (fd, [this] { readAvailable(); });
 }
 
 ControlFifo::~ControlFifo()
 {
-    reader.reset(); // the thread ends before its descriptor is closed
+    watch.reset(); // the watch ends before its descriptor is closed
 
     if (fd >= 0)
         close (fd);
@@ -52,9 +51,12 @@ ControlFifo::~ControlFifo()
 
 void ControlFifo::readAvailable()
 {
+    // A bounded share each turn: a writer that never pauses would otherwise hold the message thread
+    // (and the window) for as long as it writes. What is left keeps the pipe readable for the next turn.
+    constexpr int chunksPerTurn = 16;
     char chunk[4096];
 
-    for (;;)
+    for (int i = 0; i < chunksPerTurn; ++i)
     {
         const auto got = read (fd, chunk, sizeof (chunk));
 

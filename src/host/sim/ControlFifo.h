@@ -6,14 +6,14 @@
 
 #include <juce_core/juce_core.h>
 
-#include "host/runloop/LoopThread.h"
+#include "events/DescriptorWatch.h"
 #include "host/sim/ControlLineSplitter.h"
 
 namespace sim
 {
-/** Reads command lines from a named pipe on a thread of its own and hands each to the callback there
-    (ControlLineSplitter says how long a line may be). Writers may come and go: the pipe is held open
-    for writing too, so it never reads end-of-file. */
+/** Reads command lines from a named pipe as the message loop finds it readable, and hands each to the
+    callback on the message thread (ControlLineSplitter says how long a line may be). Writers may come
+    and go: the pipe is held open for writing too, so it never reads end-of-file. Message thread only. */
 class ControlFifo
 {
 public:
@@ -31,6 +31,6 @@ private:
 
     ControlLineSplitter lines;
     int fd = -1;
-    std::unique_ptr<runloop::LoopThread> reader;
+    std::unique_ptr<events::DescriptorWatch> watch;
 };
 } // namespace sim

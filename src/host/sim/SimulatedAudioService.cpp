@@ -43,7 +43,6 @@ const SimulatedAudioService::Device* SimulatedAudioService::find (AudioDeviceId 
 
 std::vector<platform::AudioDeviceInfo> SimulatedAudioService::devices() const
 {
-    const std::lock_guard<std::mutex> guard (lock);
     std::vector<platform::AudioDeviceInfo> list;
 
     for (const auto& [id, device] : present)
@@ -54,7 +53,6 @@ std::vector<platform::AudioDeviceInfo> SimulatedAudioService::devices() const
 
 std::optional<double> SimulatedAudioService::sampleRate (AudioDeviceId id) const
 {
-    const std::lock_guard<std::mutex> guard (lock);
     const auto* device = find (id);
     return device != nullptr ? std::optional<double> (device->rate) : std::nullopt;
 }
@@ -62,7 +60,6 @@ std::optional<double> SimulatedAudioService::sampleRate (AudioDeviceId id) const
 // The log names what a write asked for as the host's property words, which readers of older logs know.
 bool SimulatedAudioService::setSampleRate (AudioDeviceId id, double hertz)
 {
-    const std::lock_guard<std::mutex> guard (lock);
     auto* device = find (id);
 
     if (device == nullptr)
@@ -80,14 +77,12 @@ bool SimulatedAudioService::setSampleRate (AudioDeviceId id, double hertz)
 
 std::vector<float> SimulatedAudioService::outputVolumes (AudioDeviceId id) const
 {
-    const std::lock_guard<std::mutex> guard (lock);
     const auto* device = find (id);
     return device != nullptr && device->outputChannels > 0 ? device->decibels : std::vector<float>();
 }
 
 bool SimulatedAudioService::setOutputVolume (AudioDeviceId id, std::size_t channel, float decibels)
 {
-    const std::lock_guard<std::mutex> guard (lock);
     auto* device = find (id);
 
     if (device == nullptr || device->outputChannels == 0 || channel >= device->decibels.size() || std::isnan (decibels))
@@ -100,14 +95,12 @@ bool SimulatedAudioService::setOutputVolume (AudioDeviceId id, std::size_t chann
 
 std::optional<bool> SimulatedAudioService::outputMute (AudioDeviceId id) const
 {
-    const std::lock_guard<std::mutex> guard (lock);
     const auto* device = find (id);
     return device != nullptr && device->outputChannels > 0 ? std::optional<bool> (device->muted) : std::nullopt;
 }
 
 bool SimulatedAudioService::setOutputMute (AudioDeviceId id, bool muted)
 {
-    const std::lock_guard<std::mutex> guard (lock);
     auto* device = find (id);
 
     if (device == nullptr || device->outputChannels == 0)
@@ -132,13 +125,11 @@ AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string ma
     device.outputChannels = outputChannels;
     device.acceptedRates = knownRates;
 
-    const std::lock_guard<std::mutex> guard (lock);
     return insert (std::move (device));
 }
 
 void SimulatedAudioService::removeDevice (AudioDeviceId id)
 {
-    const std::lock_guard<std::mutex> guard (lock);
     erase (id);
 }
 
@@ -147,42 +138,33 @@ AudioDeviceId SimulatedAudioService::insert (Device device)
     const auto id = nextId++;
     device.uid = "sim:" + std::to_string (id) + ":" + device.name;
     present[id] = std::move (device);
-    notify (0, AudioChange::deviceList);
+    notices.tell (0, AudioChange::deviceList);
     return id;
 }
 
 void SimulatedAudioService::erase (AudioDeviceId id)
 {
     if (present.erase (id) > 0)
-        notify (0, AudioChange::deviceList);
+        notices.tell (0, AudioChange::deviceList);
 }
 
 void SimulatedAudioService::plugOstrel (int delayMs)
 {
-    const std::lock_guard<std::mutex> guard (lock);
     const auto generation = ++plugGeneration;
     const auto appear = [this, generation]
     {
-        const std::lock_guard<std::mutex> appearing (lock);
-
         if (generation == plugGeneration && ostrelId == 0)
             ostrelId = insert (ostrelKept);
     };
 
     if (delayMs <= 0)
-    {
-        if (ostrelId == 0)
-            ostrelId = insert (ostrelKept);
-    }
+        appear();
     else
-    {
-        delays.performAfter (delayMs, appear);
-    }
+        delays.after (delayMs, appear);
 }
 
 void SimulatedAudioService::unplugOstrel()
 {
-    const std::lock_guard<std::mutex> guard (lock);
     ++plugGeneration;
 
     if (ostrelId == 0)
@@ -195,38 +177,29 @@ void SimulatedAudioService::unplugOstrel()
 
 AudioDeviceId SimulatedAudioService::ostrelDevice() const
 {
-    const std::lock_guard<std::mutex> guard (lock);
     return ostrelId;
 }
 
 void SimulatedAudioService::acceptRates (AudioDeviceId id, std::vector<double> rates)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-
     if (auto* device = find (id))
         device->acceptedRates = std::move (rates);
 }
 
 void SimulatedAudioService::hostSetRate (AudioDeviceId id, double rate)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-
     if (auto* device = find (id))
         setRate (id, *device, rate);
 }
 
 void SimulatedAudioService::hostSetVolume (AudioDeviceId id, int channel, float dB)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-
     if (auto* device = find (id); device != nullptr && (channel == 1 || channel == 2))
         setDecibels (id, *device, (std::size_t) channel - 1, dB);
 }
 
 void SimulatedAudioService::hostSetMute (AudioDeviceId id, bool muted)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-
     if (auto* device = find (id))
         setMute (id, *device, muted);
 }
@@ -237,7 +210,7 @@ void SimulatedAudioService::setRate (AudioDeviceId id, Device& device, double ra
         return;
 
     device.rate = rate;
-    notify (id, AudioChange::sampleRate);
+    notices.tell (id, AudioChange::sampleRate);
 }
 
 void SimulatedAudioService::setDecibels (AudioDeviceId id, Device& device, std::size_t channel, float dB)
@@ -248,7 +221,7 @@ void SimulatedAudioService::setDecibels (AudioDeviceId id, Device& device, std::
         return;
 
     device.decibels[channel] = clamped;
-    notify (id, AudioChange::outputVolume);
+    notices.tell (id, AudioChange::outputVolume);
 }
 
 void SimulatedAudioService::setMute (AudioDeviceId id, Device& device, bool muted)
@@ -257,12 +230,6 @@ void SimulatedAudioService::setMute (AudioDeviceId id, Device& device, bool mute
         return;
 
     device.muted = muted;
-    notify (id, AudioChange::outputMute);
-}
-
-void SimulatedAudioService::notify (AudioDeviceId id, AudioChange change)
-{
-    // Called with the lock held: posting in that order keeps notices in the order of the changes.
-    notices.tell (id, change);
+    notices.tell (id, AudioChange::outputMute);
 }
 } // namespace sim

@@ -1,21 +1,20 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/AudioService.h"
-#include "host/runloop/LoopThread.h"
 #include "events/AudioChangeNotices.h"
+#include "host/sim/DelayedCalls.h"
 #include "host/sim/SimulatorLog.h"
 
 namespace sim
 {
 /** The host audio service of the simulated system: its devices with their rate, output volume and mute.
-    What another program would do (the host… calls, the interface's devices coming and going) may come
-    from any thread; the seam's calls come on the message thread, where every change is told, also those
-    the seam's writes make, never for a write of the value a device holds.
+    Every change is told on a later turn of the message loop, also those the seam's writes make, never
+    for a write of the value a device holds. Message thread only, as is what another program would do
+    (the host… calls, the interface's devices coming and going).
 
     Volume is kept in dB for the left and right channel, clamped to -45..0, and mute once per device. */
 class SimulatedAudioService : public platform::AudioService
@@ -72,11 +71,9 @@ private:
     void setRate (platform::AudioDeviceId, Device&, double rate);
     void setDecibels (platform::AudioDeviceId, Device&, std::size_t channel, float dB);
     void setMute (platform::AudioDeviceId, Device&, bool muted);
-    void notify (platform::AudioDeviceId, platform::AudioChange);
 
     SimulatorLog& log;
 
-    mutable std::mutex lock;
     std::map<platform::AudioDeviceId, Device> present;
     platform::AudioDeviceId nextId = 32;
     platform::AudioDeviceId ostrelId = 0;
@@ -84,6 +81,6 @@ private:
     int plugGeneration = 0;
 
     events::AudioChangeNotices notices;
-    runloop::LoopThread delays { "ostrel-audio" }; // ends before the state it reads goes
+    DelayedCalls delays; // destroyed first: no appearance runs once the service goes
 };
 } // namespace sim

@@ -4,53 +4,36 @@
 
 namespace sim
 {
-void SimulatedHidBus::connect (std::shared_ptr<SimulatedHidEndpoint> endpoint)
+void SimulatedHidBus::connect (std::shared_ptr<SimulatedHidNode> node)
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        endpoints.push_back (endpoint);
-    }
+    connected.push_back (node);
 
-    for (const auto& watcher : liveWatchers())
-        watcher->deviceArrived (endpoint);
+    for (auto* watcher : watchers)
+        watcher->arrived (*node);
 }
 
-void SimulatedHidBus::disconnect (const std::shared_ptr<SimulatedHidEndpoint>& endpoint)
+void SimulatedHidBus::disconnect (const std::shared_ptr<SimulatedHidNode>& node)
 {
-    endpoint->disconnect();
+    node->disconnect();
+    connected.erase (std::remove (connected.begin(), connected.end(), node), connected.end());
 
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        endpoints.erase (std::remove (endpoints.begin(), endpoints.end(), endpoint), endpoints.end());
-    }
-
-    for (const auto& watcher : liveWatchers())
-        watcher->deviceRemoved (endpoint);
+    for (auto* watcher : watchers)
+        watcher->left (*node);
 }
 
-std::vector<std::shared_ptr<SimulatedHidEndpoint>> SimulatedHidBus::devices() const
+std::shared_ptr<SimulatedHidNode> SimulatedHidBus::find (const std::string& id) const
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    return endpoints;
+    const auto it = std::find_if (connected.begin(), connected.end(), [&] (const auto& node) { return node->info().id == id; });
+    return it != connected.end() ? *it : nullptr;
 }
 
-void SimulatedHidBus::addWatcher (std::weak_ptr<Watcher> watcher)
+void SimulatedHidBus::add (Watcher& watcher)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    watchers.push_back (std::move (watcher));
+    watchers.push_back (&watcher);
 }
 
-std::vector<std::shared_ptr<SimulatedHidBus::Watcher>> SimulatedHidBus::liveWatchers()
+void SimulatedHidBus::remove (Watcher& watcher)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    watchers.erase (std::remove_if (watchers.begin(), watchers.end(), [] (const auto& w) { return w.expired(); }), watchers.end());
-
-    std::vector<std::shared_ptr<Watcher>> live;
-
-    for (const auto& weak : watchers)
-        if (auto watcher = weak.lock())
-            live.push_back (std::move (watcher));
-
-    return live;
+    watchers.erase (std::remove (watchers.begin(), watchers.end(), &watcher), watchers.end());
 }
 } // namespace sim

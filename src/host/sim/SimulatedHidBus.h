@@ -1,14 +1,15 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
+#include <string>
 #include <vector>
 
-#include "host/sim/SimulatedHidEndpoint.h"
+#include "host/sim/SimulatedHidNode.h"
 
 namespace sim
 {
-/** The HID devices connected to the simulated system, and the managers that follow them. Thread-safe. */
+/** The HID nodes connected to the simulated system, in the order they came, and the watchers told of
+    each that comes or goes. Message thread only. */
 class SimulatedHidBus
 {
 public:
@@ -16,23 +17,24 @@ public:
     {
     public:
         virtual ~Watcher() = default;
-        virtual void deviceArrived (const std::shared_ptr<SimulatedHidEndpoint>&) = 0;
-        virtual void deviceRemoved (const std::shared_ptr<SimulatedHidEndpoint>&) = 0;
+        virtual void arrived (const SimulatedHidNode&) = 0;
+        virtual void left (const SimulatedHidNode&) = 0;
     };
 
-    void connect (std::shared_ptr<SimulatedHidEndpoint>);
-    /** Marks the endpoint gone, then tells the watchers. */
-    void disconnect (const std::shared_ptr<SimulatedHidEndpoint>&);
-    std::vector<std::shared_ptr<SimulatedHidEndpoint>> devices() const;
+    void connect (std::shared_ptr<SimulatedHidNode>);
+    /** Marks the node gone, then tells the watchers. */
+    void disconnect (const std::shared_ptr<SimulatedHidNode>&);
 
-    /** Watchers are held weakly: one that is gone is no longer told. */
-    void addWatcher (std::weak_ptr<Watcher>);
+    const std::vector<std::shared_ptr<SimulatedHidNode>>& nodes() const { return connected; }
+    /** The node connected under the id, else null. */
+    std::shared_ptr<SimulatedHidNode> find (const std::string& id) const;
+
+    /** A watcher stays told until it is removed, which it must be before it goes. */
+    void add (Watcher&);
+    void remove (Watcher&);
 
 private:
-    std::vector<std::shared_ptr<Watcher>> liveWatchers();
-
-    mutable std::mutex lock;
-    std::vector<std::shared_ptr<SimulatedHidEndpoint>> endpoints;
-    std::vector<std::weak_ptr<Watcher>> watchers;
+    std::vector<std::shared_ptr<SimulatedHidNode>> connected;
+    std::vector<Watcher*> watchers;
 };
 } // namespace sim

@@ -9,11 +9,13 @@ namespace sim
 namespace
 {
     constexpr std::size_t statusReportSize = 32;
+    /** The interface numbers no reports: each output report travels as report id 0 and these bytes. */
+    constexpr std::size_t outputReportSize = 16;
     constexpr std::uint8_t loopbackUnchanged = 0xFF;
 } // namespace
 
-SimulatedInterface::SimulatedInterface (SimulatorLog& eventLog, runloop::LoopThread& thread, int replyDelay, bool keep)
-    : log (eventLog), deviceThread (thread), replyDelayMs (replyDelay), keepReports (keep)
+SimulatedInterface::SimulatedInterface (SimulatorLog& eventLog, int replyDelay, bool keep)
+    : log (eventLog), replyDelayMs (replyDelay), keepReports (keep)
 {
 }
 
@@ -22,123 +24,70 @@ SimulatedInterface::~SimulatedInterface()
     disconnect();
 }
 
-HidIdentity SimulatedInterface::identity()
+std::shared_ptr<SimulatedHidNode> SimulatedInterface::connect()
 {
-    return { ostrelVendorId, ostrelProductId, ostrelUsagePage, ostrelUsage, ostrelProductName, ostrelManufacturer };
-}
-
-std::shared_ptr<SimulatedHidEndpoint> SimulatedInterface::connect()
-{
-    auto endpoint = std::make_shared<SimulatedHidEndpoint> (identity(), [this] (const std::uint8_t* data, std::size_t length)
-                                                            { return receive (data, length); });
-    const std::lock_guard<std::mutex> guard (lock);
-    current = endpoint;
-    return endpoint;
-}
-
-std::shared_ptr<SimulatedHidEndpoint> SimulatedInterface::endpoint() const
-{
-    const std::lock_guard<std::mutex> guard (lock);
+    // One name for the interface's node however often it is plugged in, as a system reuses a free node.
+    platform::HidNode info { "simulated-hid-ostrel", ostrelVendorId, ostrelProductId, ostrelProductName };
+    current = std::make_shared<SimulatedHidNode> (std::move (info), [this] (const std::uint8_t* report, std::size_t length)
+                                                  { return receive (report, length); });
     return current;
 }
 
 void SimulatedInterface::disconnect()
 {
-    std::shared_ptr<SimulatedHidEndpoint> gone;
+    if (current != nullptr)
+        current->disconnect();
 
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        gone = std::move (current);
-        current = nullptr;
-    }
-
-    if (gone != nullptr)
-        gone->disconnect();
+    current = nullptr;
 }
 
-int SimulatedInterface::receive (const std::uint8_t* data, std::size_t length)
+bool SimulatedInterface::receive (const std::uint8_t* report, std::size_t length)
 {
-    log.write ("hid-out " + SimulatorLog::hex (data, length));
+    if (length != outputReportSize + 1 || report[0] != 0)
+        return false;
 
-    const bool isControl = data[0] == 0x11 && data[1] == 0x50;
-    const bool isStatusRequest = data[0] == 0x00 && data[1] == 0x51;
+    const auto* data = report + 1;
+    log.write ("hid-out " + SimulatorLog::hex (data, outputReportSize));
 
+    if (keepReports)
     {
-        const std::lock_guard<std::mutex> guard (lock);
-        if (keepReports)
-        {
-            received.emplace_back (data, data + length);
-            receivedAt.push_back (juce::Time::getMillisecondCounterHiRes());
-        }
-
-        if (isControl)
-        {
-            held.input = data[2];
-            held.phantom = data[3];
-
-            if (data[4] != loopbackUnchanged)
-                held.loopback = data[4];
-        }
+        received.emplace_back (data, data + outputReportSize);
+        receivedAt.push_back (juce::Time::getMillisecondCounterHiRes());
     }
 
-    if (isStatusRequest)
-        deviceThread.performAfter (replyDelayMs, [this] { sendStatusReport(); });
+    if (data[0] == 0x11 && data[1] == 0x50)
+    {
+        held.input = data[2];
+        held.phantom = data[3];
 
-    return platform::hidSuccess;
+        if (data[4] != loopbackUnchanged)
+            held.loopback = data[4];
+    }
+
+    if (data[0] == 0x00 && data[1] == 0x51)
+        replies.after (replyDelayMs, [this] { sendStatusReport(); });
+
+    return true;
 }
 
 void SimulatedInterface::sendStatus (int input, int phantom, int loopback)
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        held = { input, phantom, loopback };
-    }
-
+    held = { input, phantom, loopback };
     sendStatusReport();
 }
 
 void SimulatedInterface::sendStatusReport()
 {
-    std::vector<std::uint8_t> report (statusReportSize, 0);
-    std::shared_ptr<SimulatedHidEndpoint> target;
-
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        report[8] = (std::uint8_t) held.input;
-        report[9] = (std::uint8_t) held.phantom;
-        report[10] = (std::uint8_t) held.loopback;
-        target = current;
-    }
-
     // An unplugged device sends nothing.
-    if (target == nullptr)
+    if (current == nullptr)
         return;
 
+    std::vector<std::uint8_t> report (statusReportSize, 0);
+    report[8] = (std::uint8_t) held.input;
+    report[9] = (std::uint8_t) held.phantom;
+    report[10] = (std::uint8_t) held.loopback;
+
     log.write ("hid-in " + SimulatorLog::hex (report.data(), report.size()));
-    target->sendInputReport (std::move (report), false);
-}
-
-void SimulatedInterface::sendInputReport (std::vector<std::uint8_t> bytes, bool fromForeignSender)
-{
-    if (auto target = endpoint())
-        target->sendInputReport (std::move (bytes), fromForeignSender);
-}
-
-DeviceSettings SimulatedInterface::settings() const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    return held;
-}
-
-std::vector<std::vector<std::uint8_t>> SimulatedInterface::receivedOutputReports() const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    return received;
-}
-
-std::vector<double> SimulatedInterface::receivedOutputReportTimes() const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    return receivedAt;
+    current->sendInputReport (report);
 }
 } // namespace sim

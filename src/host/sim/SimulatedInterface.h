@@ -2,11 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
-#include "host/runloop/LoopThread.h"
-#include "host/sim/SimulatedHidEndpoint.h"
+#include "host/sim/DelayedCalls.h"
+#include "host/sim/SimulatedHidNode.h"
 #include "host/sim/SimulatorLog.h"
 
 namespace sim
@@ -18,45 +17,44 @@ struct DeviceSettings
 };
 
 /** The Ostrel itself: it keeps the settings of each control report and answers each status request
-    with a 32-byte status report after the reply delay. Its reply timing runs on the simulator's device
-    thread, which must end before the interface goes. Thread-safe. */
+    with a 32-byte status report after the reply delay. Message thread only. */
 class SimulatedInterface
 {
 public:
     /** With keepReports, every output report is kept for receivedOutputReports. */
-    SimulatedInterface (SimulatorLog&, runloop::LoopThread& deviceThread, int replyDelayMs, bool keepReports);
+    SimulatedInterface (SimulatorLog&, int replyDelayMs, bool keepReports);
     ~SimulatedInterface();
 
-    static HidIdentity identity();
+    SimulatedInterface (const SimulatedInterface&) = delete;
+    SimulatedInterface& operator= (const SimulatedInterface&) = delete;
 
-    /** A new HID endpoint for the device as it is plugged in. */
-    std::shared_ptr<SimulatedHidEndpoint> connect();
-    /** The endpoint while plugged in, else null. */
-    std::shared_ptr<SimulatedHidEndpoint> endpoint() const;
+    /** A new HID node for the device as it is plugged in. */
+    std::shared_ptr<SimulatedHidNode> connect();
+    /** The node while plugged in, else null. */
+    const std::shared_ptr<SimulatedHidNode>& node() const { return current; }
     void disconnect();
 
     /** The device reports its settings unasked (as after a change on the device itself). */
     void sendStatus (int input, int phantom, int loopback);
-    void sendInputReport (std::vector<std::uint8_t> bytes, bool fromForeignSender);
 
-    DeviceSettings settings() const;
-    std::vector<std::vector<std::uint8_t>> receivedOutputReports() const;
+    DeviceSettings settings() const { return held; }
+    /** The 16 bytes of each output report, without the report id. */
+    const std::vector<std::vector<std::uint8_t>>& receivedOutputReports() const { return received; }
     /** When each of those arrived, in juce::Time::getMillisecondCounterHiRes() milliseconds. */
-    std::vector<double> receivedOutputReportTimes() const;
+    const std::vector<double>& receivedOutputReportTimes() const { return receivedAt; }
 
 private:
-    int receive (const std::uint8_t* data, std::size_t length);
+    bool receive (const std::uint8_t* report, std::size_t length);
     void sendStatusReport();
 
     SimulatorLog& log;
-    runloop::LoopThread& deviceThread;
     const int replyDelayMs;
     const bool keepReports;
 
-    mutable std::mutex lock;
     DeviceSettings held;
     std::vector<std::vector<std::uint8_t>> received;
     std::vector<double> receivedAt;
-    std::shared_ptr<SimulatedHidEndpoint> current;
+    std::shared_ptr<SimulatedHidNode> current;
+    DelayedCalls replies; // destroyed first: no reply runs once the interface goes
 };
 } // namespace sim

@@ -1,10 +1,6 @@
 #include "host/sim/SimulatedPlatform.h"
 
-
-#include <juce_events/juce_events.h>
-
 #include "host/sim/ControlCommands.h"
-#include "host/sim/SimulatedHidManager.h"
 
 namespace sim
 {
@@ -12,19 +8,17 @@ SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
     : options (std::move (chosen)),
       log (options.logFile, options.keepHistory),
       service (log),
-      deviceThread (std::make_unique<runloop::LoopThread> ("ostrel-sim")),
-      ostrel (std::make_unique<SimulatedInterface> (log, *deviceThread, options.replyDelayMs, options.keepHistory)),
+      ostrel (log, options.replyDelayMs, options.keepHistory),
       audioDelayMs (options.audioDelayMs)
 {
     // Present from the start: nobody watches yet, so there is nothing to announce, but the log
     // shows the plug like any other.
     if (options.pluggedAtStart)
     {
-        plugged = true;
         log.write ("plug");
         service.plugOstrel (0);
         usb.deviceArrived (SimulatedUsbPresence::ostrel());
-        bus->connect (ostrel->connect());
+        bus->connect (ostrel.connect());
     }
 
     if (options.controlFifo != juce::File())
@@ -37,16 +31,12 @@ SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
 
 SimulatedPlatform::~SimulatedPlatform()
 {
-    alive.reset();
-    fifo.reset();
-    ostrel->disconnect();
-    deviceThread.reset(); // no reply is pending past this point
-    ostrel.reset();
+    fifo.reset(); // no command reaches the rest while it goes
 }
 
-std::unique_ptr<platform::HidManager> SimulatedPlatform::createHidManager()
+platform::HidDevices& SimulatedPlatform::hid()
 {
-    return std::make_unique<SimulatedHidManager> (bus);
+    return hidDevices;
 }
 
 platform::UsbPresence& SimulatedPlatform::usbPresence()
@@ -56,7 +46,7 @@ platform::UsbPresence& SimulatedPlatform::usbPresence()
 
 platform::Power& SimulatedPlatform::power()
 {
-    return powerMessages;
+    return powerNotices;
 }
 
 platform::AudioService& SimulatedPlatform::audio()
@@ -64,111 +54,80 @@ platform::AudioService& SimulatedPlatform::audio()
     return service;
 }
 
-bool SimulatedPlatform::onMessageThread (void (SimulatedPlatform::*method)())
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return true;
-
-    platform::RunLoop::main().perform ([this, method, token = std::weak_ptr<bool> (alive)]
-                                       {
-                                           if (! token.expired())
-                                               (this->*method)();
-                                       });
-    return false;
-}
-
 void SimulatedPlatform::plug()
 {
-    if (! onMessageThread (&SimulatedPlatform::plug) || plugged.exchange (true))
+    if (isPlugged())
         return;
 
     log.write ("plug");
     service.plugOstrel (audioDelayMs);
-    bus->connect (ostrel->connect());
+    bus->connect (ostrel.connect());
     usb.deviceArrived (SimulatedUsbPresence::ostrel());
 }
 
 void SimulatedPlatform::unplug()
 {
-    if (! onMessageThread (&SimulatedPlatform::unplug) || ! plugged.exchange (false))
+    if (! isPlugged())
         return;
 
     log.write ("unplug");
-
-    if (auto endpoint = ostrel->endpoint())
-    {
-        ostrel->disconnect();
-        bus->disconnect (endpoint);
-    }
-
+    const auto node = ostrel.node();
+    ostrel.disconnect();
+    bus->disconnect (node);
     usb.deviceRemoved (SimulatedUsbPresence::ostrel());
     service.unplugOstrel();
 }
 
 void SimulatedPlatform::sleep()
 {
-    if (! onMessageThread (&SimulatedPlatform::sleep))
-        return;
-
     log.write ("sleep");
-    powerMessages.sleep();
 }
 
 void SimulatedPlatform::wake()
 {
-    if (! onMessageThread (&SimulatedPlatform::wake))
-        return;
-
     log.write ("wake");
-    powerMessages.wake();
+    powerNotices.wake();
 }
 
 bool SimulatedPlatform::isPlugged() const
 {
-    return plugged;
+    return ostrel.node() != nullptr;
+}
+
+void SimulatedPlatform::mark()
+{
+    log.write ("mark");
 }
 
 void SimulatedPlatform::sendStatus (int input, int phantom, int loopback)
 {
-    ostrel->sendStatus (input, phantom, loopback);
-}
-
-void SimulatedPlatform::sendInputReport (std::vector<std::uint8_t> bytes, bool fromForeignSender)
-{
-    ostrel->sendInputReport (std::move (bytes), fromForeignSender);
+    ostrel.sendStatus (input, phantom, loopback);
 }
 
 SimulatedPlatform::DeviceSettings SimulatedPlatform::deviceSettings() const
 {
-    return ostrel->settings();
+    return ostrel.settings();
 }
 
 std::vector<std::vector<std::uint8_t>> SimulatedPlatform::receivedOutputReports() const
 {
-    return ostrel->receivedOutputReports();
+    return ostrel.receivedOutputReports();
 }
 
 std::vector<double> SimulatedPlatform::receivedOutputReportTimes() const
 {
-    return ostrel->receivedOutputReportTimes();
+    return ostrel.receivedOutputReportTimes();
 }
 
-void SimulatedPlatform::addHidDevice (int vendorId, int productId, int usagePage, int usage, std::string product)
+void SimulatedPlatform::addHidDevice (int vendorId, int productId, std::string product)
 {
-    // A device without a use for output reports: writes to it go nowhere and succeed.
-    HidIdentity identity { vendorId, productId, usagePage, usage, std::move (product), "Simulated" };
-    bus->connect (std::make_shared<SimulatedHidEndpoint> (std::move (identity),
-                                                          [] (const std::uint8_t*, std::size_t) { return (int) platform::hidSuccess; }));
+    platform::HidNode info { "simulated-hid-other-" + std::to_string (++otherDevices), vendorId, productId, std::move (product) };
+    bus->connect (std::make_shared<SimulatedHidNode> (std::move (info), [] (const std::uint8_t*, std::size_t) { return true; }));
 }
 
 SimulatedAudioService& SimulatedPlatform::audioService()
 {
     return service;
-}
-
-SimulatedPower& SimulatedPlatform::simulatedPower()
-{
-    return powerMessages;
 }
 
 void SimulatedPlatform::setAudioDelayMs (int delayMs)

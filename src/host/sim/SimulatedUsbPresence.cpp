@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "identity/OstrelIdentity.h"
-#include "platform/RunLoop.h"
 
 namespace sim
 {
@@ -30,12 +29,6 @@ SimulatedUsbPresence::SimulatedUsbPresence()
 {
 }
 
-SimulatedUsbPresence::~SimulatedUsbPresence()
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    alive.reset(); // work already queued on the main loop finds this and does nothing
-}
-
 platform::UsbDeviceProperties SimulatedUsbPresence::ostrel()
 {
     return usbDevice (ostrelVendorId, ostrelProductId, ostrelManufacturer, ostrelProductName);
@@ -43,59 +36,33 @@ platform::UsbDeviceProperties SimulatedUsbPresence::ostrel()
 
 void SimulatedUsbPresence::watch (platform::UsbDevicesCallback onArrived, platform::UsbDevicesCallback onRemoved)
 {
-    std::vector<platform::UsbDeviceProperties> now;
-
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        // Deliveries already queued for the earlier watch find it gone.
-        currentWatch = std::make_shared<Watch> (Watch { onArrived, onRemoved });
-        now = present;
-    }
+    // Deliveries already queued for the earlier watch find it gone.
+    currentWatch = std::make_shared<Watch> (Watch { onArrived, onRemoved });
 
     // A new watch has missed no removal.
     onRemoved ({});
-    onArrived (now);
+    onArrived (present);
 }
 
 void SimulatedUsbPresence::deviceArrived (const platform::UsbDeviceProperties& device)
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        present.push_back (device);
-    }
-
+    present.push_back (device);
     tellWatch (device, true);
 }
 
 void SimulatedUsbPresence::deviceRemoved (const platform::UsbDeviceProperties& device)
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        present.erase (std::remove_if (present.begin(), present.end(), [&] (const auto& d) { return sameDevice (d, device); }),
-                       present.end());
-    }
-
+    present.erase (std::remove_if (present.begin(), present.end(), [&] (const auto& d) { return sameDevice (d, device); }),
+                   present.end());
     tellWatch (device, false);
 }
 
 void SimulatedUsbPresence::tellWatch (const platform::UsbDeviceProperties& device, bool arrived)
 {
-    std::weak_ptr<Watch> toTell;
-    std::weak_ptr<bool> token;
-
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        toTell = currentWatch;
-        token = alive;
-    }
-
-    platform::RunLoop::main().perform ([toTell, device, arrived, token]
-                                       {
-                                           if (token.expired())
-                                               return;
-
-                                           if (const auto w = toTell.lock())
-                                               (arrived ? w->onArrived : w->onRemoved) ({ device });
-                                       });
+    post.post ([toTell = std::weak_ptr<Watch> (currentWatch), device, arrived]
+               {
+                   if (const auto w = toTell.lock())
+                       (arrived ? w->onArrived : w->onRemoved) ({ device });
+               });
 }
 } // namespace sim

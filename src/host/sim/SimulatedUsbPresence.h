@@ -1,20 +1,19 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "events/MessageThreadPost.h"
 #include "platform/UsbPresence.h"
 
 namespace sim
 {
-/** The USB devices of the simulated system. Arrivals and removals reach the watch on the main run
-    loop. Thread-safe. */
+/** The USB devices of the simulated system. Arrivals and removals reach the watch on a later turn of
+    the message loop. Message thread only. */
 class SimulatedUsbPresence : public platform::UsbPresence
 {
 public:
     SimulatedUsbPresence();
-    ~SimulatedUsbPresence() override;
 
     void watch (platform::UsbDevicesCallback onArrived, platform::UsbDevicesCallback onRemoved) override;
 
@@ -31,9 +30,8 @@ private:
 
     void tellWatch (const platform::UsbDeviceProperties&, bool arrived);
 
-    std::mutex lock;
     std::vector<platform::UsbDeviceProperties> present;
     std::shared_ptr<Watch> currentWatch;
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    events::MessageThreadPost post; // destroyed first: nothing queued is told once this goes
 };
 } // namespace sim

@@ -93,6 +93,8 @@ TEST_P (ControlCommandParse, TakesOnlyValuesTheSimulatorCanCarryOut)
 INSTANTIATE_TEST_SUITE_P (Lines,
                           ControlCommandParse,
                           testing::Values (ParseCase { "plug", true },
+                                           ParseCase { "mark", true },
+                                           ParseCase { "mark 1", false },
                                            ParseCase { " status 3 1 0 ", true },
                                            ParseCase { "status 255 0 1", true },
                                            ParseCase { "status 256 0 1", false },

@@ -6,28 +6,23 @@ namespace
 class SimulatedDevices : public contract::DeviceBackend
 {
 public:
-    std::unique_ptr<platform::HidManager> createHidManager() override { return simulator.createHidManager(); }
+    platform::HidDevices& hid() override { return simulator.hid(); }
     platform::UsbPresence& usbPresence() override { return simulator.usbPresence(); }
     platform::Power& power() override { return simulator.power(); }
 
     void plug() override { simulator.plug(); }
     void unplug() override { simulator.unplug(); }
 
-    bool sleep() override
+    bool sleepAndWake() override
     {
         simulator.sleep();
-        return true;
-    }
-
-    bool wake() override
-    {
         simulator.wake();
         return true;
     }
 
-    bool addHidDevice (int vendorId, int productId, int usagePage, int usage) override
+    bool addHidDevice (int vendorId, int productId) override
     {
-        simulator.addHidDevice (vendorId, productId, usagePage, usage, "Other");
+        simulator.addHidDevice (vendorId, productId, "Other");
         return true;
     }
 

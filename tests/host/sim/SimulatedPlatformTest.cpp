@@ -1,21 +1,53 @@
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "device/DeviceState.h"
 #include "host/sim/SimulatedPlatform.h"
+#include "identity/OstrelIdentity.h"
 #include "support/Dispatch.h"
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+/** An output report as it travels: report id 0, then 16 bytes beginning with these. */
+Bytes outputReport (std::initializer_list<std::uint8_t> start)
+{
+    Bytes bytes (17, 0);
+    std::copy (start.begin(), start.end(), bytes.begin() + 1);
+    return bytes;
+}
+
+/** A connection to the simulated interface's node, noting the reports it hears. */
+struct Connected
+{
+    std::vector<Bytes> reports;
+    std::unique_ptr<platform::HidConnection> connection;
+
+    explicit Connected (sim::SimulatedPlatform& simulator)
+    {
+        std::vector<platform::HidNode> nodes;
+        const auto watch = simulator.hid().watch (ostrelVendorId, ostrelProductId, [&] (const platform::HidNode& n) { nodes.push_back (n); }, {});
+
+        if (! dispatchUntil ([&] { return ! nodes.empty(); }))
+            return;
+
+        platform::HidOpenResult result {};
+        connection = simulator.hid().open (
+            nodes[0], [this] (const std::uint8_t* report, std::size_t length) { reports.emplace_back (report, report + length); }, result);
+    }
+
+    bool send (const Bytes& report) { return connection->send (report.data(), report.size()); }
+};
 
 /** A simulator with a log file and a control FIFO in a fresh directory. */
 class DrivenSimulator : public testing::Test
@@ -103,59 +135,47 @@ TEST_F (DrivenSimulator, AudioCommandsActAsAnotherProgramAndABadLineIsIgnored)
 
 TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseSettings)
 {
-    auto manager = simulator->createHidManager();
-    platform::HidDeviceRef device;
-    manager->setDeviceMatchingCallback ([&] (int, platform::HidDeviceRef d) { device = d; });
-    manager->schedule (platform::RunLoop::main());
-    manager->open();
-    ASSERT_TRUE (dispatchUntil ([&] { return device != nullptr; }));
-
-    std::uint8_t buffer[64] = {};
-    long length = 0;
-    device->open();
-    device->schedule (platform::RunLoop::main());
-    device->setInputReportCallback (buffer, sizeof (buffer), [&] (int, platform::HidDevice*, platform::HidReportType, int, const std::uint8_t*, long n) { length = n; });
+    Connected ostrel (*simulator);
+    ASSERT_NE (ostrel.connection, nullptr);
 
     send ("status 3 1 0\n");
-    ASSERT_TRUE (dispatchUntil ([&] { return length != 0; }));
-    EXPECT_EQ (length, 32);
-    EXPECT_EQ (buffer[8], 3);
-    EXPECT_EQ (buffer[9], 1);
-    EXPECT_EQ (buffer[10], 0);
+    ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.reports.empty(); }));
+    ASSERT_EQ (ostrel.reports[0].size(), 32u);
+    EXPECT_EQ (Bytes (ostrel.reports[0].begin() + 8, ostrel.reports[0].begin() + 11), (Bytes { 3, 1, 0 }));
     EXPECT_EQ (simulator->deviceSettings().input, 3);
 }
 
-TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytes)
+TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytesAndOnlyWakeIsTold)
 {
-    auto manager = simulator->createHidManager();
-    platform::HidDeviceRef device;
-    manager->setDeviceMatchingCallback ([&] (int, platform::HidDeviceRef d) { device = d; });
-    manager->schedule (platform::RunLoop::main());
-    manager->open();
-    ASSERT_TRUE (dispatchUntil ([&] { return device != nullptr; }));
-    ASSERT_EQ (device->open(), platform::hidSuccess);
+    Connected ostrel (*simulator);
+    ASSERT_NE (ostrel.connection, nullptr);
+    int wakes = 0;
+    simulator->power().setWakeCallback ([&] { ++wakes; });
 
-    const std::uint8_t control[16] = { 0x11, 0x50, 0x01, 0x01, 0xFF };
-    const std::uint8_t request[16] = { 0x00, 0x51 };
-    device->setReport (platform::HidReportType::output, 0, control, 16);
-    device->setReport (platform::HidReportType::output, 0, request, 16);
+    EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x01, 0x01, 0xFF })));
+    EXPECT_TRUE (ostrel.send (outputReport ({ 0x00, 0x51 })));
     simulator->audio().setOutputVolume (simulator->audioService().ostrelDevice(), 1, -7.25f);
-    ASSERT_TRUE (dispatchUntil ([&] { return simulator->logEvents().size() == 5; }));
-    simulator->sleep();
-    dispatchUntil ([] { return false; }, 20);
+    ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.reports.empty(); }));
+    send ("sleep\nmark\n");
+    ASSERT_TRUE (dispatchUntil ([&] { return simulator->logEvents().size() == 7; }));
+    dispatchFor (50);
+    EXPECT_EQ (wakes, 0) << "sleep and mark tell nobody";
+    send ("wake\n");
+    ASSERT_TRUE (dispatchUntil ([&] { return wakes == 1; }));
 
-    const auto ostrel = std::to_string (simulator->audioService().ostrelDevice());
+    const auto ostrelId = std::to_string (simulator->audioService().ostrelDevice());
     const std::vector<std::string> expected {
         "plug",
         "hid-out 11 50 01 01 ff 00 00 00 00 00 00 00 00 00 00 00",
         "hid-out 00 51 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
-        "audio-set " + ostrel + " vold outp 2 -7.25",
+        "audio-set " + ostrelId + " vold outp 2 -7.25",
         "hid-in 00 00 00 00 00 00 00 00 01 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
         "sleep",
+        "mark",
+        "wake",
     };
     const auto events = simulator->logEvents();
-    ASSERT_EQ (events.size(), expected.size());
-    EXPECT_TRUE (std::is_permutation (events.begin(), events.end(), expected.begin())) << "loopback 0xff kept the device's state";
+    EXPECT_EQ (events, expected) << "loopback 0xff kept the device's state";
 
     const auto lines = logFileLines();
     ASSERT_EQ (lines.size(), expected.size());
@@ -200,49 +220,41 @@ TEST (SimulatedPlatform, StartsUnpluggedOnRequestAndAudioAppearsAfterTheDelay)
     simulator.plug();
     EXPECT_EQ (simulator.audioService().ostrelDevice(), 0u);
 
-    while (simulator.audioService().ostrelDevice() == 0 && Clock::now() - start < std::chrono::seconds (2))
-        std::this_thread::sleep_for (std::chrono::milliseconds (1)); // appears without the message loop running
-
-    EXPECT_NE (simulator.audioService().ostrelDevice(), 0u);
+    ASSERT_TRUE (dispatchUntil ([&] { return simulator.audioService().ostrelDevice() != 0; }));
     EXPECT_GE (Clock::now() - start, std::chrono::milliseconds (150));
 }
 
-TEST (SimulatedPlatform, TwoHandlesOfTheSameDeviceAreTheSameDeviceAndAForeignSenderIsNotTheHandle)
+TEST (SimulatedPlatform, TheInterfaceTakesOnlyItsOneOutputReportAndEveryConnectionHearsItsAnswerUntilItGoes)
 {
     sim::SimulatedPlatform simulator;
-    std::vector<platform::HidDeviceRef> handles;
-    std::vector<std::unique_ptr<platform::HidManager>> managers;
+    Connected first (simulator), second (simulator);
+    ASSERT_NE (first.connection, nullptr);
+    ASSERT_NE (second.connection, nullptr);
 
-    for (int i = 0; i < 2; ++i)
-    {
-        managers.push_back (simulator.createHidManager());
-        managers.back()->setDeviceMatchingCallback ([&] (int, platform::HidDeviceRef d) { handles.push_back (d); });
-        managers.back()->schedule (platform::RunLoop::main());
-        managers.back()->open();
-    }
+    const auto request = outputReport ({ 0x00, 0x51 });
 
-    ASSERT_TRUE (dispatchUntil ([&] { return handles.size() == 2; }));
-    EXPECT_NE (handles[0], handles[1]);
-    EXPECT_TRUE (handles[0]->sameDevice (*handles[1]));
+    const std::pair<const char*, Bytes> refused[] {
+        { "16 bytes without the report id", Bytes (request.begin() + 1, request.end()) },
+        { "report id 1", [&] { auto r = request; r[0] = 1; return r; }() },
+        { "a byte too many", [&] { auto r = request; r.push_back (0); return r; }() },
+        { "nothing", Bytes {} },
+    };
 
-    std::uint8_t buffer[64] = {};
-    std::vector<std::pair<platform::HidDevice*, long>> reports;
-    handles[0]->open();
-    handles[0]->schedule (platform::RunLoop::main());
-    handles[0]->setInputReportCallback (buffer, sizeof (buffer), [&] (int, platform::HidDevice* sender, platform::HidReportType, int, const std::uint8_t*, long n)
-                                        { reports.push_back ({ sender, n }); });
+    for (const auto& [name, bytes] : refused)
+        EXPECT_FALSE (first.connection->send (bytes.data(), bytes.size())) << name;
 
-    simulator.sendInputReport (std::vector<std::uint8_t> (70, 0xAB), true);
-    simulator.sendInputReport (std::vector<std::uint8_t> (16, 0x01));
-    ASSERT_TRUE (dispatchUntil ([&] { return reports.size() == 2; }));
-    EXPECT_NE (reports[0].first, handles[0].get());
-    EXPECT_EQ (reports[0].second, 70);
-    EXPECT_EQ (reports[1].first, handles[0].get());
-    EXPECT_EQ (buffer[63], 0xAB) << "a long report fills the buffer and no more";
+    EXPECT_EQ (simulator.logEvents(), (std::vector<std::string> { "plug" })) << "a refused report is not logged";
+    EXPECT_TRUE (simulator.receivedOutputReports().empty());
 
-    // The closed handle no longer hears reports; the other was never opened.
-    handles[0]->close();
-    simulator.sendInputReport (std::vector<std::uint8_t> (32, 0));
-    dispatchUntil ([] { return false; }, 30);
-    EXPECT_EQ (reports.size(), 2u);
+    EXPECT_TRUE (first.send (request));
+    ASSERT_TRUE (dispatchUntil ([&] { return ! first.reports.empty() && ! second.reports.empty(); }));
+    EXPECT_EQ (first.reports, second.reports);
+
+    // A report already on its way when its connection goes is dropped.
+    second.reports.clear();
+    simulator.sendStatus (1, 0, 0);
+    second.connection.reset();
+    dispatchFor (50);
+    EXPECT_TRUE (second.reports.empty());
+    EXPECT_EQ (first.reports.size(), 2u);
 }

@@ -1,0 +1,300 @@
+#include "panel/PanelController.h"
+
+#include "device/InputSource.h"
+#include "panel/StoredPanelSettings.h"
+
+namespace
+{
+bool isInputCode (int code)
+{
+    return code >= inputLine && code <= inputMicHiZ;
+}
+
+double onFaderScale (float decibels)
+{
+    return PanelState::faderRange().snapToLegalValue (decibels);
+}
+} // namespace
+
+PanelController::PanelController (PanelState& s, PanelOutputs& o, PanelTimers& t, juce::PropertySet& p)
+    : state (s), outputs (o), timers (t), settings (p)
+{
+}
+
+void PanelController::inputClicked (int inputCode)
+{
+    edit ([inputCode] (PanelValues& v)
+          {
+              v.input = inputCode;
+              v.phantomPower = v.phantomPower && v.phantomAllowed();
+          });
+    saveSelection();
+    timers.start (sendControlTimer, 100);
+}
+
+void PanelController::phantomClicked()
+{
+    edit ([] (PanelValues& v) { v.phantomPower = v.phantomAllowed() && ! v.phantomPower; });
+    saveSelection();
+    timers.start (sendControlTimer, 100);
+}
+
+void PanelController::loopbackChosen (int loopback)
+{
+    edit ([loopback] (PanelValues& v) { v.loopback = loopback; });
+    timers.start (sendControlTimer, 100);
+}
+
+void PanelController::loopbackFromDevice()
+{
+    selectLoopback (state.values().reported.loopback);
+}
+
+void PanelController::loopbackReset()
+{
+    selectLoopback (1);
+}
+
+void PanelController::selectLoopback (int loopback)
+{
+    if (loopback != 0 && loopback != 1)
+    {
+        edit ([] (PanelValues& v) { v.loopback = -1; });
+        return;
+    }
+
+    if (state.values().loopback == loopback)
+        return;
+
+    loopbackChosen (loopback);
+}
+
+void PanelController::faderMoved (std::size_t channel, double decibels)
+{
+    edit ([channel, decibels] (PanelValues& v) { v.volumes[channel] = decibels; });
+    outputs.setOutputVolume (channel, (float) decibels);
+
+    // Moving a fader unmutes the device; the button follows when the host says so.
+    if (state.values().muted)
+        outputs.setOutputMute (false);
+}
+
+void PanelController::muteClicked()
+{
+    const bool muted = ! state.values().muted;
+    edit ([muted] (PanelValues& v) { v.muted = muted; });
+
+    // The host answers a mute with change notices of its own; until they have passed, a refresh
+    // could show the state from before the click.
+    volumeChangePending = true;
+    outputs.setOutputMute (muted);
+    timers.start (volumeSettleTimer, 50);
+}
+
+void PanelController::sampleRateChosen (double hertz)
+{
+    outputs.setSampleRate (hertz);
+    const auto rate = outputs.readHostAudio().sampleRate;
+    edit ([rate] (PanelValues& v) { v.sampleRate = rate; });
+}
+
+void PanelController::factoryDefaults()
+{
+    outputs.setOutputMute (true);
+    outputs.setOutputMute (false);
+    outputs.setSampleRate (48000.0);
+    outputs.setOutputVolume (0, 0.0f);
+    outputs.setOutputVolume (1, 0.0f);
+
+    const auto written = outputs.readHostAudio();
+    outputs.setOutputMute (true);
+    outputs.setOutputMute (false);
+    const auto muted = outputs.readHostAudio().muted.value_or (false);
+
+    edit ([&] (PanelValues& v)
+          {
+              v.reported.inputSource = inputMic;
+              v.awaitingRestore = false;
+              v.input = inputMic;
+              v.phantomPower = false;
+              v.loopback = 1;
+
+              for (std::size_t channel = 0; channel < v.volumes.size(); ++channel)
+                  v.volumes[channel] = onFaderScale (written.volumes[channel].value_or (0.0f));
+
+              v.muted = muted;
+          });
+
+    // Not saved: the file keeps the user's selection until the next change.
+    timers.start (sendControlTimer, 100);
+}
+
+void PanelController::interfaceArrived()
+{
+    const auto host = outputs.readHostAudio();
+
+    edit ([&host] (PanelValues& v)
+          {
+              v.awaitingRestore = true;
+              v.muted = host.muted.value_or (false);
+              v.input = PanelValues::noInput;
+              v.phantomPower = false;
+              v.sampleRate = host.sampleRate;
+          });
+
+    // The interface takes a while to settle after it arrives; the saved selection goes to it then.
+    timers.start (restoreSettingsTimer, 2800);
+}
+
+void PanelController::interfaceRemoved()
+{
+    saveSelection();
+
+    // A restore or a host refresh still pending from before would bring the connected look (or a
+    // rate of 0 kHz) back with no interface there.
+    timers.stop (restoreSettingsTimer);
+    timers.stop (audioRefreshTimer);
+
+    edit ([] (PanelValues& v)
+          {
+              v.connected = false;
+              v.muted = false;
+              v.sampleRate.reset();
+              v.accessRefused = false;
+          });
+}
+
+void PanelController::linkOpened()
+{
+    timers.start (statusRequestTimer, 100);
+}
+
+void PanelController::linkAccess (bool refused)
+{
+    if (state.values().accessRefused != refused)
+        edit ([refused] (PanelValues& v) { v.accessRefused = refused; });
+}
+
+void PanelController::statusReported (const StatusReport& status)
+{
+    edit ([&status] (PanelValues& v) { v.reported = status; });
+    // Shown after the last of a burst.
+    timers.start (deviceStatusTimer, 100);
+}
+
+void PanelController::hostAudioChanged()
+{
+    timers.start (audioRefreshTimer, 50);
+}
+
+void PanelController::settingsProblem (const juce::String& problem)
+{
+    edit ([&problem] (PanelValues& v) { v.settingsProblem = problem; });
+}
+
+void PanelController::timerFired (PanelTimer timer)
+{
+    switch (timer)
+    {
+        case volumeSettleTimer:
+            volumeChangePending = false;
+            break;
+
+        case deviceStatusTimer:
+            showDeviceStatus();
+            break;
+
+        case sendControlTimer:
+            sendSettings();
+            timers.start (statusRequestTimer, 50);
+            break;
+
+        case restoreSettingsTimer:
+            restoreSettings();
+            break;
+
+        case statusRequestTimer:
+            outputs.sendStatusRequest();
+            break;
+
+        case audioRefreshTimer:
+            refreshFromHost();
+            break;
+    }
+}
+
+void PanelController::saveSelection()
+{
+    // Between an arrival and its restore nothing is selected; storing that would throw away the
+    // selection the user made before.
+    const auto& v = state.values();
+
+    if (v.awaitingRestore)
+        return;
+
+    settings.setValue (settingsKey::inputSelect, juce::var (v.inputCode()));
+    settings.setValue (settingsKey::phantomPower, juce::var (v.phantomPower ? 1 : 0));
+    settings.setValue (settingsKey::inputLoop, juce::var (v.loopback));
+}
+
+void PanelController::sendSettings()
+{
+    const auto& v = state.values();
+    outputs.sendSettingsReport (v.inputCode(), v.phantomPower ? 1 : 0, v.loopback);
+}
+
+void PanelController::restoreSettings()
+{
+    const auto stored = StoredPanelSettings::read (settings);
+
+    edit ([] (PanelValues& v)
+          {
+              v.connected = true;
+              v.awaitingRestore = false;
+          });
+    selectLoopback (stored.loopFromPlayback ? 1 : 0);
+    edit ([&stored] (PanelValues& v)
+          {
+              v.phantomPower = stored.phantomPower;
+              v.input = stored.inputSelect;
+          });
+
+    refreshFromHost();
+    sendSettings();
+    timers.start (statusRequestTimer, 50);
+}
+
+void PanelController::refreshFromHost()
+{
+    const auto host = outputs.readHostAudio();
+
+    // Without the interface's audio devices there is nothing to show: the panel keeps its disconnected look.
+    if (volumeChangePending || ! host.present)
+        return;
+
+    // What the host holds is only shown: the faders take it to their scale and step, the read-outs say
+    // what the faders show, and nothing goes back. Writing the fader's rounding back would overwrite
+    // every volume the desktop's mixer sets (0 % would become an audible -45 dB).
+    // A channel the host cannot tell leaves its fader where it is.
+    edit ([&host] (PanelValues& v)
+          {
+              for (std::size_t channel = 0; channel < v.volumes.size(); ++channel)
+                  if (host.volumes[channel])
+                      v.volumes[channel] = onFaderScale (*host.volumes[channel]);
+
+              v.sampleRate = host.sampleRate;
+
+              if (host.muted)
+                  v.muted = *host.muted;
+          });
+}
+
+void PanelController::showDeviceStatus()
+{
+    edit ([] (PanelValues& v)
+          {
+              const auto reported = v.reported.inputSource;
+              v.input = isInputCode (reported) ? reported : PanelValues::noInput;
+              v.phantomPower = v.reported.phantomPower == 1;
+          });
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+#include "device/StatusReport.h"
+#include "panel/PanelOutputs.h"
+#include "panel/PanelState.h"
+#include "panel/PanelTimers.h"
+
+/** The panel's rules. Only a gesture writes (besides an arrival, which asks for the device's status and
+    restores the saved selection to it): to the host audio device at once, to the interface from one of
+    the panel's timers, so that a burst of clicks sends one report. What the interface and the host report is only shown, never written back.
+    Message thread only. */
+class PanelController
+{
+public:
+    PanelController (PanelState&, PanelOutputs&, PanelTimers&, juce::PropertySet& settings);
+
+    // The user's gestures
+    void inputClicked (int inputCode);
+    void phantomClicked();
+    /** A pair clicked in the loopback dialog, or the same pair again. */
+    void loopbackChosen (int state);
+    /** The loopback menu: the dialog opens on the pair the device reported. */
+    void loopbackFromDevice();
+    void loopbackReset();
+    void faderMoved (std::size_t channel, double decibels);
+    void muteClicked();
+    void sampleRateChosen (double hertz);
+    void factoryDefaults();
+
+    // What the interface, the host and the settings store tell
+    void interfaceArrived();
+    void interfaceRemoved();
+    /** The interface's HID link opened: its status is asked for a while later. */
+    void linkOpened();
+    void linkAccess (bool refused);
+    void statusReported (const StatusReport&);
+    void hostAudioChanged();
+    void settingsProblem (const juce::String& problem);
+
+    void timerFired (PanelTimer);
+
+    /** Stores the selection for the next restore, unless the one shown is not the user's. */
+    void saveSelection();
+
+    /** A mute is settling: the host's values are not taken until it has. */
+    bool holdsHostRefresh() const { return volumeChangePending; }
+
+private:
+    void edit (const std::function<void (PanelValues&)>& change) { state.change (change); }
+    void selectLoopback (int loopback);
+    void sendSettings();
+    void restoreSettings();
+    void refreshFromHost();
+    void showDeviceStatus();
+
+    PanelState& state;
+    PanelOutputs& outputs;
+    PanelTimers& timers;
+    juce::PropertySet& settings;
+    bool volumeChangePending = false;
+};

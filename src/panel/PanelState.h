@@ -1,0 +1,64 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "device/StatusReport.h"
+
+/** What the panel shows: the selection, the output, the rate, whether the interface's controls are
+    live, and the notes. The controller changes it; the widgets only show it. */
+struct PanelValues
+{
+    /** The input code the buttons show; noInput between an arrival and its restore. */
+    int input = 0;
+    bool phantomPower = false;
+    /** 1 virtual playback pair, 0 hardware pair, -1 none. */
+    int loopback = -1;
+    /** Left and right in dB, on the faders' scale and step. */
+    std::array<double, 2> volumes { 0.0, 0.0 };
+    bool muted = false;
+    /** The host's rate in Hz; nothing shows without one. */
+    std::optional<double> sampleRate;
+    /** The output controls are live: from the restore after an arrival until the removal. */
+    bool connected = false;
+    /** From the start and each arrival until the restore: the selection shown is not the user's, so
+        it must not be saved. */
+    bool awaitingRestore = true;
+    /** The settings the device reported last, shown only a while later. */
+    StatusReport reported;
+    /** The interface is there but this user may not open it. */
+    bool accessRefused = false;
+    /** Why the settings cannot be saved; empty when they can. */
+    juce::String settingsProblem;
+
+    static constexpr int noInput = -1;
+
+    /** The input and +48V buttons show only once the controls are live and restored. */
+    bool inputsShown() const { return connected && ! awaitingRestore; }
+    /** +48V can only be on with a microphone input. */
+    bool phantomAllowed() const;
+    /** The input code a report and the settings carry: LINE while none is shown. */
+    int inputCode() const;
+};
+
+/** Holds the panel's values and tells the one who shows them after every change. */
+class PanelState
+{
+public:
+    explicit PanelState (std::function<void()> onChange);
+
+    const PanelValues& values() const { return current; }
+
+    /** Edits the values and tells once. */
+    void change (const std::function<void (PanelValues&)>& edit);
+
+    /** The faders' scale and step: a host's value is shown where the fader can stand. */
+    static juce::NormalisableRange<double> faderRange() { return { -45.0, 0.0, 3.0 }; }
+
+private:
+    PanelValues current;
+    const std::function<void()> onChange;
+};
