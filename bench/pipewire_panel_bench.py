@@ -47,13 +47,20 @@ def measure(name, command, title, env, seconds, ready=None):
         stop_process(process)
 
 
+def panel_environment(binary, fake, desktop):
+    """The panel's environment on this desktop: the Linux backend, the faked interface's udev, the
+    desktop's PipeWire, no system bus, and a private home."""
+    session = Session(binary, plugged=False)
+    env = {key: value for key, value in session.env.items() if key != "OSTREL_PLATFORM"}
+    env.update(fake.environment, **desktop.client_env,
+               DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(session.root, "no-bus"))
+    return env
+
+
 def main(binary, seconds=60.0):
     fake = FakeOstrel()
     with PipeWireDesktop() as desktop:
-        session = Session(binary, plugged=False)
-        panel_env = {key: value for key, value in session.env.items() if key != "OSTREL_PLATFORM"}
-        panel_env.update(fake.environment, **desktop.client_env,
-                         DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(session.root, "no-bus"))
+        panel_env = panel_environment(binary, fake, desktop)
 
         def connected():
             fake.plug()

@@ -29,5 +29,6 @@ function(patch_juce_module module)
 endfunction()
 
 patch_juce_module(juce_core time/juce_Time.cpp)
+patch_juce_module(juce_graphics native/juce_freetype_Fonts.cpp)
 patch_juce_module(juce_events timers/juce_Timer.cpp)
 patch_juce_module(juce_gui_basics native/juce_linux_Windowing.cpp native/x11/juce_linux_XWindowSystem.cpp)

@@ -1,8 +1,7 @@
-// Writes the seed corpora of the Linux backend's fuzz targets from the same builders and descriptors
-// the unit tests use, so the seeds stay real ones:
-//   write_seeds CORPUS_DIR   (fills CORPUS_DIR/report_descriptor and CORPUS_DIR/pipewire_params)
+// Writes the seed corpus of the Linux backend's fuzz target from the same param builders
+// the backend uses, so the seeds stay real ones:
+//   write_seeds CORPUS_DIR   (fills CORPUS_DIR/pipewire_params)
 #include "host/linux/PipeWireParams.h"
-#include "host/linux/TestDescriptors.h"
 
 #include <spa/param/audio/format.h>
 #include <spa/param/format.h>
@@ -54,11 +53,6 @@ int main (int argc, char** argv)
 
     const std::filesystem::path corpus (argv[1]);
     using namespace linuxhost;
-
-    const auto ostrel = testdescriptors::ostrel();
-    write (corpus / "report_descriptor" / "ostrel", ostrel);
-    write (corpus / "report_descriptor" / "keyboard", testdescriptors::keyboard());
-    write (corpus / "report_descriptor" / "truncated", Bytes (ostrel.begin(), ostrel.begin() + (long) ostrel.size() / 2));
 
     // Each pod seed is checked to read as meant, so the fuzzer starts from params the readers take.
     const auto params = corpus / "pipewire_params";

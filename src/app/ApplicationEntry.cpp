@@ -1,6 +1,7 @@
 #include "app/ApplicationEntry.h"
 
 #include "app/CommandLine.h"
+#include "app/FontListScan.h"
 #include "app/InstanceClient.h"
 #include "app/InstanceLock.h"
 #include "app/InstanceSocket.h"
@@ -13,12 +14,14 @@ namespace
 {
 /** The user's lock, once this start has taken it; the application keeps it for as long as it runs. */
 InstanceLock takenLock;
+/** Begun once this start is the instance; the application finishes it. */
+std::unique_ptr<FontListScan> fontListScan;
 } // namespace
 
 juce::JUCEApplicationBase* juce_CreateApplication();
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
-    return new OstrelApplication (std::move (takenLock));
+    return new OstrelApplication (std::move (takenLock), std::move (fontListScan));
 }
 
 namespace ostrel
@@ -83,6 +86,8 @@ int runApplication (int argc, char* argv[])
                   << "opens another panel" << std::endl;
     }
 
+    // Only a start that runs the panel shows text, so only it scans the fonts.
+    fontListScan = std::make_unique<FontListScan>();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

@@ -2,6 +2,7 @@
 
 #include "app/WindowPlacementText.h"
 #include "widgets/NativeSizeHints.h"
+#include "widgets/PngSize.h"
 
 #include "panel/MainComponent.h"
 #include "TelvBinaryData.h"
@@ -9,12 +10,6 @@
 namespace
 {
 constexpr int artworkHeightMargin = 45;
-
-juce::Rectangle<int> artworkSize (const char* data, int size)
-{
-    // Not through juce::ImageCache, whose timer would wake the idle panel (see RescaledArtwork.cpp).
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size).getBounds();
-}
 } // namespace
 
 OstrelApplication::MainWindow::MainWindow (const juce::String& title)
@@ -51,8 +46,8 @@ void OstrelApplication::MainWindow::setUpGeometry()
 {
     setResizable (true, true);
 
-    const auto large = artworkSize (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize);
-    const auto small = artworkSize (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize);
+    const auto large = pngSize (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize);
+    const auto small = pngSize (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize);
     const auto size = defaultSize();
     const int strip = getPanel() != nullptr ? getPanel()->menuBarHeight : 0;
 

@@ -10,8 +10,9 @@
 #include "panel/MainComponent.h"
 
 
-OstrelApplication::OstrelApplication (InstanceLock lock)
-    : instanceLock (std::move (lock))
+OstrelApplication::OstrelApplication (InstanceLock lock, std::unique_ptr<FontListScan> fontScan)
+    : fontListScan (std::move (fontScan)),
+      instanceLock (std::move (lock))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/FontListScan.h"
 #include "app/InstanceLock.h"
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/WindowManagerResizeGuard.h"
@@ -40,8 +41,9 @@ public:
         std::unique_ptr<WindowManagerResizeGuard> resizeGuard;
     };
 
-    /** lock: the user's single-instance lock when this start took it, else one not held. */
-    explicit OstrelApplication (InstanceLock lock);
+    /** lock: the user's single-instance lock when this start took it, else one not held; fontScan: the
+        scan of the system's fonts begun before JUCE started, finished before the application goes. */
+    OstrelApplication (InstanceLock lock, std::unique_ptr<FontListScan> fontScan);
     ~OstrelApplication() override;
 
     const juce::String getApplicationName() override;
@@ -55,6 +57,7 @@ public:
     std::unique_ptr<MainWindow> mainWindow;
 
 private:
+    std::unique_ptr<FontListScan> fontListScan;
     InstanceLock instanceLock;
     std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<InstanceServer> instanceServer;

@@ -53,8 +53,8 @@ InterfacePresence::InterfacePresence (platform::Platform& systemToWatch, Callbac
                                    [this] (const platform::HidNode& node) { hidLeft (node); });
 
     // Tells the devices already present before it returns, which can tell an arrival at once.
-    system.usbPresence().watch ([this] (const auto& devices) { usbArrived (devices); },
-                                [this] (const auto& devices) { usbLeft (devices); });
+    system.usbPresence().watch ([this] (const auto& usbDevices) { usbArrived (usbDevices); },
+                                [this] (const auto& usbDevices) { usbLeft (usbDevices); });
 }
 
 InterfacePresence::~InterfacePresence()

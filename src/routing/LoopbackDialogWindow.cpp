@@ -18,8 +18,8 @@ std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (PatchWeaveLoopba
     window->setResizable (true, false);
     window->constrainWith (constrainer);
 
-    const auto small = content.getSmallArtwork();
-    const auto large = content.getLargeArtwork();
+    const auto small = content.getSmallArtworkSize();
+    const auto large = content.getLargeArtworkSize();
 
     if (small.getHeight() > 0)
         constrainer.setFixedAspectRatio ((float) small.getWidth() / (float) small.getHeight());

@@ -28,7 +28,7 @@ PatchWeaveLoopbackDialog::PatchWeaveLoopbackDialog()
       artOff2x (TELVBIN::loopback_off_2x_png, TELVBIN::loopback_off_2x_pngSize),
       artOn2x (TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize)
 {
-    const auto& artwork = artOff2x.original();
+    const auto artwork = artOff2x.size();
 
     for (auto* button : { &hardwareButton, &virtualButton })
     {
@@ -128,14 +128,14 @@ void PatchWeaveLoopbackDialog::initConnectionPaths()
     add (virtualPaths, virtualDot4, recordingDot4);
 }
 
-juce::Image PatchWeaveLoopbackDialog::getSmallArtwork() const
+juce::Rectangle<int> PatchWeaveLoopbackDialog::getSmallArtworkSize() const
 {
-    return artOff1x.original();
+    return artOff1x.size();
 }
 
-juce::Image PatchWeaveLoopbackDialog::getLargeArtwork() const
+juce::Rectangle<int> PatchWeaveLoopbackDialog::getLargeArtworkSize() const
 {
-    return artOff2x.original();
+    return artOff2x.size();
 }
 
 juce::Image PatchWeaveLoopbackDialog::unlitPicture()
@@ -145,7 +145,7 @@ juce::Image PatchWeaveLoopbackDialog::unlitPicture()
 
     // The lit picture exists only at 2x; the unlit one switches to 2x once 1x would be stretched too
     // far on the display, whose pixels the picture holds.
-    const auto useLargeArtwork = displayScale::wantsLargeArtwork (getWidth(), pictureScale, 1.3 * artOff1x.original().getWidth());
+    const auto useLargeArtwork = displayScale::wantsLargeArtwork (getWidth(), pictureScale, 1.3 * artOff1x.size().getWidth());
     const auto pixels = displayScale::inPixels (juce::Point<int> (getWidth(), getHeight()), pictureScale);
     return (useLargeArtwork ? artOff2x : artOff1x).rescaledTo (pixels.x, pixels.y);
 }

@@ -36,9 +36,9 @@ public:
     /** Creates the four connection records once; resized keeps them at the current size. */
     void initConnectionPaths();
 
-    /** The decoded unlit artwork: 1x (161 x 172, whose proportions the window keeps) and 2x (322 x 344). */
-    juce::Image getSmallArtwork() const;
-    juce::Image getLargeArtwork() const;
+    /** The sizes of the unlit artwork, read from its headers: 1x (161 x 172, whose proportions the window keeps) and 2x (322 x 344). */
+    juce::Rectangle<int> getSmallArtworkSize() const;
+    juce::Rectangle<int> getLargeArtworkSize() const;
 
     /** The unlit picture at the dialog's size in the display's pixels, which paint draws: rescaled the
         first time it is asked for at a size, so that a layout costs no resampling of the whole picture. */

@@ -24,10 +24,10 @@ AboutWindow::AboutWindow()
       closeHighlighted { RescaledArtwork (TELVBIN::close_button_highlighted_png, TELVBIN::close_button_highlighted_pngSize),
                          RescaledArtwork (TELVBIN::close_button_highlighted_2x_png, TELVBIN::close_button_highlighted_2x_pngSize) }
 {
-    setSize (picture[0].original().getWidth(), picture[0].original().getHeight());
+    setSize (picture[0].size().getWidth(), picture[0].size().getHeight());
 
     // Over the CLOSE button printed in the picture.
-    closeButton.setBounds (116, 171, closeNormal[0].original().getWidth(), closeNormal[0].original().getHeight());
+    closeButton.setBounds (116, 171, closeNormal[0].size().getWidth(), closeNormal[0].size().getHeight());
     setCloseButtonImages();
     closeButton.addListener (this);
     addAndMakeVisible (closeButton);
@@ -41,7 +41,7 @@ juce::Image AboutWindow::pictureAt (std::array<RescaledArtwork, 2>& artwork, juc
 {
     // Drawn at the display's pixels: a display at 2x gets the 2x picture, never the 1x one stretched.
     const auto scale = displayScale::of (*this);
-    auto& chosen = artwork[displayScale::wantsLargeArtwork (logicalSize.x, scale, artwork[0].original().getWidth()) ? 1 : 0];
+    auto& chosen = artwork[displayScale::wantsLargeArtwork (logicalSize.x, scale, artwork[0].size().getWidth()) ? 1 : 0];
     const auto pixels = displayScale::inPixels (logicalSize, scale);
     return chosen.rescaledTo (pixels.x, pixels.y);
 }

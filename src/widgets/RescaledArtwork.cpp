@@ -1,5 +1,7 @@
 #include "widgets/RescaledArtwork.h"
 
+#include "widgets/PngSize.h"
+
 #include <algorithm>
 
 namespace
@@ -9,9 +11,19 @@ constexpr size_t sizesKept = 4;
 
 // Not through juce::ImageCache: while it holds an image, its timer looks every 2 s, for the whole life of
 // the panel (which keeps its pictures), whether the image is still used.
-RescaledArtwork::RescaledArtwork (const void* data, int size)
-    : decoded (juce::ImageFileFormat::loadFrom (data, (size_t) size))
+RescaledArtwork::RescaledArtwork (const void* pictureData, int size)
+    : data (pictureData),
+      dataSize ((size_t) juce::jmax (0, size)),
+      headerSize (pngSize (pictureData, dataSize))
 {
+}
+
+const juce::Image& RescaledArtwork::original() const
+{
+    if (! decoded.has_value())
+        decoded = juce::ImageFileFormat::loadFrom (data, dataSize);
+
+    return *decoded;
 }
 
 const juce::Image* RescaledArtwork::keptAt (int width, int height) const
@@ -23,7 +35,9 @@ const juce::Image* RescaledArtwork::keptAt (int width, int height) const
 
 juce::Image RescaledArtwork::rescaledTo (int width, int height)
 {
-    if (! decoded.isValid())
+    const auto& picture = original();
+
+    if (! picture.isValid())
         return {};
 
     if (const auto* kept = keptAt (width, height))
@@ -33,7 +47,7 @@ juce::Image RescaledArtwork::rescaledTo (int width, int height)
         return recent.front();
     }
 
-    recent.insert (recent.begin(), decoded.rescaled (width, height, juce::Graphics::highResamplingQuality));
+    recent.insert (recent.begin(), picture.rescaled (width, height, juce::Graphics::highResamplingQuality));
 
     if (recent.size() > sizesKept)
         recent.pop_back();
@@ -43,24 +57,29 @@ juce::Image RescaledArtwork::rescaledTo (int width, int height)
 
 juce::Image RescaledArtwork::regionOfRescaled (int width, int height, juce::Rectangle<int> area) const
 {
-    if (! decoded.isValid() || area.isEmpty())
+    if (area.isEmpty())
         return {};
 
-    if (width == decoded.getWidth() && height == decoded.getHeight())
-        return decoded.getClippedImage (area);
+    const auto& picture = original();
+
+    if (! picture.isValid())
+        return {};
+
+    if (width == picture.getWidth() && height == picture.getHeight())
+        return picture.getClippedImage (area);
 
     if (const auto* kept = keptAt (width, height))
         return kept->getClippedImage (area);
 
     // The transform and the fresh image are the ones juce::Image::rescaled uses, moved so that the
     // area's corner lands on the origin: each pixel is sampled where the whole rescale samples it.
-    juce::Image part (decoded.getPixelData()->createType()->create (decoded.getFormat(), area.getWidth(), area.getHeight(),
-                                                                    decoded.hasAlphaChannel()));
+    juce::Image part (picture.getPixelData()->createType()->create (picture.getFormat(), area.getWidth(), area.getHeight(),
+                                                                    picture.hasAlphaChannel()));
     juce::Graphics g (part);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (decoded,
-                            juce::AffineTransform::scale ((float) width / (float) decoded.getWidth(),
-                                                          (float) height / (float) decoded.getHeight())
+    g.drawImageTransformed (picture,
+                            juce::AffineTransform::scale ((float) width / (float) picture.getWidth(),
+                                                          (float) height / (float) picture.getHeight())
                                 .translated ((float) -area.getX(), (float) -area.getY()),
                             false);
     return part;

@@ -313,8 +313,9 @@ class Display:
 
     # Pixels
 
-    def region(self, window, x, y, width, height):
-        """Rows of (r, g, b) of a window's region, as drawn now."""
+    def raw_region(self, window, x, y, width, height):
+        """(bytes per line, bytes) of a window's region as drawn now, 4 bytes a pixel: blue, green, red,
+        unused. Cheap enough to take every few milliseconds."""
         _errors[0] = 0
         image = _x11.XGetImage(self.display, window, x, y, width, height, _ALL_PLANES, _Z_PIXMAP)
         if not image or _errors[0]:
@@ -323,16 +324,19 @@ class Display:
             info = image.contents
             if info.bits_per_pixel != 32:
                 raise RuntimeError(f"unexpected {info.bits_per_pixel} bits per pixel")
-            data = ctypes.string_at(info.data, info.bytes_per_line * height)
-            rows = []
-            for row in range(height):
-                line = data[row * info.bytes_per_line:row * info.bytes_per_line + 4 * width]
-                # Stored blue, green, red, unused.
-                rows.append(list(zip(line[2::4], line[1::4], line[0::4])))
-            return rows
+            return info.bytes_per_line, ctypes.string_at(info.data, info.bytes_per_line * height)
         finally:
             _x11.XFree(image.contents.data)
             _x11.XFree(image)
+
+    def region(self, window, x, y, width, height):
+        """Rows of (r, g, b) of a window's region, as drawn now."""
+        stride, data = self.raw_region(window, x, y, width, height)
+        rows = []
+        for row in range(height):
+            line = data[row * stride:row * stride + 4 * width]
+            rows.append(list(zip(line[2::4], line[1::4], line[0::4])))
+        return rows
 
     def pixel(self, window, x, y):
         return self.region(window, x, y, 1, 1)[0][0]

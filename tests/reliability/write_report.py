@@ -13,7 +13,6 @@ FUZZ_TARGETS = {
     "window_position": "\"WindowPosition\" texts",
     "instance_message": "messages a second start (or any peer) sends to the running panel",
     "control_lines": "bytes written to the simulator's control FIFO: line cutting, commands, notices",
-    "report_descriptor": "HID report descriptors (Linux backend)",
     "pipewire_params": "PipeWire param pods (Linux backend)",
 }
 

@@ -4,21 +4,15 @@
 
 namespace linuxhost
 {
-void HidAccessWarning::warnOnce (const std::string& syspath, const std::string& devnode)
+void HidAccessWarning::warnOnce (const std::string& devnode)
 {
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        if (! warned.insert (syspath).second)
-            return;
-    }
-
-    std::cerr << line (devnode) << std::endl;
+    if (warned.insert (devnode).second)
+        std::cerr << line (devnode) << std::endl;
 }
 
-void HidAccessWarning::forget (const std::string& syspath)
+void HidAccessWarning::forget (const std::string& devnode)
 {
-    const std::lock_guard<std::mutex> guard (lock);
-    warned.erase (syspath);
+    warned.erase (devnode);
 }
 
 std::string HidAccessWarning::line (const std::string& devnode)

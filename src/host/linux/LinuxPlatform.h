@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "host/linux/HidAccessWarning.h"
+#include "host/linux/HidrawDevices.h"
 #include "host/linux/LogindPower.h"
 #include "host/linux/UdevMonitor.h"
 #include "host/linux/UdevUsbPresence.h"
@@ -19,15 +19,14 @@ public:
     explicit LinuxPlatform (std::unique_ptr<platform::AudioService> audioService);
     ~LinuxPlatform() override;
 
-    std::unique_ptr<platform::HidManager> createHidManager() override;
+    platform::HidDevices& hid() override;
     platform::UsbPresence& usbPresence() override;
     platform::Power& power() override;
     platform::AudioService& audio() override;
 
 private:
     UdevMonitor monitor;
-    const std::shared_ptr<HidAccessWarning> accessWarning = std::make_shared<HidAccessWarning>();
-    UdevMonitor::Subscription departures;
+    HidrawDevices hidraw { monitor };
     UdevUsbPresence usb { monitor };
     LogindPower logind;
     std::unique_ptr<platform::AudioService> audioService;

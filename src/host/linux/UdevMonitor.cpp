@@ -1,64 +1,11 @@
 #include "host/linux/UdevMonitor.h"
 
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <utility>
-#include <vector>
 
 namespace linuxhost
 {
-struct UdevMonitor::Subscription::Registry
-{
-    struct Entry
-    {
-        std::string subsystem;
-        std::shared_ptr<Listener> listener;
-    };
-
-    std::mutex lock;
-    std::map<std::uint64_t, Entry> entries;
-    std::uint64_t nextId = 1;
-};
-
-UdevMonitor::Subscription::Subscription (std::weak_ptr<Registry> owner, std::uint64_t number)
-    : registry (std::move (owner)),
-      id (number)
-{
-}
-
-UdevMonitor::Subscription::Subscription (Subscription&& other) noexcept
-    : registry (std::move (other.registry)),
-      id (std::exchange (other.id, 0))
-{
-}
-
-UdevMonitor::Subscription& UdevMonitor::Subscription::operator= (Subscription&& other) noexcept
-{
-    end();
-    registry = std::move (other.registry);
-    id = std::exchange (other.id, 0);
-    return *this;
-}
-
-UdevMonitor::Subscription::~Subscription()
-{
-    end();
-}
-
-void UdevMonitor::Subscription::end()
-{
-    if (auto owner = registry.lock())
-    {
-        const std::lock_guard<std::mutex> guard (owner->lock);
-        owner->entries.erase (id);
-    }
-    registry.reset();
-}
-
 UdevMonitor::UdevMonitor()
-    : context (udev_new()),
-      registry (std::make_shared<Subscription::Registry>())
+    : context (udev_new())
 {
     if (context == nullptr)
         return;
@@ -76,21 +23,14 @@ UdevMonitor::UdevMonitor()
         return;
     }
 
-    source = platform::RunLoop::main().addReadableSource (udev_monitor_get_fd (monitor.get()), [this] { receive(); });
+    watch.emplace (udev_monitor_get_fd (monitor.get()), [this] { receive(); });
 }
 
-UdevMonitor::~UdevMonitor()
-{
-    if (source != 0)
-        platform::RunLoop::main().removeSource (source);
-}
+UdevMonitor::~UdevMonitor() = default;
 
-UdevMonitor::Subscription UdevMonitor::subscribe (std::string subsystem, Listener listener)
+UdevMonitor::Subscription UdevMonitor::subscribe (Subsystem subsystem, Listener listener)
 {
-    const std::lock_guard<std::mutex> guard (registry->lock);
-    const auto id = registry->nextId++;
-    registry->entries[id] = { std::move (subsystem), std::make_shared<Listener> (std::move (listener)) };
-    return Subscription (registry, id);
+    return (subsystem == Subsystem::usb ? usb : hidraw).subscribe (std::move (listener));
 }
 
 void UdevMonitor::receive()
@@ -100,8 +40,8 @@ void UdevMonitor::receive()
     {
         const UdevDevice device (received);
         const char* action = udev_device_get_action (received);
-        const char* subsystem = udev_device_get_subsystem (received);
-        if (action == nullptr || subsystem == nullptr)
+
+        if (action == nullptr)
             continue;
 
         Action kind;
@@ -112,16 +52,10 @@ void UdevMonitor::receive()
         else
             continue;
 
-        std::vector<std::shared_ptr<Listener>> listeners;
-        {
-            const std::lock_guard<std::mutex> guard (registry->lock);
-            for (const auto& [id, entry] : registry->entries)
-                if (entry.subsystem == subsystem)
-                    listeners.push_back (entry.listener);
-        }
-
-        for (const auto& listener : listeners)
-            (*listener) (kind, received);
+        if (isOf (received, "hidraw"))
+            hidraw.call (kind, received);
+        else if (isOf (received, "usb"))
+            usb.call (kind, received);
     }
 }
 } // namespace linuxhost

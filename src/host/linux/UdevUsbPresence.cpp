@@ -57,7 +57,7 @@ platform::UsbDeviceProperties UdevUsbPresence::propertiesOf (udev_device* device
 void UdevUsbPresence::watch (platform::UsbDevicesCallback arrived, platform::UsbDevicesCallback removed)
 {
     if (! subscription.isActive())
-        subscription = monitor.subscribe ("usb", [this] (UdevMonitor::Action action, udev_device* device) { handle (action, device); });
+        subscription = monitor.subscribe (UdevMonitor::Subsystem::usb, [this] (UdevMonitor::Action action, udev_device* device) { handle (action, device); });
 
     std::map<std::string, platform::UsbDeviceProperties> present;
 

@@ -1,5 +1,4 @@
 #include "host/linux/LinuxTestSystem.h"
-#include "host/linux/TestDescriptors.h"
 #include "platform/PlatformContract.h"
 
 namespace
@@ -10,28 +9,27 @@ class LinuxDeviceBackend : public contract::DeviceBackend
 public:
     LinuxDeviceBackend() { system.devices.plugOstrel(); }
 
-    std::unique_ptr<platform::HidManager> createHidManager() override { return system.platform->createHidManager(); }
+    platform::HidDevices& hid() override { return system.platform->hid(); }
     platform::UsbPresence& usbPresence() override { return system.platform->usbPresence(); }
     platform::Power& power() override { return system.platform->power(); }
 
     void plug() override { system.devices.plugOstrel(); }
     void unplug() override { system.devices.unplugOstrel(); }
 
-    bool sleep() override
+    bool sleepAndWake() override
     {
-        system.logind.prepareForSleep (true);
-        return true;
-    }
+        // The backend listens from its bus thread: a signal sent before it does would reach no one.
+        if (! dispatchUntil ([this] { return system.logind.sleepListeners() > 0; }))
+            return false;
 
-    bool wake() override
-    {
+        system.logind.prepareForSleep (true);
         system.logind.prepareForSleep (false);
         return true;
     }
 
-    bool addHidDevice (int vendorId, int productId, int usagePage, int usage) override
+    bool addHidDevice (int vendorId, int productId) override
     {
-        system.devices.addHidDevice (vendorId, productId, testdescriptors::collectionOf (usagePage, usage), "Other");
+        system.devices.addHidDevice (vendorId, productId, "Other");
         return true;
     }
 

@@ -1,37 +1,135 @@
-#include <algorithm>
-
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
-#include "device/ControlReport.h"
-#include "identity/OstrelIdentity.h"
 #include "host/linux/HidAccessWarning.h"
-#include "host/linux/LinuxTestSystem.h"
-#include "host/linux/TestDescriptors.h"
+#include "host/linux/HidrawDevices.h"
+#include "host/linux/UmockdevSystem.h"
+#include "identity/OstrelIdentity.h"
+#include "support/Dispatch.h"
 
 namespace
 {
 using namespace platform;
+using Bytes = std::vector<std::uint8_t>;
 
-/** A manager on the main loop matching the interface by its ids, recording what it reports. */
+/** An output report as it travels: report id 0, then 16 bytes. */
+Bytes outputReport (std::initializer_list<std::uint8_t> start)
+{
+    Bytes report (17, 0);
+    std::copy (start.begin(), start.end(), report.begin() + 1);
+    return report;
+}
+
+const Bytes statusRequest = outputReport ({ 0x00, 0x51 });
+const Bytes controlReport = outputReport ({ 0x11, 0x50, 0x01, 0x02, 0x03 });
+
+Bytes inputReport (std::uint8_t first)
+{
+    Bytes report (32);
+    for (std::size_t i = 0; i < report.size(); ++i)
+        report[i] = (std::uint8_t) (first + i);
+    return report;
+}
+
+/** A watch of the interface's nodes, recording what it is told. */
 struct Watched
 {
-    std::unique_ptr<HidManager> manager;
-    std::vector<HidDeviceRef> matched, removed;
+    std::vector<HidNode> arrived, left;
+    bool allOnMessageThread = true;
+    std::unique_ptr<HidWatch> watch;
 
-    explicit Watched (Platform& platform)
-        : manager (platform.createHidManager())
+    Watched (HidDevices& hid, int vendorId = ostrelVendorId, int productId = ostrelProductId)
+        : watch (hid.watch (vendorId, productId, [this] (const HidNode& node) { arrived.push_back (noted (node)); },
+                            [this] (const HidNode& node) { left.push_back (noted (node)); }))
     {
-        manager->setMatching ({ { ostrelVendorId, ostrelProductId, 0, 0 } });
-        manager->setDeviceMatchingCallback ([this] (int, HidDeviceRef device) { matched.push_back (device); });
-        manager->setDeviceRemovalCallback ([this] (int, HidDeviceRef device) { removed.push_back (device); });
-        manager->schedule (RunLoop::main());
-        manager->open();
+    }
+
+    const HidNode& noted (const HidNode& node)
+    {
+        allOnMessageThread &= juce::MessageManager::existsAndIsCurrentThread();
+        return node;
     }
 };
 
-TEST (LinuxHid, RemovalIsReportedOnceWhetherUdevOrTheNodeTellsFirst)
+/** A connection to a node, recording the reports it hands over. */
+struct Opened
 {
-    const auto request = ControlReport::statusRequest();
+    std::vector<Bytes> reports;
+    bool allOnMessageThread = true;
+    HidOpenResult result = HidOpenResult::failed;
+    std::function<void()> afterReport;
+    std::unique_ptr<HidConnection> connection;
+
+    Opened (HidDevices& hid, const HidNode& node)
+        : connection (hid.open (node,
+                                [this] (const std::uint8_t* report, std::size_t length)
+                                {
+                                    allOnMessageThread &= juce::MessageManager::existsAndIsCurrentThread();
+                                    reports.emplace_back (report, report + length);
+                                    if (afterReport)
+                                        afterReport();
+                                },
+                                result))
+    {
+    }
+
+    bool send (const Bytes& report) { return connection->send (report.data(), report.size()); }
+};
+
+/** The backend's HID devices on faked udev devices. */
+struct LinuxHid : testing::Test
+{
+    UmockdevSystem devices;
+    linuxhost::UdevMonitor monitor;
+    linuxhost::HidrawDevices hid { monitor };
+};
+
+TEST_F (LinuxHid, PresentNodesAreToldOnALaterTurnInTheOrderFoundAndOtherMakersNever)
+{
+    devices.addHidDevice (0x046D, 0xC31C, "Logitech Keyboard");
+    devices.plugOstrel (UmockdevSystem::Access::granted, 2);
+
+    Watched watched (hid);
+    EXPECT_TRUE (watched.arrived.empty());
+    ASSERT_TRUE (dispatchUntil ([&] { return watched.arrived.size() == 2; }));
+
+    // udev's events for the same plug were still waiting, and another maker's device comes later.
+    devices.addHidDevice (0x1234, 0x5678, "Another");
+    dispatchFor (100);
+    ASSERT_EQ (watched.arrived.size(), 2u);
+    EXPECT_TRUE (watched.left.empty());
+    EXPECT_TRUE (watched.allOnMessageThread);
+
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (watched.arrived[i].id, devices.ostrelNode (i));
+        EXPECT_EQ (watched.arrived[i].vendorId, ostrelVendorId);
+        EXPECT_EQ (watched.arrived[i].productId, ostrelProductId);
+        EXPECT_EQ (watched.arrived[i].product, ostrelProductName);
+    }
+    EXPECT_NE (watched.arrived[0].id, watched.arrived[1].id);
+}
+
+TEST_F (LinuxHid, ArrivalsAndRemovalsAreToldUntilTheWatchIsDestroyed)
+{
+    Watched watched (hid);
+    devices.plugOstrel();
+    ASSERT_TRUE (dispatchUntil ([&] { return watched.arrived.size() == 1; }));
+    devices.unplugOstrel();
+    ASSERT_TRUE (dispatchUntil ([&] { return watched.left.size() == 1; }));
+    EXPECT_EQ (watched.left[0].id, watched.arrived[0].id);
+
+    watched.watch.reset();
+    devices.plugOstrel();
+    devices.unplugOstrel();
+    dispatchFor (100);
+    EXPECT_EQ (watched.arrived.size(), 1u);
+    EXPECT_EQ (watched.left.size(), 1u);
+}
+
+TEST_F (LinuxHid, RemovalIsToldOnceWhetherUdevOrTheOpenNodeTellsFirst)
+{
     struct Case
     {
         const char* name;
@@ -46,116 +144,124 @@ TEST (LinuxHid, RemovalIsReportedOnceWhetherUdevOrTheNodeTellsFirst)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        LinuxTestSystem system;
-        system.devices.plugOstrel();
-        Watched watched (*system.platform);
-        ASSERT_TRUE (dispatchUntil ([&] { return watched.matched.size() == 1; }));
+        devices.plugOstrel();
+        Watched watched (hid), another (hid);
+        ASSERT_TRUE (dispatchUntil ([&] { return watched.arrived.size() == 1 && another.arrived.size() == 1; }));
+        Opened opened (hid, watched.arrived[0]);
+        ASSERT_EQ (opened.result, HidOpenResult::opened);
 
-        // Read by the main loop, as the reader's loop reads its own handle.
-        auto device = watched.matched[0];
-        std::uint8_t buffer[64];
-        int reports = 0;
-        ASSERT_EQ (device->open(), hidSuccess);
-        device->setInputReportCallback (buffer, sizeof (buffer), [&] (int, HidDevice*, HidReportType, int, const std::uint8_t*, long) { ++reports; });
-        device->schedule (RunLoop::main());
-        ASSERT_EQ (device->setReport (HidReportType::output, 0, request.data(), request.size()), hidSuccess);
-        ASSERT_TRUE (dispatchUntil ([&] { return reports == 1; }));
-
-        system.devices.unplugOstrel (c.unplug);
-        ASSERT_TRUE (dispatchUntil ([&] { return watched.removed.size() == 1; }));
-        EXPECT_TRUE (watched.removed[0]->sameDevice (*device));
-        EXPECT_EQ (device->open(), hidNoDevice);
-        EXPECT_EQ (device->setReport (HidReportType::output, 0, request.data(), request.size()), hidNoDevice);
-
+        devices.unplugOstrel (c.unplug);
+        ASSERT_TRUE (dispatchUntil ([&] { return watched.left.size() == 1 && another.left.size() == 1; }));
         dispatchFor (100);
-        EXPECT_EQ (watched.removed.size(), 1u);
+        EXPECT_EQ (watched.left.size(), 1u);
+        EXPECT_EQ (another.left.size(), 1u);
+        EXPECT_EQ (watched.left[0].id, watched.arrived[0].id);
+
+        HidOpenResult again = HidOpenResult::opened;
+        EXPECT_EQ (hid.open (watched.arrived[0], [] (const std::uint8_t*, std::size_t) {}, again), nullptr);
+        EXPECT_EQ (again, HidOpenResult::noDevice);
+        devices.unplugOstrel(); // what the case left out
     }
 }
 
-TEST (LinuxHid, EachHandleWritesThroughADescriptorOfItsOwn)
+TEST_F (LinuxHid, TwoInterfacesAreOpenedWrittenAndReadEachOnItsOwn)
 {
-    const auto request = ControlReport::statusRequest();
-    LinuxTestSystem system;
-    system.devices.plugOstrel();
-    Watched panel (*system.platform), reader (*system.platform);
-    ASSERT_TRUE (dispatchUntil ([&] { return panel.matched.size() == 1 && reader.matched.size() == 1; }));
-    auto& first = *panel.matched[0];
-    auto& second = *reader.matched[0];
-    ASSERT_NE (&first, &second);
-    EXPECT_TRUE (first.sameDevice (second));
+    devices.plugOstrel (UmockdevSystem::Access::granted, 2);
+    Watched watched (hid);
+    ASSERT_TRUE (dispatchUntil ([&] { return watched.arrived.size() == 2; }));
+    Opened first (hid, watched.arrived[0]), second (hid, watched.arrived[1]);
+    ASSERT_EQ (first.result, HidOpenResult::opened);
+    ASSERT_EQ (second.result, HidOpenResult::opened);
 
-    ASSERT_EQ (first.open(), hidSuccess);
-    ASSERT_EQ (first.open(), hidSuccess);
-    ASSERT_EQ (second.open(), hidSuccess);
-    EXPECT_EQ (first.close(), hidSuccess);
+    // The bytes go as given: the report id is the caller's first byte, nothing is added.
+    EXPECT_TRUE (first.send (controlReport));
+    EXPECT_TRUE (second.send (statusRequest));
+    ASSERT_TRUE (dispatchUntil ([&] { return second.reports.size() == 1; }));
+    EXPECT_EQ (devices.receivedBytes (0), controlReport);
+    EXPECT_EQ (devices.receivedBytes (1), statusRequest);
+    EXPECT_EQ (second.reports[0].size(), 32u) << "the status report, whole";
 
-    EXPECT_EQ (first.setReport (HidReportType::output, 0, request.data(), request.size()), hidNotOpen);
-    EXPECT_EQ (second.setReport (HidReportType::output, 0, request.data(), request.size()), hidSuccess);
-    ASSERT_TRUE (dispatchUntil ([&] { return system.devices.receivedOutputReports().size() == 1; }));
-    EXPECT_EQ (system.devices.receivedOutputReports()[0], std::vector<std::uint8_t> (request.begin(), request.end()));
+    devices.sendInputReport (inputReport (0x40), 0);
+    ASSERT_TRUE (dispatchUntil ([&] { return first.reports.size() == 1; }));
+    EXPECT_EQ (first.reports[0], inputReport (0x40));
+    dispatchFor (50);
+    EXPECT_EQ (first.reports.size(), 1u);
+    EXPECT_EQ (second.reports.size(), 1u);
+    EXPECT_TRUE (first.allOnMessageThread && second.allOnMessageThread);
 }
 
-TEST (LinuxHid, ANodeWithoutPermissionIsToldOncePerArrival)
+TEST_F (LinuxHid, ADestroyedConnectionReadsNothingMore)
 {
-    LinuxTestSystem system;
+    devices.plugOstrel();
+    Watched watched (hid);
+    ASSERT_TRUE (dispatchUntil ([&] { return watched.arrived.size() == 1; }));
+    const auto node = watched.arrived[0];
+
+    // Destroyed while a report waits: the report stays for whoever opens the node next.
+    auto early = std::make_unique<Opened> (hid, node);
+    devices.sendInputReport (inputReport (1));
+    early.reset();
+    Opened next (hid, node);
+    ASSERT_TRUE (dispatchUntil ([&] { return next.reports.size() == 1; }));
+    EXPECT_EQ (next.reports[0], inputReport (1));
+
+    // Destroyed by its own report callback: reading ends with that call.
+    next.afterReport = [&] { next.connection.reset(); };
+    devices.sendInputReport (inputReport (2));
+    ASSERT_TRUE (dispatchUntil ([&] { return next.reports.size() == 2; }));
+    EXPECT_EQ (next.connection, nullptr);
+    devices.sendInputReport (inputReport (3));
+    dispatchFor (100);
+    EXPECT_EQ (next.reports.size(), 2u);
+}
+
+TEST_F (LinuxHid, ANodeWithoutPermissionIsNoAccessWithOneWarningPerArrival)
+{
     testing::internal::CaptureStderr();
+    std::string expected;
 
     for (int arrival = 0; arrival < 2; ++arrival)
     {
-        system.devices.plugOstrel (UmockdevSystem::Access::denied);
-        Watched watched (*system.platform);
-        ASSERT_TRUE (dispatchUntil ([&] { return watched.matched.size() == 1; }));
-        EXPECT_EQ (watched.matched[0]->open(), hidNoAccess);
-        EXPECT_EQ (watched.matched[0]->open(), hidNoAccess);
+        devices.plugOstrel (UmockdevSystem::Access::denied);
+        Watched watched (hid), another (hid);
+        ASSERT_TRUE (dispatchUntil ([&] { return watched.arrived.size() == 1 && another.arrived.size() == 1; }));
+        for (const auto* who : { &watched, &watched, &another })
+        {
+            Opened opened (hid, who->arrived[0]);
+            EXPECT_EQ (opened.result, HidOpenResult::noAccess);
+            EXPECT_EQ (opened.connection, nullptr);
+        }
+        expected += linuxhost::HidAccessWarning::line (watched.arrived[0].id) + "\n";
 
-        Watched another (*system.platform);
-        ASSERT_TRUE (dispatchUntil ([&] { return another.matched.size() == 1; }));
-        EXPECT_EQ (another.matched[0]->open(), hidNoAccess);
-
-        system.devices.unplugOstrel();
-        ASSERT_TRUE (dispatchUntil ([&] { return watched.removed.size() == 1; }));
+        devices.unplugOstrel();
+        ASSERT_TRUE (dispatchUntil ([&] { return watched.left.size() == 1; }));
     }
 
-    const auto written = testing::internal::GetCapturedStderr();
-    const auto line = linuxhost::HidAccessWarning::line ("/dev/hidraw0") + "\n" + linuxhost::HidAccessWarning::line ("/dev/hidraw1") + "\n";
-    EXPECT_EQ (written, line);
-    EXPECT_NE (line.find ("70-ostrel.rules"), std::string::npos);
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), expected);
+    EXPECT_NE (expected.find ("70-ostrel.rules"), std::string::npos);
 }
 
-TEST (LinuxHid, ManagerMatchesByUsageAndReportsPresentDevicesOnlyOnceTheLoopRuns)
+TEST_F (LinuxHid, OpenSaysWhyANodeCannotBeOpened)
 {
-    LinuxTestSystem system;
-    system.devices.addHidDevice (0x046D, 0xC31C, testdescriptors::keyboard(), "Logitech Keyboard");
-    system.devices.plugOstrel();
-
     struct Case
     {
         const char* name;
-        std::vector<HidMatch> criteria;
-        std::vector<std::string> products;
+        const char* path;
+        HidOpenResult result;
     };
     const Case cases[] {
-        { "the interface's usage", { { -1, -1, 0xFFC0, 0x0C00 } }, { ostrelProductName } },
-        { "a keyboard's usage", { { 0, 0, 0x01, 0x06 } }, { "Logitech Keyboard" } },
-        { "a usage page alone", { { 0, 0, 0x01, 0 } }, { "Logitech Keyboard" } },
-        { "everything", {}, { "Logitech Keyboard", ostrelProductName } },
-        { "the interface's ids with another usage", { { ostrelVendorId, ostrelProductId, 0x01, 0x06 } }, {} },
+        { "no such node", "/dev/hidraw99", HidOpenResult::noDevice },
+        { "not a device", "/", HidOpenResult::failed },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto manager = system.platform->createHidManager();
-        std::vector<std::string> products;
-        manager->setMatching (c.criteria);
-        manager->setDeviceMatchingCallback ([&] (int, HidDeviceRef device) { products.push_back (device->stringProperty (hidProductKey).value_or ("?")); });
-        manager->schedule (RunLoop::main());
-        manager->open();
-        EXPECT_TRUE (products.empty());
-
-        dispatchFor (100);
-        std::sort (products.begin(), products.end());
-        EXPECT_EQ (products, c.products);
+        HidNode node;
+        node.id = c.path;
+        Opened opened (hid, node);
+        EXPECT_EQ (opened.result, c.result);
+        EXPECT_EQ (opened.connection, nullptr);
     }
 }
 } // namespace

@@ -67,7 +67,7 @@ bool callLogind (const char* interface, const char* method, Read read, const cha
     return ok;
 }
 
-int countSleepDelays (sd_bus_message* reply)
+int countInhibitors (sd_bus_message* reply)
 {
     int count = 0;
     if (sd_bus_message_enter_container (reply, 'a', "(ssssuu)") < 0)
@@ -76,8 +76,35 @@ int countSleepDelays (sd_bus_message* reply)
     const char *what, *who, *why, *mode;
     unsigned uid, pid;
     while (sd_bus_message_read (reply, "(ssssuu)", &what, &who, &why, &mode, &uid, &pid) > 0)
-        if (std::string (what).find ("sleep") != std::string::npos && std::string (mode) == "delay")
-            ++count;
+        ++count;
+
+    return count;
+}
+
+/** The bus daemon's own list of every connection's match rules. */
+int countSleepListeners (sd_bus_message* reply)
+{
+    int count = 0;
+    if (sd_bus_message_enter_container (reply, 'a', "{sas}") < 0)
+        return -1;
+
+    while (sd_bus_message_enter_container (reply, 'e', "sas") > 0)
+    {
+        const char* connection = nullptr;
+        char** rules = nullptr;
+        if (sd_bus_message_read (reply, "s", &connection) < 0 || sd_bus_message_read_strv (reply, &rules) < 0)
+            return -1;
+
+        bool listens = false;
+        for (auto** rule = rules; rule != nullptr && *rule != nullptr; ++rule)
+        {
+            listens |= std::string (*rule).find ("member='PrepareForSleep'") != std::string::npos;
+            free (*rule);
+        }
+        free (rules);
+        count += listens ? 1 : 0;
+        sd_bus_message_exit_container (reply);
+    }
 
     return count;
 }
@@ -108,7 +135,7 @@ LogindMock::LogindMock (Start start)
     const auto ready = [&]
     {
         if (start == Start::busAndLogind)
-            return sleepDelayInhibitors() >= 0;
+            return inhibitors() >= 0;
 
         sd_bus* bus = nullptr;
         sd_bus_error error = SD_BUS_ERROR_NULL;
@@ -147,13 +174,33 @@ void LogindMock::prepareForSleep (bool sleeping)
         throw std::runtime_error ("the mocked logind did not send PrepareForSleep");
 }
 
-int LogindMock::sleepDelayInhibitors()
+int LogindMock::inhibitors()
 {
     int count = -1;
     callLogind ("org.freedesktop.login1.Manager", "ListInhibitors", [&count] (sd_bus_message* reply)
                 {
-                    count = countSleepDelays (reply);
+                    count = countInhibitors (reply);
                     return count >= 0;
                 });
+    return count;
+}
+
+int LogindMock::sleepListeners()
+{
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_system (&bus) < 0)
+        return 0;
+
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    int count = 0;
+    if (sd_bus_call_method (bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Debug.Stats", "GetAllMatchRules", &error,
+                            &reply, nullptr)
+        >= 0)
+        count = countSleepListeners (reply);
+
+    sd_bus_message_unref (reply);
+    sd_bus_error_free (&error);
+    sd_bus_flush_close_unref (bus);
     return count;
 }

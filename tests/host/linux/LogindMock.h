@@ -20,8 +20,10 @@ public:
 
     /** PrepareForSleep(true) for sleep, (false) for wake. */
     void prepareForSleep (bool sleeping);
-    /** Delay inhibitors for sleep that are held now. */
-    int sleepDelayInhibitors();
+    /** Inhibitors of any kind held now; -1 while logind is not there. */
+    int inhibitors();
+    /** Connections listening for PrepareForSleep. */
+    int sleepListeners();
 
 private:
     std::string directory;

@@ -1,78 +1,81 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "host/linux/LinuxTestSystem.h"
+#include "host/linux/LogindMock.h"
 #include "host/linux/LogindPower.h"
+#include "support/Dispatch.h"
 
 namespace
 {
-using platform::PowerMessage;
-
-struct Received
+struct Wakes
 {
-    std::vector<PowerMessage> messages;
-    std::vector<std::intptr_t> arguments;
+    int count = 0;
     bool allOnMessageThread = true;
 
-    platform::PowerCallback callback()
+    std::function<void()> callback()
     {
-        return [this] (PowerMessage message, std::intptr_t argument)
+        return [this]
         {
             allOnMessageThread &= juce::MessageManager::existsAndIsCurrentThread();
-            messages.push_back (message);
-            arguments.push_back (argument);
+            ++count;
         };
     }
 };
 
-TEST (LogindPower, SleepHoldsTheDelayLockUntilAcknowledgedAndWakeTakesItAgain)
+/** logind and the backend's power, listening. */
+struct LogindWake : testing::Test
 {
+    void SetUp() override { ASSERT_TRUE (dispatchUntil ([this] { return logind.sleepListeners() == 1; })); }
+
+    void sleepAndWake()
+    {
+        logind.prepareForSleep (true);
+        logind.prepareForSleep (false);
+    }
+
     LogindMock logind;
     linuxhost::LogindPower power;
-    Received received;
+};
 
-    const auto connection = power.registerForSystemPower (received.callback());
-    ASSERT_NE (connection, 0);
-    EXPECT_EQ (logind.sleepDelayInhibitors(), 1);
-
-    logind.prepareForSleep (true);
-    ASSERT_TRUE (dispatchUntil ([&] { return received.messages.size() == 1; }));
-    EXPECT_EQ (received.messages[0], PowerMessage::systemWillSleep);
-    dispatchFor (50);
-    EXPECT_EQ (logind.sleepDelayInhibitors(), 1) << "released before the acknowledgement";
-
-    power.allowPowerChange (connection, received.arguments[0]);
-    ASSERT_TRUE (dispatchUntil ([&] { return logind.sleepDelayInhibitors() == 0; }));
-
-    logind.prepareForSleep (false);
-    ASSERT_TRUE (dispatchUntil ([&] { return received.messages.size() == 3; }));
-    EXPECT_EQ (received.messages[1], PowerMessage::systemWillPowerOn);
-    EXPECT_EQ (received.messages[2], PowerMessage::systemHasPoweredOn);
-    EXPECT_EQ (logind.sleepDelayInhibitors(), 1);
-    EXPECT_TRUE (received.allOnMessageThread);
-
-    // An acknowledgement of the sleep that is over leaves the new lock alone.
-    power.allowPowerChange (connection, received.arguments[0]);
-    dispatchFor (50);
-    EXPECT_EQ (logind.sleepDelayInhibitors(), 1);
-}
-
-TEST (LogindPower, ALaterRegistrationReplacesTheEarlierOne)
+TEST_F (LogindWake, EachResumeIsOneWakeOnTheMessageThreadAndNothingComesBeforeSleep)
 {
-    LogindMock logind;
-    linuxhost::LogindPower power;
-    Received first, second;
+    Wakes wakes;
+    power.setWakeCallback (wakes.callback());
 
-    ASSERT_NE (power.registerForSystemPower (first.callback()), 0);
-    ASSERT_NE (power.registerForSystemPower (second.callback()), 0);
+    // The bus keeps the signals' order: a notice for the sleep would come before the wake's.
+    for (int resume = 1; resume <= 2; ++resume)
+    {
+        SCOPED_TRACE (resume);
+        sleepAndWake();
+        ASSERT_TRUE (dispatchUntil ([&] { return wakes.count >= resume; }));
+        EXPECT_EQ (wakes.count, resume);
+    }
 
     logind.prepareForSleep (true);
-    ASSERT_TRUE (dispatchUntil ([&] { return second.messages.size() == 1; }));
-    dispatchFor (50);
-    EXPECT_TRUE (first.messages.empty());
+    dispatchFor (100);
+    EXPECT_EQ (wakes.count, 2);
+    EXPECT_TRUE (wakes.allOnMessageThread);
+    // The panel does nothing before sleep, so it never delays one.
+    EXPECT_EQ (logind.inhibitors(), 0);
 }
 
-TEST (LogindPower, WithoutSystemBusOrLogindThereIsNoConnectionQuietly)
+TEST_F (LogindWake, ALaterCallbackReplacesTheEarlierAndAnEmptyOneTellsNothing)
+{
+    Wakes first, second;
+    power.setWakeCallback (first.callback());
+    power.setWakeCallback (second.callback());
+
+    sleepAndWake();
+    ASSERT_TRUE (dispatchUntil ([&] { return second.count == 1; }));
+    EXPECT_EQ (first.count, 0);
+
+    power.setWakeCallback ({});
+    sleepAndWake();
+    dispatchFor (100);
+    EXPECT_EQ (first.count + second.count, 1);
+}
+
+TEST (LogindAbsent, WithoutSystemBusOrLogindNothingIsToldQuietly)
 {
     for (const auto start : { LogindMock::Start::nothing, LogindMock::Start::busOnly })
     {
@@ -81,11 +84,10 @@ TEST (LogindPower, WithoutSystemBusOrLogindThereIsNoConnectionQuietly)
         testing::internal::CaptureStderr();
         {
             linuxhost::LogindPower power;
-            Received received;
-            EXPECT_EQ (power.registerForSystemPower (received.callback()), 0);
-            power.allowPowerChange (0, 1);
-            dispatchFor (20);
-            EXPECT_TRUE (received.messages.empty());
+            Wakes wakes;
+            power.setWakeCallback (wakes.callback());
+            dispatchFor (50);
+            EXPECT_EQ (wakes.count, 0);
         }
         EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
     }

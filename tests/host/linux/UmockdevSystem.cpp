@@ -16,7 +16,6 @@
 #include <umockdev.h>
 
 #include "identity/OstrelIdentity.h"
-#include "host/linux/TestDescriptors.h"
 
 namespace
 {
@@ -129,6 +128,12 @@ public:
         return reports;
     }
 
+    std::vector<std::uint8_t> receivedBytes() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return stream;
+    }
+
     void send (const std::vector<std::uint8_t>& bytes)
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -156,6 +161,10 @@ private:
                 continue;
 
             pending.insert (pending.end(), chunk.begin(), chunk.begin() + got);
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                stream.insert (stream.end(), chunk.begin(), chunk.begin() + got);
+            }
 
             while (pending.size() >= frameSize)
             {
@@ -189,6 +198,8 @@ private:
 
     mutable std::mutex lock;
     std::vector<std::vector<std::uint8_t>> reports;
+    /** Everything written to the node, as it came. */
+    std::vector<std::uint8_t> stream;
     std::array<std::uint8_t, 3> settings { 1, 0, 0 };
 };
 
@@ -201,14 +212,11 @@ UmockdevSystem::UmockdevSystem()
 
 UmockdevSystem::~UmockdevSystem() = default;
 
-std::string UmockdevSystem::addHidraw (const std::string& parent, int vendorId, int productId, const std::vector<std::uint8_t>& descriptor,
-                                       const std::string& name)
+std::string UmockdevSystem::addHidraw (const std::string& parent, int vendorId, int productId, const std::string& name)
 {
     const auto hidName = "0003:" + upperHex4 (vendorId) + ":" + upperHex4 (productId) + "." + upperHex4 (nextHid++);
     const auto hid = testbed->add ("hid", hidName, parent, {},
                                    { "HID_ID", "0003:0000" + upperHex4 (vendorId) + ":0000" + upperHex4 (productId), "HID_NAME", name });
-    umockdev_testbed_set_attribute_binary (testbed->bed, hid.c_str(), "report_descriptor", const_cast<std::uint8_t*> (descriptor.data()),
-                                           (gint) descriptor.size());
 
     const auto node = "hidraw" + std::to_string (nextHidraw);
     const auto hidraw = testbed->add ("hidraw", "hidraw/" + node, hid, { "dev", "244:" + std::to_string (nextHidraw) },
@@ -217,8 +225,12 @@ std::string UmockdevSystem::addHidraw (const std::string& parent, int vendorId, 
     return hidraw;
 }
 
-void UmockdevSystem::plugOstrel (Access access)
+void UmockdevSystem::plugOstrel (Access access, int interfaces)
 {
+    ostrel.clear();
+    ostrelNodeNames.clear();
+    ostrelPaths.clear();
+
     // A port of its own each time: umockdev keeps a removed device's bus link, which a second device of
     // that name would collide with.
     const auto port = "1-" + std::to_string (++plugs);
@@ -226,17 +238,21 @@ void UmockdevSystem::plugOstrel (Access access)
                                    { "idVendor", hex4 (ostrelVendorId), "idProduct", hex4 (ostrelProductId), "manufacturer", ostrelManufacturer,
                                      "product", ostrelProductName },
                                    { "DEVTYPE", "usb_device" });
-    const auto interface = testbed->add ("usb", port + ":1.0", usb, {}, { "DEVTYPE", "usb_interface" });
-
-    // The node is in place before the backend hears of it: events are read on its main loop, later.
-    ostrelNodeName = "hidraw" + std::to_string (nextHidraw);
     ::mkdir ((testbed->root() + "/dev").c_str(), 0755);
-    ostrel = std::make_unique<FakeOstrel> (testbed->root() + "/dev/" + ostrelNodeName, access);
 
-    const auto hidraw = addHidraw (interface, ostrelVendorId, ostrelProductId, testdescriptors::ostrel(),
-                                   std::string (ostrelManufacturer) + " " + ostrelProductName);
-    const auto hid = hidraw.substr (0, hidraw.rfind ("/hidraw/"));
-    ostrelPaths = { hidraw, hid, interface, usb };
+    for (int number = 0; number < interfaces; ++number)
+    {
+        const auto interface = testbed->add ("usb", port + ":1." + std::to_string (number), usb, {}, { "DEVTYPE", "usb_interface" });
+
+        // The node is in place before the backend hears of it: events are read on its main loop, later.
+        ostrelNodeNames.push_back ("hidraw" + std::to_string (nextHidraw));
+        ostrel.push_back (std::make_unique<FakeOstrel> (testbed->root() + "/dev/" + ostrelNodeNames.back(), access));
+
+        const auto hidraw = addHidraw (interface, ostrelVendorId, ostrelProductId, std::string (ostrelManufacturer) + " " + ostrelProductName);
+        const auto hid = hidraw.substr (0, hidraw.rfind ("/hidraw/"));
+        ostrelPaths.insert (ostrelPaths.end(), { hidraw, hid, interface });
+    }
+    ostrelPaths.push_back (usb);
 }
 
 void UmockdevSystem::unplugOstrel()
@@ -249,17 +265,26 @@ void UmockdevSystem::unplugOstrel (Unplug how)
     if (ostrelPaths.empty())
         return;
 
-    // As the kernel does it: the node hangs up, then the children's events come before their parents'.
+    // As the kernel does it: the nodes hang up, then the children's events come before their parents'.
     if (how.nodeHangsUp)
-        ostrel->hangUp();
+        for (auto& node : ostrel)
+            node->hangUp();
 
     if (how.udevEvents)
     {
         for (const auto& path : ostrelPaths)
             umockdev_testbed_uevent (testbed->bed, path.c_str(), "remove");
         umockdev_testbed_remove_device (testbed->bed, ostrelPaths.back().c_str());
-        ::unlink ((testbed->root() + "/dev/" + ostrelNodeName).c_str());
+        // umockdev keeps a removed device's links and node record, which the next node of that name would
+        // collide with.
+        for (const auto& name : ostrelNodeNames)
+            for (const auto& path : { "/dev/" + name, "/dev/.node/" + name, "/sys/class/hidraw/" + name, "/sys/dev/char/244:" + name.substr (6) })
+                ::unlink ((testbed->root() + path).c_str());
         ostrelPaths.clear();
+
+        // The kernel gives the next device the lowest free minor: a replug gets its node names back.
+        if (ostrelNodeNames.back() == "hidraw" + std::to_string (nextHidraw - 1))
+            nextHidraw -= (int) ostrelNodeNames.size();
     }
 }
 
@@ -268,24 +293,29 @@ bool UmockdevSystem::isPlugged() const
     return ! ostrelPaths.empty();
 }
 
-void UmockdevSystem::addHidDevice (int vendorId, int productId, const std::vector<std::uint8_t>& descriptor, const std::string& name)
+void UmockdevSystem::addHidDevice (int vendorId, int productId, const std::string& name)
 {
     const auto parent = testbed->add ("platform", "platform" + std::to_string (nextHid), "", {}, {});
-    addHidraw (parent, vendorId, productId, descriptor, name);
+    addHidraw (parent, vendorId, productId, name);
 }
 
-std::vector<std::vector<std::uint8_t>> UmockdevSystem::receivedOutputReports() const
+std::vector<std::vector<std::uint8_t>> UmockdevSystem::receivedOutputReports (std::size_t interface) const
 {
-    return ostrel != nullptr ? ostrel->received() : std::vector<std::vector<std::uint8_t>> {};
+    return interface < ostrel.size() ? ostrel[interface]->received() : std::vector<std::vector<std::uint8_t>> {};
 }
 
-void UmockdevSystem::sendInputReport (const std::vector<std::uint8_t>& bytes)
+std::vector<std::uint8_t> UmockdevSystem::receivedBytes (std::size_t interface) const
 {
-    if (ostrel != nullptr)
-        ostrel->send (bytes);
+    return interface < ostrel.size() ? ostrel[interface]->receivedBytes() : std::vector<std::uint8_t> {};
 }
 
-std::string UmockdevSystem::ostrelNode() const
+void UmockdevSystem::sendInputReport (const std::vector<std::uint8_t>& bytes, std::size_t interface)
 {
-    return "/dev/" + ostrelNodeName;
+    if (interface < ostrel.size())
+        ostrel[interface]->send (bytes);
+}
+
+std::string UmockdevSystem::ostrelNode (std::size_t interface) const
+{
+    return interface < ostrelNodeNames.size() ? "/dev/" + ostrelNodeNames[interface] : std::string();
 }

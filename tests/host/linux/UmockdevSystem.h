@@ -6,7 +6,7 @@
 #include <vector>
 
 /** A system whose udev devices and events are faked with umockdev (the process runs under
-    umockdev-wrapper), with an Ostrel that can be plugged in and out.
+    umockdev-wrapper), with an Ostrel that can be plugged in and out, with one HID interface or more.
 
     umockdev backs a device node with a pseudo-terminal, a byte stream: it keeps no report boundaries
     and gives each byte to one reader only, where hidraw hands every open descriptor each whole report.
@@ -26,8 +26,9 @@ public:
         denied
     };
 
-    /** Adds the USB device, its HID device and hidraw node, with an add event for each. */
-    void plugOstrel (Access = Access::granted);
+    /** Adds the USB device and, for each interface, its HID device and hidraw node, with an add event
+        for each. */
+    void plugOstrel (Access = Access::granted, int interfaces = 1);
 
     struct Unplug
     {
@@ -40,26 +41,28 @@ public:
     bool isPlugged() const;
 
     /** Another HID device, with no USB parent; always present. */
-    void addHidDevice (int vendorId, int productId, const std::vector<std::uint8_t>& descriptor, const std::string& name);
+    void addHidDevice (int vendorId, int productId, const std::string& name);
 
-    /** Output reports the interface received, without the report id byte. */
-    std::vector<std::vector<std::uint8_t>> receivedOutputReports() const;
-    void sendInputReport (const std::vector<std::uint8_t>& bytes);
-    /** The interface's node, as udev names it. */
-    std::string ostrelNode() const;
+    /** Output reports an interface received, without the report id byte. */
+    std::vector<std::vector<std::uint8_t>> receivedOutputReports (std::size_t interface = 0) const;
+    /** Every byte written to an interface's node, as written. */
+    std::vector<std::uint8_t> receivedBytes (std::size_t interface = 0) const;
+    void sendInputReport (const std::vector<std::uint8_t>& bytes, std::size_t interface = 0);
+    /** An interface's node, as udev names it. */
+    std::string ostrelNode (std::size_t interface = 0) const;
 
 private:
     class FakeOstrel;
 
-    std::string addHidraw (const std::string& parent, int vendorId, int productId, const std::vector<std::uint8_t>& descriptor,
-                           const std::string& name);
+    std::string addHidraw (const std::string& parent, int vendorId, int productId, const std::string& name);
 
     struct Testbed;
     std::unique_ptr<Testbed> testbed;
-    std::unique_ptr<FakeOstrel> ostrel;
+    /** One for each interface. */
+    std::vector<std::unique_ptr<FakeOstrel>> ostrel;
+    std::vector<std::string> ostrelNodeNames;
     /** Children first, as their removal events go. */
     std::vector<std::string> ostrelPaths;
-    std::string ostrelNodeName;
     int nextHidraw = 0;
     int nextHid = 1;
     int plugs = 0;

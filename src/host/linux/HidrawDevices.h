@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "host/linux/HidAccessWarning.h"
+#include "host/linux/HidrawWatch.h"
+#include "host/linux/UdevMonitor.h"
+#include "platform/Hid.h"
+
+namespace linuxhost
+{
+/** HID nodes as hidraw devices: watched through udev, opened as their device files. Message thread
+    only. */
+class HidrawDevices : public platform::HidDevices
+{
+public:
+    explicit HidrawDevices (UdevMonitor&);
+    ~HidrawDevices() override;
+
+    std::unique_ptr<platform::HidWatch> watch (int vendorId, int productId, platform::HidNodeCallback arrived,
+                                               platform::HidNodeCallback left) override;
+    std::unique_ptr<platform::HidConnection> open (const platform::HidNode&, platform::HidReportCallback onReport,
+                                                   platform::HidOpenResult& result) override;
+
+private:
+    UdevMonitor& monitor;
+    HidAccessWarning accessWarning;
+    UdevMonitor::Subscription departures;
+    // Shared with the connections, which may outlive this.
+    const std::shared_ptr<HidrawWatch::HangUps> hangUps = std::make_shared<HidrawWatch::HangUps>();
+};
+} // namespace linuxhost

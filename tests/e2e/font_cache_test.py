@@ -1,0 +1,87 @@
+"""The typefaces a start's font scan found are kept for the next start ($XDG_CACHE_HOME/ostrel/typefaces),
+which opens only the font files that are new or changed: a start with the list kept shows the panel
+exactly as a full scan does, and a font file that changed, came or went is seen as it now is."""
+
+import os
+import shutil
+import sys
+import time
+
+from e2e_runner import run_tests
+from ostrel_driver import Session, find_window, stop_process, wait_until
+from x11 import Display
+
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+
+
+def session_with_fonts(binary):
+    """A session with its own cache folder and its own user font folder ($XDG_DATA_HOME/fonts, which
+    fonts.conf names)."""
+    session = Session(binary, plugged=True)
+    session.env.update(XDG_CACHE_HOME=os.path.join(session.root, "cache"),
+                       XDG_DATA_HOME=os.path.join(session.root, "data"))
+    os.makedirs(os.path.join(session.root, "data", "fonts"))
+    return session
+
+
+def kept(session):
+    """{path: [(family, style)]} as the kept list holds them."""
+    faces = {}
+    with open(os.path.join(session.root, "cache", "ostrel", "typefaces")) as lines:
+        assert next(lines).strip() == "juce typefaces 1"
+        for line in lines:
+            path, _, _, index, _, family, style = line.rstrip("\n").split("\t")
+            faces.setdefault(path, [])
+            if index != "-1":
+                faces[path].append((family, style))
+    return faces
+
+
+def start_and_look(session):
+    """The panel's whole window once two looks half a second apart agree."""
+    app = session.start()
+    try:
+        window = find_window(process=app)
+        looks = []
+        with Display() as display:
+            _, _, width, height = display.geometry(window)
+
+            def settled():
+                looks.append(display.raw_region(window, 0, 0, width, height))
+                return len(looks) > 1 and looks[-1] == looks[-2]
+            wait_until(settled, 10, interval=0.5, what="the window's look to settle")
+        return looks[-1]
+    finally:
+        app.terminate()
+        stop_process(app)
+
+
+def test_a_start_with_the_kept_list_looks_as_a_full_scan_does(binary):
+    session = session_with_fonts(binary)
+    scanned = start_and_look(session)
+    faces = kept(session)
+    assert ("DejaVu Sans", "Book") in faces.get(os.path.join(DEJAVU, "DejaVuSans.ttf"), []), faces
+    assert start_and_look(session) == scanned, "the panel looks different with the kept list"
+
+
+def test_a_font_file_that_changed_came_or_went_is_seen_as_it_now_is(binary):
+    session = session_with_fonts(binary)
+    added = os.path.join(session.root, "data", "fonts", "added.ttf")
+
+    shutil.copyfile(os.path.join(DEJAVU, "DejaVuSans-Bold.ttf"), added)
+    start_and_look(session)
+    assert kept(session).get(added) == [("DejaVu Sans", "Bold")]
+
+    # Another font under the same name: its size and time differ, so it is opened again.
+    time.sleep(0.01)
+    shutil.copyfile(os.path.join(DEJAVU, "DejaVuSerif.ttf"), added)
+    start_and_look(session)
+    assert kept(session).get(added) == [("DejaVu Serif", "Book")]
+
+    os.remove(added)
+    start_and_look(session)
+    assert added not in kept(session)
+
+
+if __name__ == "__main__":
+    run_tests(globals(), sys.argv[1])
