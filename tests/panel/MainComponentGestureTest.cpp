@@ -1,3 +1,4 @@
+#include "support/InputButtonSlots.h"
 #include "support/SimulatedPanelFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@
 
 namespace
 {
-using ButtonSlot = std::unique_ptr<juce::ImageButton> MainComponent::*;
-
-constexpr ButtonSlot inputSlots[] = { &MainComponent::lineButton, &MainComponent::micButton, &MainComponent::hizButton,
-                                      &MainComponent::micHizButton };
-
 int inputCode (ButtonSlot slot)
 {
     return (int) (std::find (std::begin (inputSlots), std::end (inputSlots), slot) - std::begin (inputSlots));

@@ -1,3 +1,4 @@
+#include "support/InputButtonSlots.h"
 #include "support/SimulatedPanelFixture.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,6 @@
 
 namespace
 {
-using ButtonSlot = std::unique_ptr<juce::ImageButton> MainComponent::*;
-
-constexpr ButtonSlot inputSlots[] = { &MainComponent::lineButton, &MainComponent::micButton, &MainComponent::hizButton,
-                                      &MainComponent::micHizButton };
-
 struct Saved
 {
     int input, phantom, loopback;
