@@ -12,6 +12,12 @@
 #include <utility>
 #include <vector>
 
+/** A panel's button, as a member of it. */
+using ButtonSlot = std::unique_ptr<juce::ImageButton> MainComponent::*;
+/** LINE, MIC, HI-Z, MIC/HI-Z: indexed by their input code. */
+inline constexpr ButtonSlot inputSlots[] = { &MainComponent::lineButton, &MainComponent::micButton, &MainComponent::hizButton,
+                                             &MainComponent::micHizButton };
+
 /** A panel on a fresh simulated interface, with settings in a folder of the test's own. */
 class SimulatedPanelFixture : public testing::Test
 {
