@@ -1,4 +1,3 @@
-#include "support/InputButtonSlots.h"
 #include "support/SimulatedPanelFixture.h"
 
 #include <gtest/gtest.h>
