@@ -1,0 +1,28 @@
+# Builds each probe of tests/layers/ and fails on every one that does not end as expected.
+# BUILD: the build folder; CASES: "probe|header|fails or builds", separated by commas.
+string(REPLACE "," ";" cases "${CASES}")
+set(wrong 0)
+foreach(case ${cases})
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 probe)
+  list(GET fields 1 header)
+  list(GET fields 2 expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${probe}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REPLACE "." "\\." quoted "${header}")
+  if(expected STREQUAL "fails")
+    # GCC: "<header>: No such file or directory"; clang: "'<header>' file not found".
+    if(result EQUAL 0 OR NOT output MATCHES "${quoted}('|:) *(No such file or directory|file not found)")
+      message("${probe}: expected #include \"${header}\" not to be found, but:\n${output}")
+      math(EXPR wrong "${wrong} + 1")
+    endif()
+  elseif(NOT result EQUAL 0)
+    message("${probe}: expected #include \"${header}\" to build, but:\n${output}")
+    math(EXPR wrong "${wrong} + 1")
+  endif()
+endforeach()
+list(LENGTH cases count)
+if(wrong)
+  message(FATAL_ERROR "${wrong} of ${count} layer cases did not end as expected")
+endif()
+message("${count} layer cases ended as expected")
