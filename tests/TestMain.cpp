@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "support/HangReport.h"
 
 namespace
 {
@@ -33,7 +32,5 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     testing::AddGlobalTestEnvironment (new JuceEnvironment);
-    // The slowest test takes about 14 s under ThreadSanitizer.
-    testing::UnitTest::GetInstance()->listeners().Append (new HangReport (std::chrono::seconds (110)));
     return RUN_ALL_TESTS();
 }

@@ -35,12 +35,12 @@ struct HidNode;
 
 /** The control panel: a picture of the device's front with live controls on it. It owns every
     control, both dialogs with their windows, the settings store, the panel's state and controller, the
-    watch on the interface's presence and, while the interface is connected, its session. The widgets show the state; what the user does with
-    them goes to the controller, which writes through this panel's outputs. */
+    watch on the interface's presence and, while the interface is connected, its session. The widgets
+    show the state; what the user does with them goes to the controller, which writes through this
+    panel's outputs. */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener,
                       public juce::MenuBarModel,
-                      public juce::ChangeBroadcaster,
                       public juce::Slider::Listener,
                       public PanelOutputs
 {
@@ -49,13 +49,11 @@ public:
     explicit MainComponent (platform::Platform&);
     ~MainComponent() override;
 
-    void visibilityChanged() override {}
     void paint (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int menuIndex, const juce::String& menuName) override;
-    void menuBarActivated (bool) override {}
     void sliderValueChanged (juce::Slider*) override;
     void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
 
