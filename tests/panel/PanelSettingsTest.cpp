@@ -80,7 +80,7 @@ TEST_P (RestoreFromFileTest, RestoresTheSelectionAndSendsItWithTheLoopbackUpdate
     EXPECT_EQ (p.phantomButton->getToggleState(), c.phantom);
     EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), c.loopback);
 
-    // The dialog starts with no loopback selected, so restoring any state changes it and its update
+    // The panel starts with no loopback selected, so restoring any state changes it and its update
     // sends the set once more.
     const auto sent = controlReports();
     ASSERT_EQ (sent.size(), 2u);
