@@ -4,8 +4,6 @@
 #include "interface/InterfaceSession.h"
 #include "panel/PanelSettingsOptions.h"
 #include "panel/UnreadableSettings.h"
-#include "routing/LoopbackDialogWindow.h"
-#include "widgets/AboutDialogWindow.h"
 #include "TelvBinaryData.h"
 
 namespace
@@ -59,37 +57,26 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
     addAndMakeVisible (*menuBar);
     menuBarHeight = getLookAndFeel().getDefaultMenuBarHeight();
 
-    pictureSize = { largeArtworkOff.original().getWidth(), largeArtworkOff.original().getHeight() };
+    pictureSize = { largeArtworkOff.size().getWidth(), largeArtworkOff.size().getHeight() };
     buttonImageOrigin = { 0, menuBarHeight };
-
-    loopbackDialog = std::make_unique<LoopbackDialog>();
-    // Its buttons' clicks, not its update message, which comes a moment later: the choice is in the
-    // state before anything else can show the state from before it.
-    for (auto* source : { &loopbackDialog->hardwareButton, &loopbackDialog->virtualButton })
-        source->addListener (this);
-    loopbackConstrainer = std::make_unique<BorderBoundsConstrainer>();
-    loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog, *loopbackConstrainer);
-
-    aboutComponent = std::make_unique<AboutWindow>();
-    aboutConstrainer = std::make_unique<BorderBoundsConstrainer>();
-    aboutDialogWindow = createAboutDialogWindow (*aboutComponent, *aboutConstrainer);
 
     defaultPanelWidth = pictureSize.x * 0.75;
     defaultPanelHeight = pictureSize.y * 0.75;
 
+    // The buttons show only once the state says so (see showState): until then they take no lit picture.
     for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get() })
     {
         button->setClickingTogglesState (true);
-        addAndMakeVisible (*button);
+        addChildComponent (*button);
         button->addListener (this);
         button->setEnabled (true);
     }
 
     muteButton->setClickingTogglesState (true);
-    addAndMakeVisible (*muteButton);
+    addChildComponent (*muteButton);
     muteButton->addListener (this);
 
-    addAndMakeVisible (*phantomButton);
+    addChildComponent (*phantomButton);
     phantomButton->addListener (this);
     phantomButton->setEnabled (true);
     phantomButton->setTriggeredOnMouseDown (true);
@@ -151,7 +138,6 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
     accessNote.setText ("The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
                         "(see the README), then plug the Ostrel in again.");
     addChildComponent (accessNote);
-    aboutDialogWindow->setVisible (false);
     showState();
     watchInterface();
     resized();

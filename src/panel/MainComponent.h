@@ -34,7 +34,7 @@ struct HidNode;
 } // namespace platform
 
 /** The control panel: a picture of the device's front with live controls on it. It owns every
-    control, both dialogs with their windows, the settings store, the panel's state and controller, the
+    control, both dialogs with their windows once made, the settings store, the panel's state and controller, the
     watch on the interface's presence and, while the interface is connected, its session. The widgets
     show the state; what the user does with them goes to the controller, which writes through this
     panel's outputs. */
@@ -65,6 +65,13 @@ public:
     juce::Rectangle<int> defaultSize() const;
     void setFactoryDefaults();
     juce::PropertiesFile& userSettings();
+
+    // Dialogs
+    /** The loopback dialog with its hidden window, made the first time it is asked for and showing the
+        panel's state from then on. */
+    LoopbackDialog& builtLoopbackDialog();
+    /** The hidden About window with its content, made the first time it is asked for. */
+    juce::DialogWindow& builtAboutWindow();
 
     /** The unlit picture at the panel's content size in the display's pixels, which paint draws:
         rescaled the first time it is asked for at a size, so that a layout costs no resampling of the
@@ -104,6 +111,8 @@ public:
     std::unique_ptr<juce::Label> levelLabelRight;
     std::unique_ptr<juce::Label> sampleRateLabel;
     std::unique_ptr<juce::MenuBarComponent> menuBar;
+    /** Both dialogs and their windows are made when first needed (see builtLoopbackDialog and
+        builtAboutWindow): most starts open neither, and making them was a good part of the start. */
     std::unique_ptr<juce::DialogWindow> loopbackDialogWindow;
     std::unique_ptr<LoopbackDialog> loopbackDialog;
     std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
@@ -131,7 +140,10 @@ private:
     /** LINE, MIC, HI-Z, MIC/HI-Z: indexed by their input code. */
     std::array<juce::ImageButton*, 4> inputButtons() const;
     void placeControls (int width, int contentHeight);
-    void cutButtonImages();
+    /** Takes the display scale and cuts the buttons' lit pictures again at the current size once a
+        button is shown. */
+    void preparePictures();
+    void cutButtonImagesWhenShown();
     void displayScaleChanged();
     /** The unlit or the lit artwork that serves the current picture size in the display's pixels. */
     RescaledArtwork& artworkForPicture (bool lit);
@@ -153,6 +165,8 @@ private:
     juce::Point<int> pictureSize;
     /** The display scale the pictures were last prepared for. */
     double pictureScale = 1.0;
+    /** Whether the buttons hold their lit pictures at the current size and scale. */
+    bool buttonImagesCut = false;
     DisplayScaleWatcher scaleWatcher { *this, [this] { displayScaleChanged(); } };
 
     platform::Platform& system;

@@ -38,7 +38,7 @@ void MainComponent::buttonClicked (juce::Button* button)
     {
         controller->muteClicked();
     }
-    else if (button == &loopbackDialog->hardwareButton || button == &loopbackDialog->virtualButton)
+    else if (loopbackDialog != nullptr && (button == &loopbackDialog->hardwareButton || button == &loopbackDialog->virtualButton))
     {
         controller->loopbackChosen (button == &loopbackDialog->hardwareButton ? 0 : 1);
         menuItemsChanged();

@@ -40,7 +40,9 @@ void MainComponent::handleDeviceArrived (InterfaceAudioDevices devices, const st
 
 void MainComponent::handleDeviceRemoved()
 {
-    aboutDialogWindow->setVisible (false);
+    if (aboutDialogWindow != nullptr)
+        aboutDialogWindow->setVisible (false);
+
     controller->interfaceRemoved();
     session.reset();
 }

@@ -3,6 +3,8 @@
 #include "panel/PanelGeometry.h"
 #include "widgets/DisplayScale.h"
 
+#include <algorithm>
+
 juce::Rectangle<int> MainComponent::defaultSize() const
 {
     return { (int) defaultPanelWidth, (int) defaultPanelHeight + menuBarHeight };
@@ -30,7 +32,7 @@ void MainComponent::resized()
         pictureSize = { width, contentHeight };
 
     placeControls (width, contentHeight);
-    cutButtonImages();
+    preparePictures();
     for (auto* note : { &settingsNote, &accessNote })
         note->placeIn ({ 0, strip, width, contentHeight });
 }
@@ -65,16 +67,30 @@ juce::Image MainComponent::unlitPicture()
     return artworkForPicture (false).rescaledTo (pixels.x, pixels.y);
 }
 
-void MainComponent::cutButtonImages()
+void MainComponent::preparePictures()
 {
     // The pictures hold the display's pixels, so that a display at 2x shows the large artwork sharp
     // instead of the panel's size of it stretched.
     pictureScale = displayScale::of (*this);
+    buttonImagesCut = false;
+    cutButtonImagesWhenShown();
+}
+
+void MainComponent::cutButtonImagesWhenShown()
+{
+    const std::array<juce::ImageButton*, 6> buttons { muteButton.get(), lineButton.get(), micButton.get(),
+                                                      hizButton.get(), micHizButton.get(), phantomButton.get() };
+
+    // Every button is hidden until an interface is there: decoding the lit picture for them would
+    // cost a good part of the start, for a picture most starts never show.
+    if (buttonImagesCut || std::none_of (buttons.begin(), buttons.end(), [] (auto* b) { return b->isVisible(); }))
+        return;
+
+    buttonImagesCut = true;
     const auto pixels = displayScale::inPixels (pictureSize, pictureScale);
     auto& lit = artworkForPicture (true);
 
-    for (auto* button : { muteButton.get(), lineButton.get(), micButton.get(),
-                          hizButton.get(), micHizButton.get(), phantomButton.get() })
+    for (auto* button : buttons)
     {
         const auto area = displayScale::inPixels (button->getBounds() - buttonImageOrigin, pictureScale);
         const auto on = lit.regionOfRescaled (pixels.x, pixels.y, area);
@@ -101,6 +117,6 @@ void MainComponent::paint (juce::Graphics& g)
 
 void MainComponent::displayScaleChanged()
 {
-    cutButtonImages();
+    preparePictures();
     repaint();
 }

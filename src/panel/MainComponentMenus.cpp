@@ -103,6 +103,7 @@ void MainComponent::menuItemSelected (int menuItemID, int)
 
         case loopbackItem:
             controller->loopbackFromDevice();
+            builtLoopbackDialog();
             showPatchWEAVEDialog (*this, *loopbackDialogWindow, 0);
             break;
 
@@ -111,7 +112,7 @@ void MainComponent::menuItemSelected (int menuItemID, int)
             break;
 
         case aboutItem:
-            runAboutDialog (*this, *aboutDialogWindow);
+            runAboutDialog (*this, builtAboutWindow());
             break;
 
         default:

@@ -36,6 +36,7 @@ void MainComponent::showState()
     muteButton->setVisible (v.connected);
     sliderOutGroup->setEnabled (v.connected);
     sliderOutGroup->setVisible (v.connected);
+    cutButtonImagesWhenShown();
 
     // The read-outs say what the faders show, and only while they are live.
     const std::pair<juce::Slider*, juce::Label*> outputs[] = { { sliderOutLeft.get(), levelLabelLeft.get() },

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P (
                          auto& p = fixture.afterChoosingMic (600);
                          double at = 0;
                          juce::Timer::callAfterDelay (200, [&] { at = unplugNow (fixture.simulator()); });
-                         juce::Timer::callAfterDelay (700, [&] { p.aboutDialogWindow->exitModalState (0); });
+                         juce::Timer::callAfterDelay (700, [&] { p.builtAboutWindow().exitModalState (0); });
                          p.menuItemSelected (8198, 3);
                          return at;
                      } }),

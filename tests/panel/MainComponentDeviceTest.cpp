@@ -78,6 +78,7 @@ TEST_F (PluggedPanelTest, AControlReportCarriesThePanelsSelection)
 TEST_F (PluggedPanelTest, RemovalLeavesTheDisconnectedPanel)
 {
     auto& p = connectedPanel();
+    auto& dialog = p.builtLoopbackDialog();
 
     simulator().unplug();
     ASSERT_TRUE (runUntil ([&] { return p.hidLink() == nullptr; }, 2000));
@@ -87,8 +88,8 @@ TEST_F (PluggedPanelTest, RemovalLeavesTheDisconnectedPanel)
     EXPECT_FALSE (p.muteButton->isVisible());
     EXPECT_FALSE (p.sliderOutGroup->isEnabled());
     EXPECT_EQ (p.sampleRateLabel->getText(), "");
-    EXPECT_FALSE (p.loopbackDialog->hardwareButton.isVisible());
-    EXPECT_FALSE (p.loopbackDialog->virtualButton.isEnabled());
+    EXPECT_FALSE (dialog.hardwareButton.isVisible());
+    EXPECT_FALSE (dialog.virtualButton.isEnabled());
 }
 
 TEST_F (PluggedPanelTest, AHostVolumeChangeReachesTheFader)
@@ -121,13 +122,14 @@ TEST_F (UnpluggedPanelTest, TheLoopbackSourcesShowOnlyFromTheRestoreOn)
 {
     auto& p = panel();
     runFor (50);
-    EXPECT_FALSE (p.loopbackDialog->hardwareButton.isVisible());
-    EXPECT_FALSE (p.loopbackDialog->virtualButton.isEnabled());
+    auto& dialog = p.builtLoopbackDialog();
+    EXPECT_FALSE (dialog.hardwareButton.isVisible());
+    EXPECT_FALSE (dialog.virtualButton.isEnabled());
 
     simulator().plug();
     ASSERT_TRUE (waitForRestore());
-    EXPECT_TRUE (p.loopbackDialog->hardwareButton.isVisible());
-    EXPECT_TRUE (p.loopbackDialog->virtualButton.isEnabled());
+    EXPECT_TRUE (dialog.hardwareButton.isVisible());
+    EXPECT_TRUE (dialog.virtualButton.isEnabled());
 }
 
 TEST_F (UnpluggedPanelTest, AfterThePanelIsGoneNothingReachesIt)

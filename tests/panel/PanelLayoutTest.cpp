@@ -73,12 +73,34 @@ TEST_F (PanelLayoutTest, RightAfterConstructionOnlyTheBackgroundShows)
     EXPECT_TRUE (p.levelLabelLeft->getText().isEmpty());
     EXPECT_EQ (p.sliderOutLeft->getValue(), 0.0);
     EXPECT_EQ (p.sliderOutLeft->getInterval(), 3.0);
+
+    // Nothing is made for what does not show: no lit picture on the hidden buttons, no dialog.
+    EXPECT_FALSE (p.micButton->getDownImage().isValid());
+    EXPECT_EQ (p.loopbackDialogWindow, nullptr);
+    EXPECT_EQ (p.aboutDialogWindow, nullptr);
+}
+
+TEST_F (PanelLayoutTest, TheButtonsTakeTheirLitPictureOnceTheInterfaceShowsThem)
+{
+    auto& p = panel();
+    const int strip = p.menuBarHeight;
+    p.setSize (300, 460 + strip);
+
+    simulator().plug();
+    ASSERT_TRUE (waitForRestore());
+
+    const auto on = rescaledSource (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize, 300, 460);
+
+    for (auto* button : { p.micButton.get(), p.muteButton.get() })
+        EXPECT_LE (largestPixelDifference (button->getDownImage(), on.getClippedImage (button->getBounds() - p.buttonImageOrigin)),
+                   regionResampleTolerance) << button->getName();
 }
 
 TEST_F (PanelLayoutTest, TheSmallArtworkServesUpTo209PixelsAndTheLargeOneAbove)
 {
     auto& p = panel();
     const int strip = p.menuBarHeight;
+    p.micButton->setVisible (true); // a hidden button gets no lit picture
 
     for (const auto& [width, height, small] : { std::tuple { 209, 320, true }, std::tuple { 210, 322, false } })
     {

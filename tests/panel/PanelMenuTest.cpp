@@ -123,12 +123,12 @@ TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
 {
     auto& p = panel();
     runNoting (500);
-    EXPECT_EQ (p.loopbackDialog->getLoopbackState(), -1) << "before the first restore";
+    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), -1) << "before the first restore";
     EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> { 8197 });
 
     ASSERT_TRUE (waitForRestore());
     EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> {});
-    p.loopbackDialog->setLoopbackState (0);
+    p.builtLoopbackDialog().setLoopbackState (0);
     EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> { 8197 });
 
     simulator().audioService().hostSetRate (simulator().audioService().ostrelDevice(), 176400.0);
@@ -183,7 +183,7 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
 TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSendsIt)
 {
     auto& p = restoredPanel();
-    ASSERT_EQ (p.loopbackDialog->getLoopbackState(), 1);
+    ASSERT_EQ (p.builtLoopbackDialog().getLoopbackState(), 1);
 
     simulator().sendStatus (0, 0, 0);
     ASSERT_TRUE (runUntil ([&p] { return p.state.values().reported.loopback == 0; }, 1000));
@@ -193,7 +193,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     const auto chosenAt = now();
     p.menuItemSelected (8197, patchWeaveMenu);
 
-    EXPECT_EQ (p.loopbackDialog->getLoopbackState(), 0);
+    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 0);
     EXPECT_TRUE (p.loopbackDialogWindow->isVisible());
     EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> { 8197 });
 
@@ -208,7 +208,7 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
     for (const int before : { 1, 0 })
     {
         SCOPED_TRACE (before);
-        p.loopbackDialog->setLoopbackState (before);
+        p.builtLoopbackDialog().setLoopbackState (before);
         settle();
         forgetReports();
 
@@ -216,7 +216,7 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
         p.menuItemSelected (9218, patchWeaveMenu);
         runNoting (400);
 
-        EXPECT_EQ (p.loopbackDialog->getLoopbackState(), 1);
+        EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 1);
 
         if (before == 1)
             EXPECT_TRUE (controlReports().empty());
@@ -247,7 +247,7 @@ TEST_F (PanelMenuTest, AboutOpensModally50PixelsBelowThePanelsCornerWhereverItWa
 {
     auto& p = restoredPanel();
     auto window = showInWindow (p);
-    auto& about = *p.aboutDialogWindow;
+    auto& about = p.builtAboutWindow();
     about.setTopLeftPosition (500, 20);
 
     /** Notes where the About window is once it runs modally, then ends its modal state. */

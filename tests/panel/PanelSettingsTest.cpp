@@ -78,9 +78,9 @@ TEST_P (RestoreFromFileTest, RestoresTheSelectionAndSendsItWithTheLoopbackUpdate
 
     EXPECT_EQ (shownInput (p), c.input);
     EXPECT_EQ (p.phantomButton->getToggleState(), c.phantom);
-    EXPECT_EQ (p.loopbackDialog->getLoopbackState(), c.loopback);
+    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), c.loopback);
 
-    // The dialog starts with no loopback selected, so restoring any state changes it and its update
+    // The panel starts with no loopback selected, so restoring any state changes it and its update
     // sends the set once more.
     const auto sent = controlReports();
     ASSERT_EQ (sent.size(), 2u);
@@ -152,7 +152,7 @@ TEST_F (PluggedSettingsTest, ARemovalSavesTheControlsAndTheReplugRestoresThem280
                         v.input = inputMicHiZ;
                         v.phantomPower = true;
                     });
-    p.loopbackDialog->setLoopbackState (0);
+    p.builtLoopbackDialog().setLoopbackState (0);
     settle();
     EXPECT_FALSE (p.userSettings().containsKey ("input_select"));
 
@@ -166,7 +166,7 @@ TEST_F (PluggedSettingsTest, ARemovalSavesTheControlsAndTheReplugRestoresThem280
 
     EXPECT_EQ (shownInput (p), 3);
     EXPECT_TRUE (p.phantomButton->getToggleState());
-    EXPECT_EQ (p.loopbackDialog->getLoopbackState(), 0);
+    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 0);
 
     const auto sent = controlReports();
     ASSERT_FALSE (sent.empty());
@@ -182,7 +182,7 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
     auto& service = simulator().audioService();
     const auto ostrel = service.ostrelDevice();
 
-    p.loopbackDialog->setLoopbackState (0);
+    p.builtLoopbackDialog().setLoopbackState (0);
     settle();
     p.hizButton->triggerClick();
     service.hostSetRate (ostrel, 44100.0);
