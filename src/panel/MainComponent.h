@@ -144,6 +144,9 @@ private:
         button is shown. */
     void preparePictures();
     void cutButtonImagesWhenShown();
+    /** Cuts the buttons' lit pictures from the lit artwork, decoding it the first time. */
+    void cutButtonImages();
+    std::array<juce::ImageButton*, 6> allButtons() const;
     void displayScaleChanged();
     /** The unlit or the lit artwork that serves the current picture size in the display's pixels. */
     RescaledArtwork& artworkForPicture (bool lit);

@@ -33,6 +33,11 @@ void MainComponent::handleHostAudioChange (platform::AudioDeviceId device, platf
 
 void MainComponent::handleDeviceArrived (InterfaceAudioDevices devices, const std::optional<platform::HidNode>& node)
 {
+    // The lit picture is decoded now, before the arrival's timers start: decoded when the restore shows
+    // the buttons, it came between the restore's report and the timer of the one after it.
+    if (! buttonImagesCut)
+        cutButtonImages();
+
     session = std::make_unique<InterfaceSession> (system, devices, node, [this] (const StatusReport& status) { controller->statusReported (status); });
     connectHidInterface();
     controller->interfaceArrived();

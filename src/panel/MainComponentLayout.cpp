@@ -78,19 +78,20 @@ void MainComponent::preparePictures()
 
 void MainComponent::cutButtonImagesWhenShown()
 {
-    const std::array<juce::ImageButton*, 6> buttons { muteButton.get(), lineButton.get(), micButton.get(),
-                                                      hizButton.get(), micHizButton.get(), phantomButton.get() };
-
     // Every button is hidden until an interface is there: decoding the lit picture for them would
     // cost a good part of the start, for a picture most starts never show.
-    if (buttonImagesCut || std::none_of (buttons.begin(), buttons.end(), [] (auto* b) { return b->isVisible(); }))
-        return;
+    const auto buttons = allButtons();
+    if (! buttonImagesCut && std::any_of (buttons.begin(), buttons.end(), [] (auto* b) { return b->isVisible(); }))
+        cutButtonImages();
+}
 
+void MainComponent::cutButtonImages()
+{
     buttonImagesCut = true;
     const auto pixels = displayScale::inPixels (pictureSize, pictureScale);
     auto& lit = artworkForPicture (true);
 
-    for (auto* button : buttons)
+    for (auto* button : allButtons())
     {
         const auto area = displayScale::inPixels (button->getBounds() - buttonImageOrigin, pictureScale);
         const auto on = lit.regionOfRescaled (pixels.x, pixels.y, area);
@@ -103,6 +104,11 @@ void MainComponent::cutButtonImagesWhenShown()
                            on, 1.0f, juce::Colour (0x00000000),
                            0.0f);
     }
+}
+
+std::array<juce::ImageButton*, 6> MainComponent::allButtons() const
+{
+    return { muteButton.get(), lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get(), phantomButton.get() };
 }
 
 void MainComponent::paint (juce::Graphics& g)

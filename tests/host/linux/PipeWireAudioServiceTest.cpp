@@ -160,8 +160,9 @@ TEST_F (PipeWireAudioServiceTest, MuteIsOnePerNodeBothWays)
 
     const auto heard = listen (*service);
     desktop.run ({ "pactl", "set-sink-mute", PipeWireDesktop::sinkName, "0" });
-    ASSERT_TRUE (eventually ([&] { return heard->has (AudioChange::outputMute, ostrel); }));
-    EXPECT_EQ (service->outputMute (ostrel), false);
+    // The notice of the panel's own write may still be on its way: the other program's change is the
+    // one that reads unmuted.
+    EXPECT_TRUE (eventually ([&] { return heard->has (AudioChange::outputMute, ostrel) && service->outputMute (ostrel) == false; }));
 }
 
 TEST_F (PipeWireAudioServiceTest, RateIsForcedOnTheGraphReportedAsAskedAndRefusedWhenNotOffered)
