@@ -246,6 +246,7 @@ void PanelController::sendSettings()
 void PanelController::restoreSettings()
 {
     const auto stored = StoredPanelSettings::read (settings);
+    const auto loopbackBefore = state.values().loopback;
 
     edit ([] (PanelValues& v)
           {
@@ -261,6 +262,12 @@ void PanelController::restoreSettings()
 
     refreshFromHost();
     sendSettings();
+
+    // The loopback's update follows the restore's report by a whole timer: counted from the report, not
+    // from the choice made before the host was read and the report sent.
+    if (state.values().loopback != loopbackBefore)
+        timers.start (sendControlTimer, 100);
+
     timers.start (statusRequestTimer, 50);
 }
 
