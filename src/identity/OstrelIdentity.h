@@ -7,7 +7,3 @@ inline constexpr int ostrelVendorId = 0x7E1A;
 inline constexpr int ostrelProductId = 0x0A01;
 inline constexpr const char* ostrelProductName = "Ostrel";
 inline constexpr const char* ostrelManufacturer = "Telv Audio GmbH";
-
-/** The vendor-defined usage of its control interface, for finding it when the USB ids do not match. */
-inline constexpr int ostrelUsagePage = 0xFFC0;
-inline constexpr int ostrelUsage = 0x0C00;
