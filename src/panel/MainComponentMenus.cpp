@@ -102,9 +102,10 @@ void MainComponent::menuItemSelected (int menuItemID, int)
             break;
 
         case loopbackItem:
-            controller->loopbackFromDevice();
+            // Made and laid out before the choice times its report, so that making it does not delay it.
             builtLoopbackDialog();
-            showPatchWEAVEDialog (*this, *loopbackDialogWindow, 0);
+            controller->loopbackFromDevice();
+            showLoopbackWindow (*this, *loopbackDialogWindow);
             break;
 
         case loopbackResetItem:

@@ -189,8 +189,7 @@ void LoopbackDialog::resized()
     if (w <= 0 || h <= 0)
         return;
 
-    // No picture is resampled here: the unlit one is when it is first painted at this size, the lit one
-    // only where the buttons show it.
+    // The lit picture is resampled only where the buttons show it.
     hardwareButton.setBounds (pixelRectangle (relHardwareButton, w, h));
     virtualButton.setBounds (pixelRectangle (relVirtualButton, w, h));
 
@@ -212,6 +211,11 @@ void LoopbackDialog::resized()
     virtualPaths[1]->setCurve (virtualDot4, virtualCurveControl4, recordingDot4);
 
     setButtonImages();
+
+    // The unlit picture is resampled now, when the dialog is laid out, not at its first paint: the dialog
+    // is made when it is first opened, and a first paint that resamples would hold back the report the
+    // choice that opened it has just timed.
+    unlitPicture();
 }
 
 void LoopbackDialog::buttonClicked (juce::Button* button)

@@ -24,15 +24,13 @@ juce::Point<int> loopbackWindowPosition (juce::Rectangle<int> panel, juce::Recta
     return placed.constrainedWithin (userArea).getPosition();
 }
 
-void showPatchWEAVEDialog (juce::Component& panel, juce::DialogWindow& window, int)
+void showLoopbackWindow (juce::Component& panel, juce::DialogWindow& window)
 {
     // Placed before it is shown, so that it does not appear somewhere else first.
     window.setTopLeftPosition (loopbackWindowPosition (panel.getScreenBounds(), panel.getParentMonitorArea(),
                                                        { window.getWidth(), window.getHeight() }));
     window.setVisible (true);
-
-    // Always-on-top for a moment brings the window in front of the panel.
-    const auto wasAlwaysOnTop = window.isAlwaysOnTop();
-    window.setAlwaysOnTop (true);
-    window.setAlwaysOnTop (wasAlwaysOnTop);
+    // In front of the panel, and given the focus, as a window the user has just opened. (Toggling
+    // always-on-top would do it by making a new X window twice, since an X peer cannot change that flag.)
+    window.toFront (true);
 }

@@ -13,5 +13,5 @@ int loopbackWindowX (int panelX, int panelWidth, int monitorWidth, int windowWid
 juce::Point<int> loopbackWindowPosition (juce::Rectangle<int> panel, juce::Rectangle<int> userArea,
                                          juce::Point<int> windowSize);
 
-/** Shows the loopback window in front, at loopbackWindowPosition. The int is not used. */
-void showPatchWEAVEDialog (juce::Component& panel, juce::DialogWindow& window, int ignored);
+/** Shows the loopback window at loopbackWindowPosition, in front and focused. */
+void showLoopbackWindow (juce::Component& panel, juce::DialogWindow& window);

@@ -155,6 +155,15 @@ def open_menu(window, x, y):
         wait_until(lambda: len(display.viewable(pid=pid)) > before, 5, what="the menu to open")
 
 
+def last_words(process, lines=40):
+    """The end of what an ended process wrote to its error stream, if it was kept: a sanitizer's report
+    is there, and a test that only gave the exit code would hide it."""
+    if process.stderr is None or process.stderr.closed:
+        return ""
+    written = process.stderr.read().decode(errors="replace").splitlines()[-lines:]
+    return "; it wrote:\n" + "\n".join(written) if written else ""
+
+
 def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
     """The visible window with this title, once the same one has been the only match for `settle`
     seconds: while it starts, the panel may show a window with its title that it then replaces.
@@ -164,7 +173,8 @@ def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
     def search(display):
         if process is not None and process.poll() is not None:
             raise AssertionError(f"the panel ended with code {process.returncode} before showing '{title}' "
-                                 "(code 0: it handed over to an Ostrel already running on this machine)")
+                                 "(code 0: it handed over to an Ostrel already running on this machine)"
+                                 + last_words(process))
         ids = [window for window, _ in display.viewable(title=title)]
         if len(ids) != 1:
             found.clear()

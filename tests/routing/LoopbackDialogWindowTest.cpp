@@ -120,7 +120,7 @@ TEST_F (LoopbackWindow, ShowsBesideThePanelAtItsHeight)
     panel.addToDesktop (0);
     panel.setVisible (true);
 
-    showPatchWEAVEDialog (panel, *window, 0);
+    showLoopbackWindow (panel, *window);
 
     const auto monitorWidth = panel.getParentMonitorArea().getWidth();
     EXPECT_TRUE (window->isVisible());
@@ -144,7 +144,7 @@ TEST_F (LoopbackWindow, BesideAPanelOnASecondMonitorStaysOnThatMonitor)
     panel.addToDesktop (0);
     panel.setVisible (true);
 
-    showPatchWEAVEDialog (panel, *window, 0);
+    showLoopbackWindow (panel, *window);
     const auto placed = window->getBounds();
     displays.displays = listed;
 
