@@ -30,7 +30,9 @@ void showLoopbackWindow (juce::Component& panel, juce::DialogWindow& window)
     window.setTopLeftPosition (loopbackWindowPosition (panel.getScreenBounds(), panel.getParentMonitorArea(),
                                                        { window.getWidth(), window.getHeight() }));
     window.setVisible (true);
-    // In front of the panel, and given the focus, as a window the user has just opened. (Toggling
-    // always-on-top would do it by making a new X window twice, since an X peer cannot change that flag.)
-    window.toFront (true);
+    // In front of the panel: JUCE asks the window manager to activate it (_NET_ACTIVE_WINDOW), and the
+    // manager gives it the focus. Not toFront (true), which also sets the X focus from here: the focus is
+    // the window manager's to give. Nor always-on-top for a moment: an X peer cannot change that flag,
+    // so JUCE would make a new X window for each change.
+    window.toFront (false);
 }

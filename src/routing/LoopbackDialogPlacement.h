@@ -13,5 +13,5 @@ int loopbackWindowX (int panelX, int panelWidth, int monitorWidth, int windowWid
 juce::Point<int> loopbackWindowPosition (juce::Rectangle<int> panel, juce::Rectangle<int> userArea,
                                          juce::Point<int> windowSize);
 
-/** Shows the loopback window at loopbackWindowPosition, in front and focused. */
+/** Shows the loopback window at loopbackWindowPosition, in front. */
 void showLoopbackWindow (juce::Component& panel, juce::DialogWindow& window);

@@ -9,7 +9,7 @@ import time
 from desktop_test import choose, stable_geometry, visible_window
 from e2e_runner import run_tests
 from gnome_session import SCREEN, GnomeSession
-from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, find_window, geometry, is_report,
+from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, find_window, geometry, is_above, is_report,
                            shows, stop_process, wait_for_event, wait_for_lit, wait_until, window_state)
 from x11 import Display
 
@@ -72,6 +72,12 @@ def test_clicks_menus_and_both_dialogs_work(binary):
 
             choose(window, "PatchWEAVE", 0)
             loopback = visible_window("PatchWEAVE Loopback")
+            wait_until(lambda: is_above(loopback, window), what="the loopback window in front of the panel")
+            # Chosen again while it is open behind the panel, it comes to the front again.
+            screen.click(window, 134, 60)
+            wait_until(lambda: is_above(window, loopback), what="the panel raised by a click on it")
+            choose(window, "PatchWEAVE", 0)
+            wait_until(lambda: is_above(loopback, window), what="the open loopback window in front again")
             assert stable_geometry(loopback)[2:] == (322, 344), geometry(loopback)
             start = len(session.log_events())
             screen.click(loopback, *HARDWARE_BUTTON)

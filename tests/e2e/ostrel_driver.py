@@ -192,6 +192,13 @@ def shows(title):
         return bool(display.viewable(title=title))
 
 
+def is_above(upper, lower):
+    """Whether the window manager stacks `upper` above `lower`."""
+    with Display() as display:
+        order = display.stacking()
+    return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+
 def geometry(window):
     """(x, y, width, height) of the window on the screen."""
     with Display() as display:

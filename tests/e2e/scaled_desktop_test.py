@@ -13,7 +13,7 @@ import time
 
 from e2e_runner import run_tests
 from ostrel_driver import (CONTROL_REPORT, PLACES, TITLE, Screen, Session, WindowManager, close_window, find_window, geometry,
-                           is_lit, is_report, keys, latest, open_menu, shows, stop_process, wait_for_event, wait_until)
+                           is_above, is_lit, is_report, keys, latest, open_menu, shows, stop_process, wait_for_event, wait_until)
 from x11 import Display
 
 ARTWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "png")
@@ -156,11 +156,14 @@ def check_at(binary, scale):
             print(f"{scale}x: loopback differs from the artwork by {dialog:.2f}", flush=True)
             assert dialog < SHARP, f"{scale}x: the loopback dialog differs from its large artwork by {dialog:.1f}"
             loopback = find_window("PatchWEAVE Loopback")
+            wait_until(lambda: is_above(loopback, window), what=f"{scale}x: the loopback window in front of the panel")
             start = len(session.log_events())
             screen.click(loopback, pixels(30 + 39 / 2, scale), pixels(108 + 39 / 2, scale))
             wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT) and e[2][4] == "00", start,
                            what=f"{scale}x: the hardware loopback's report after a click on its button's centre")
             close_window(loopback)
+            # Gone before the next menu opens: the menu is seen as one more window of the panel's.
+            wait_until(lambda: not shows("PatchWEAVE Loopback"), what=f"{scale}x: the loopback window to close")
 
             choose(window, "Help", scale)
             size = (pixels(531, scale), pixels(212, scale))

@@ -109,7 +109,7 @@ _handler = _ErrorHandler(_count_error)
 _x11.XSetErrorHandler(_handler)
 
 _IS_VIEWABLE = 2
-_ANY_PROPERTY_TYPE, _XA_ATOM, _XA_CARDINAL = 0, 4, 6
+_ANY_PROPERTY_TYPE, _XA_ATOM, _XA_CARDINAL, _XA_WINDOW = 0, 4, 6, 33
 _CLIENT_MESSAGE = 33
 _Z_PIXMAP, _ALL_PLANES = 2, 0xFFFFFFFF
 # WM_NORMAL_HINTS' flags (ICCCM 4.1.2.3), named as xprop names them.
@@ -224,6 +224,10 @@ class Display:
                 if title is None or name == title:
                     found.append((child, name))
         return found
+
+    def stacking(self):
+        """The managed windows from bottom to top, as the window manager lists them."""
+        return self._longs(self.root, "_NET_CLIENT_LIST_STACKING", _XA_WINDOW)
 
     def selection_owner(self, name):
         return _x11.XGetSelectionOwner(self.display, self.atom(name))
