@@ -94,8 +94,12 @@ void PanelController::muteClicked()
 void PanelController::sampleRateChosen (double hertz)
 {
     outputs.setSampleRate (hertz);
-    const auto rate = outputs.readHostAudio().sampleRate;
-    edit ([rate] (PanelValues& v) { v.sampleRate = rate; });
+    const auto host = outputs.readHostAudio();
+
+    // The box shows the rate read back, what the interface really runs at; with no interface there is
+    // none, and the box stays empty as in the disconnected look (it said "0 kHz").
+    if (host.present)
+        edit ([rate = host.sampleRate] (PanelValues& v) { v.sampleRate = rate; });
 }
 
 void PanelController::factoryDefaults()

@@ -350,6 +350,13 @@ TEST_F (PanelControllerTest, ARemovalSavesCancelsTheRestoreAndLeavesTheDisconnec
     EXPECT_FALSE (shown().accessRefused);
     EXPECT_EQ (shown().sampleRate, std::nullopt);
 
+    // A rate chosen from the menu with no interface there leaves the box empty.
+    const auto plugged = outputs.host;
+    outputs.host = { false, 0.0, {}, {} };
+    controller.sampleRateChosen (96000.0);
+    EXPECT_EQ (shown().sampleRate, std::nullopt);
+    outputs.host = plugged;
+
     restored();
     controller.inputClicked (inputMic);
     settings.clear();
