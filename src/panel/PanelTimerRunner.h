@@ -4,11 +4,12 @@
 
 #include <functional>
 
-#include "panel/TimerDeadlines.h"
 #include "panel/PanelTimers.h"
 
-/** The panel's one-shots on JUCE's timers, each firing no earlier than its interval even where the
-    framework's first callback comes early. Message thread, except start, which is thread-safe. */
+/** The panel's one-shots on JUCE's timers. The build's JUCE (cmake/juce/juce_Timer.patch) calls a timer
+    no earlier than its interval, and timers due together in the order of their deadlines: the end of a
+    mute's settling comes before a host refresh due after it, or the refresh would be lost. Message
+    thread, except start, which is thread-safe. */
 class PanelTimerRunner : public PanelTimers, private juce::MultiTimer
 {
 public:
@@ -19,8 +20,6 @@ public:
 
 private:
     void timerCallback (int timerId) override;
-    void fire (int timerId);
 
     const std::function<void (PanelTimer)> onFired;
-    TimerDeadlines deadlines;
 };

@@ -24,8 +24,8 @@ struct FiredRunner
 };
 } // namespace
 
-// JUCE fires a timer started while its timer thread idles up to 100 ms early; the panel's spacing
-// is binding, so its one-shots wait out the rest.
+// Unpatched, JUCE fires a timer started while its timer thread idles up to 100 ms early; the panel's
+// spacing is binding, and it relies on the build's patched timer thread for it.
 TEST (PanelTimerTest, AOneShotStartedAfterIdlenessFiresNoEarlierThanItsInterval)
 {
     for (int attempt = 0; attempt < 3; ++attempt)

@@ -11,8 +11,8 @@ namespace sim
 {
 /** Work run on the message thread no earlier than its delay, in the order of its deadlines (work due at
     the same moment in the order it was given). A timer descriptor the message loop watches runs it:
-    a juce::Timer started while JUCE's timer thread idles can fire up to 100 ms early, and the
-    simulated interface's reply delay is part of what it shows. Work still pending when this goes is
+    the simulated interface's delays may be fractions of a millisecond, which JUCE's timers round to
+    whole ones. Work still pending when this goes is
     dropped. Message thread only. */
 class DelayedCalls
 {
