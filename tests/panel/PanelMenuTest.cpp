@@ -192,13 +192,14 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
 
     const auto chosenAt = now();
     p.menuItemSelected (8197, patchWeaveMenu);
+    const auto shownAt = now();
 
     EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 0);
     EXPECT_TRUE (p.loopbackDialogWindow->isVisible());
     EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> { 8197 });
 
     runNoting (400);
-    expectOneReportAfter (chosenAt, controlBytes (0, 0, 0));
+    expectOneReportAfter (chosenAt, shownAt, controlBytes (0, 0, 0));
 }
 
 TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheState)

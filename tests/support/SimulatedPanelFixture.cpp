@@ -169,9 +169,15 @@ MainComponent& SimulatedPanelFixture::restoredPanel()
 
 void SimulatedPanelFixture::expectOneReportAfter (double since, const std::vector<std::uint8_t>& bytes) const
 {
+    expectOneReportAfter (since, since, bytes);
+}
+
+void SimulatedPanelFixture::expectOneReportAfter (double since, double messageThreadFreeAt,
+                                                  const std::vector<std::uint8_t>& bytes) const
+{
     const auto sent = controlReports();
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0].bytes, bytes);
     EXPECT_GE (sent[0].atMilliseconds - since, 100.0);
-    EXPECT_LE (sent[0].atMilliseconds - since, withSlack (160.0));
+    EXPECT_LE (sent[0].atMilliseconds - std::max (since, messageThreadFreeAt - 100.0), withSlack (160.0));
 }

@@ -59,8 +59,11 @@ protected:
     /** The control reports (11 50 ...) and status requests (00 51 ...) noted since forgetReports. */
     std::vector<SeenReport> controlReports() const;
     std::vector<SeenReport> statusRequests() const;
-    /** Exactly one control report noted, with these bytes, a 100 ms timer after the given moment. */
+    /** Exactly one control report noted, with these bytes, a 100 ms timer after the given moment. Where the
+        gesture kept the message thread busy (a window opened), the timer's lateness is counted from when
+        it was free again. */
     void expectOneReportAfter (double since, const std::vector<std::uint8_t>& bytes) const;
+    void expectOneReportAfter (double since, double messageThreadFreeAt, const std::vector<std::uint8_t>& bytes) const;
 
     /** Waits (up to 4 s) for the restore that follows an arrival: the input buttons show again. */
     bool waitForRestore();
