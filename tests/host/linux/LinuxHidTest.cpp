@@ -176,7 +176,8 @@ TEST_F (LinuxHid, TwoInterfacesAreOpenedWrittenAndReadEachOnItsOwn)
     // The bytes go as given: the report id is the caller's first byte, nothing is added.
     EXPECT_TRUE (first.send (controlReport));
     EXPECT_TRUE (second.send (statusRequest));
-    ASSERT_TRUE (dispatchUntil ([&] { return second.reports.size() == 1; }));
+    // Each fake interface reads on a thread of its own: the second may answer before the first has read.
+    ASSERT_TRUE (dispatchUntil ([&] { return second.reports.size() == 1 && devices.receivedBytes (0).size() >= controlReport.size(); }));
     EXPECT_EQ (devices.receivedBytes (0), controlReport);
     EXPECT_EQ (devices.receivedBytes (1), statusRequest);
     EXPECT_EQ (second.reports[0].size(), 32u) << "the status report, whole";
