@@ -176,7 +176,13 @@ def check_at(binary, scale):
             wait_until(lambda: not shows("About Ostrel"),
                        what=f"{scale}x: the About window to close after a click on CLOSE's centre")
             close_window(window)
-            _, errors = app.communicate(timeout=latest(10))
+            try:
+                _, errors = app.communicate(timeout=latest(10))
+            except subprocess.TimeoutExpired:
+                # Which of the two it was tells where to look: the quit, or a child holding the output open.
+                state = "still runs" if app.poll() is None else "ended, but its output is still held open"
+                raise AssertionError(f"{scale}x: {latest(10):.0f} s after its window was asked to close, the panel "
+                                     f"{state}; its window is {'still' if shows(TITLE) else 'no longer'} shown")
             assert app.returncode == 0, f"{scale}x: the panel ended with {app.returncode}: {errors.decode()[-3000:]}"
         finally:
             app.kill()
