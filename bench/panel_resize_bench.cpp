@@ -61,9 +61,9 @@ int main()
 
     sim::SimulatedPlatformOptions options;
     options.pluggedAtStart = false;
-    platform::Platform::install (std::make_unique<sim::SimulatedPlatform> (options));
+    sim::SimulatedPlatform system (options);
 
-    auto panel = std::make_unique<MainComponent> (platform::Platform::get());
+    auto panel = std::make_unique<MainComponent> (system);
 
     // 358 x 548 is the artwork's own size; the others need a real resample.
     for (auto [width, height] : { std::pair { 358, 548 }, std::pair { 357, 547 }, std::pair { 268, 411 } })
@@ -101,6 +101,5 @@ int main()
     }
 
     panel.reset();
-    platform::Platform::install (nullptr);
     return 0;
 }

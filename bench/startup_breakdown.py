@@ -190,7 +190,7 @@ STAGES = [
     ("artwork resampling", ("Image::rescaled", "RescaledArtwork::regionOfRescaled")),
     ("painting", ("handlePaint", "performAnyPendingRepaintsNow", "paintEntireComponent")),
     ("settings", ("PropertiesFile", "ApplicationProperties", "UnreadableSettings", "PanelSettings")),
-    ("backend start (udev, PipeWire, bus)", ("Platform::install", "registerDeviceNotifications", "LinuxPlatform",
+    ("backend start (udev, PipeWire, bus)", ("createPlatformFromEnvironment", "InterfacePresence", "LinuxPlatform",
                                              "udev_", "pw_", "sd_bus")),
     ("window creation and mapping", ("addToDesktop", "createWindow", "setVisible", "setUpGeometry")),
     ("X connection, JUCE's desktop", ("XWindowSystem", "Desktop::Desktop", "initialiseJuce_GUI")),

@@ -53,8 +53,8 @@ void OstrelApplication::initialise (const juce::String& commandLine)
 
     // Here, on the message thread, right before the panel, which is the first to ask the system for
     // anything: an interface that is already plugged in arrives as the panel registers.
-    platform::Platform::install (createPlatformFromEnvironment());
-    window->setContentOwned (new MainComponent (platform::Platform::get()), true);
+    system = createPlatformFromEnvironment();
+    window->setContentOwned (new MainComponent (*system), true);
     window->setUpGeometry();
 
     auto* panel = window->getPanel();
@@ -103,7 +103,8 @@ void OstrelApplication::shutdown()
     }
 
     mainWindow.reset();
-    platform::Platform::release();
+    // Before JUCE shuts down: the backend's threads post to the message thread while they run.
+    system.reset();
 }
 
 void OstrelApplication::anotherInstanceStarted (const juce::String& commandLine)

@@ -7,6 +7,8 @@
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/WindowManagerResizeGuard.h"
 
+namespace platform { class Platform; }
+
 class InstanceServer;
 class TerminationSignals;
 struct WindowPlacementText;
@@ -61,4 +63,6 @@ private:
     InstanceLock instanceLock;
     std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<InstanceServer> instanceServer;
+    /** The backend the panel uses; it outlives the panel. */
+    std::unique_ptr<platform::Platform> system;
 };

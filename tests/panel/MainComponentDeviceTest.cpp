@@ -134,7 +134,7 @@ TEST_F (UnpluggedPanelTest, TheLoopbackSourcesShowOnlyFromTheRestoreOn)
 
 TEST_F (UnpluggedPanelTest, AfterThePanelIsGoneNothingReachesIt)
 {
-    auto gone = std::make_unique<MainComponent> (platform::Platform::get());
+    auto gone = std::make_unique<MainComponent> (simulator());
     runFor (50);
     gone.reset();
 

@@ -12,15 +12,12 @@ SimulatedPanelFixture::SimulatedPanelFixture (bool plugged) : pluggedAtStart (pl
 
     sim::SimulatedPlatformOptions options;
     options.pluggedAtStart = pluggedAtStart;
-    auto platform = std::make_unique<sim::SimulatedPlatform> (options);
-    simulated = platform.get();
-    previous = platform::Platform::install (std::move (platform));
+    simulated = std::make_unique<sim::SimulatedPlatform> (options);
 }
 
 SimulatedPanelFixture::~SimulatedPanelFixture()
 {
     thePanel.reset();
-    platform::Platform::install (std::move (previous));
     configFolder.getFile().deleteRecursively();
 }
 
@@ -34,7 +31,7 @@ void SimulatedPanelFixture::SetUp()
 MainComponent& SimulatedPanelFixture::panel()
 {
     if (thePanel == nullptr)
-        thePanel = std::make_unique<MainComponent> (platform::Platform::get());
+        thePanel = std::make_unique<MainComponent> (*simulated);
 
     return *thePanel;
 }

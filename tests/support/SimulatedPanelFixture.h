@@ -86,7 +86,6 @@ private:
     std::size_t reportsKnown = 0;
     bool pluggedAtStart;
     juce::TemporaryFile configFolder;
-    sim::SimulatedPlatform* simulated = nullptr;
-    std::unique_ptr<platform::Platform> previous;
+    std::unique_ptr<sim::SimulatedPlatform> simulated;
     std::unique_ptr<MainComponent> thePanel;
 };
