@@ -37,10 +37,10 @@ FAULT_TESTS = [
      "lines capped at 4096 bytes, notices escaped and rate-limited, values range-checked"),
     ("AudioSettingsLauncher", "the sound settings' start through $PATH, a program that cannot start included",
      "a start that did not happen is reported as not OK; the settings leave no zombie"),
-    ("LinuxHid\\.RemovalIsReportedOnce", "Linux backend: the interface vanishing while its node is watched (udev "
+    ("LinuxHid\\.RemovalIsToldOnce", "Linux backend: the interface vanishing while its node is watched (udev "
      "remove event, hidraw node hanging up, in either order; umockdev)",
      "the removal is reported once, reading ends, writes fail"),
-    ("Linux/DeviceContract\\.(Unplug|ALinkHears|UsbWatch)", "Linux backend: unplug and plug again through udev "
+    ("Linux/DeviceContract\\.(Unplug|ADestroyedWatch|UsbWatch)", "Linux backend: unplug and plug again through udev "
      "(umockdev), the same contract as the simulated backend's",
      "removal raised, operations fail while gone, arrival raised again; a new link opens the node again"),
     ("e2e_linux_backend_test", "Linux backend, the real binary: the interface vanishing after a click, a node "
@@ -144,11 +144,11 @@ def fault_rows(log):
     for pattern, what, checked in FAULT_TESTS:
         outcomes = [result for name, result in results if re.search(pattern, name)]
         if not outcomes:
-            verdict = "not run"
-        else:
-            passed = sum(1 for r in outcomes if r == "Passed")
-            verdict = f"{passed} of {len(outcomes)} passed"
-        rows.append(f"| {what} | {checked} | {verdict} |")
+            # A test renamed or filtered out would leave its row unmeasured in a table that says it was run.
+            sys.exit(f"no fault test ran for '{pattern}' ({what}): the filters in scripts/reliability.sh or the "
+                     "patterns here name tests that are not there")
+        passed = sum(1 for r in outcomes if r == "Passed")
+        rows.append(f"| {what} | {checked} | {passed} of {len(outcomes)} passed |")
     return rows
 
 
