@@ -176,5 +176,7 @@ void SimulatedPanelFixture::expectOneReportAfter (double since, double messageTh
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0].bytes, bytes);
     EXPECT_GE (sent[0].atMilliseconds - since, 100.0);
-    EXPECT_LE (sent[0].atMilliseconds - std::max (since, messageThreadFreeAt - 100.0), withSlack (160.0));
+    // A timer that came due while the message thread was busy runs once it is free.
+    const auto timerStartedAt = std::max (since, messageThreadFreeAt - 100.0);
+    EXPECT_LE (sent[0].atMilliseconds - timerStartedAt, withSlack (160.0));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/Platform.h"
 #include "host/sim/SimulatedPlatform.h"
 #include "panel/MainComponent.h"
 #include "support/Dispatch.h"
