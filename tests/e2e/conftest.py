@@ -5,6 +5,7 @@ when its own set-up fails halfway or the test fails; a test's folders stay for a
 The binary: --ostrel PATH, else $OSTREL_BINARY, else build/release/ostrel. Like a GoogleTest binary, a
 run takes only its share of the tests when GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX are set."""
 
+import contextlib
 import os
 import pathlib
 import sys
@@ -48,8 +49,8 @@ def pytest_runtest_makereport(item, call):
 
 
 def passed(request):
-    return all(getattr(request.node, "outcome_" + when, None) is None or getattr(request.node, "outcome_" + when).passed
-               for when in ("setup", "call"))
+    reports = [getattr(request.node, "outcome_" + when, None) for when in ("setup", "call")]
+    return all(report is None or report.passed for report in reports)
 
 
 @pytest.fixture(scope="session")
@@ -123,10 +124,8 @@ def ostrel(ostrels):
     return ostrels()
 
 
-@pytest.fixture
-def sessions(binary, request):
-    """Makes private homes for the panel (Session); every panel started in one is ended at the end, and its
-    folder removed once the test has passed."""
+@contextlib.contextmanager
+def session_maker(binary, request):
     made = []
 
     def make(plugged=True):
@@ -135,3 +134,18 @@ def sessions(binary, request):
     yield make
     for session in made:
         session.close(remove=passed(request))
+
+
+@pytest.fixture
+def sessions(binary, request):
+    """Makes private homes for the panel (Session); every panel started in one is ended at the end, and its
+    folder removed once the test has passed."""
+    with session_maker(binary, request) as make:
+        yield make
+
+
+@pytest.fixture(scope="module")
+def module_sessions(binary, xvfb, request):
+    """sessions, for what a module's tests only look at: a look of the panel they compare theirs with."""
+    with session_maker(binary, request) as make:
+        yield make

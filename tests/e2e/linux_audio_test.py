@@ -21,10 +21,10 @@ FADER = (150, 112, 60, 240)
 LEVEL_LABELS = (114, 356, 126, 28)
 
 
-@pytest.fixture
-def readouts(sessions):
+@pytest.fixture(scope="module")
+def readouts(module_sessions):
     """The SAMPLE RATE box as the panel draws 44100, 48000 and 96000, from a panel on the simulated interface."""
-    session = sessions(plugged=True)
+    session = module_sessions(plugged=True)
     app = session.start()
     window = find_window(process=app)
     readouts = {}
@@ -59,8 +59,7 @@ class Run(LinuxPanel):
 
 @pytest.fixture
 def run(binary, sessions, ostrel, pipewire_desktop):
-    """The panel started with no interface plugged in; how it looks then is noted. A test that needs the
-    read-outs asks for them first: two panels at once would show two windows of one title."""
+    """The panel started with no interface plugged in; how it looks then is noted."""
     run = Run(binary, session=sessions(plugged=False), fake=ostrel, desktop=pipewire_desktop)
     run.start()
     run.disconnected = run.settled_regions()
@@ -80,7 +79,7 @@ def muted(run):
     wait_until(lambda: is_lit(run.screen.place(run.window, "mute")), 3, what="the mute button lit")
 
 
-def test_plug_shows_the_rate_pipewire_runs_at(readouts, run):
+def test_plug_shows_the_rate_pipewire_runs_at(run, readouts):
     run.readouts = readouts
     run.fake.plug()
     wait_until(lambda: run.shows_rate(48000), 8, what="48 kHz read out, the rate PipeWire runs at")
@@ -115,7 +114,7 @@ def test_a_mute_click_mutes_the_node(run):
     wait_until(lambda: is_lit(run.screen.place(run.window, "mute")), 3, what="the mute button lit")
 
 
-def test_96000_from_the_menu_makes_the_graph_run_at_96000(readouts, run):
+def test_96000_from_the_menu_makes_the_graph_run_at_96000(run, readouts):
     run.readouts = readouts
     restored(run)
     # Endless silence keeps the sink running, so its format follows the graph's rate.
@@ -148,7 +147,7 @@ def test_96000_from_the_menu_makes_the_graph_run_at_96000(readouts, run):
         player.wait()
 
 
-def test_changes_by_other_clients_reach_the_panel(readouts, run):
+def test_changes_by_other_clients_reach_the_panel(run, readouts):
     run.readouts = readouts
     muted(run)
     fader, labels = run.region(FADER), run.region(LEVEL_LABELS)
@@ -194,7 +193,7 @@ def test_volumes_other_clients_set_are_kept_as_they_set_them(run):
     run.snapshot("other-clients-volumes")
 
 
-def test_a_restarted_pipewire_is_found_again(readouts, run):
+def test_a_restarted_pipewire_is_found_again(run, readouts):
     run.readouts = readouts
     restored(run)
     # How the panel reads out 20 %, learnt from the PipeWire before the restart.

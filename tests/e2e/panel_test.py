@@ -60,10 +60,10 @@ class Run:
         end_panel(self.app, self.screen)
 
 
-@pytest.fixture
-def disconnected(sessions):
+@pytest.fixture(scope="module")
+def disconnected(module_sessions):
     """The regions of every control while no interface is plugged in, from a panel of its own."""
-    session = sessions(plugged=False)
+    session = module_sessions(plugged=False)
     app = session.start()
     window = find_window(process=app)
     with Screen() as screen:
