@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -146,6 +148,43 @@ TEST_P (AudioContract, VolumeIsReadBackPerChannelOnceAppliedAndMuteIsReadBack)
         EXPECT_TRUE (audio.setOutputMute (ostrel, wanted));
         EXPECT_TRUE (dispatchUntil ([&] { return audio.outputMute (ostrel) == wanted; }, settleMilliseconds)) << "mute " << wanted;
     }
+}
+
+TEST_P (AudioContract, WritesInQuickSuccessionShowNoOlderValueAndNeverChangeTheOtherChannel)
+{
+    auto& audio = backend->audio();
+    const auto ostrel = findOstrel (audio);
+    ASSERT_NE (ostrel, 0u);
+    ASSERT_GE (audio.outputVolumes (ostrel).size(), 2u);
+
+    // Each write is made before the host has told this service of the one before, as a fader dragged
+    // beside the other or moved by the wheel makes them: a value the service shows must never be older
+    // than the last write, nor a write of one channel carry the other's older value to the host.
+    std::array<float, 2> written { audio.outputVolumes (ostrel).at (0), audio.outputVolumes (ostrel).at (1) };
+    std::vector<std::string> seenWrong;
+    const auto check = [&] (const char* when)
+    {
+        const auto now = audio.outputVolumes (ostrel);
+
+        for (std::size_t channel = 0; channel < 2; ++channel)
+            if (now.size() < 2 || std::abs (now[channel] - written[channel]) >= decibelTolerance)
+                seenWrong.push_back (testing::PrintToString (now) + " " + when + ", written " + testing::PrintToString (written));
+    };
+
+    for (int step = 0; step < 300; ++step)
+    {
+        const auto channel = (std::size_t) (step % 2);
+        const auto dB = -3.0f * (float) (1 + (step * 7) % 15);
+        ASSERT_TRUE (audio.setOutputVolume (ostrel, channel, dB));
+        written[channel] = dB;
+        check ("right after a write");
+        // Sometimes none, sometimes some of the host's updates are let in before the next write: about as
+        // long as a host's round trip, so that its report of one write comes after the next.
+        dispatchUntil ([&] { check ("while the host updates"); return false; }, step % 10);
+    }
+
+    dispatchUntil ([&] { check ("while the host settles"); return false; }, 500);
+    EXPECT_TRUE (seenWrong.empty()) << seenWrong.size() << " wrong reads, the first: " << seenWrong.front();
 }
 
 TEST_P (AudioContract, ChangesAreToldOnTheMessageThreadAndUnchangedValuesAreNot)

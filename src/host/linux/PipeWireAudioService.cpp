@@ -13,6 +13,17 @@ namespace
     using platform::AudioChange;
     using platform::AudioDeviceId;
 
+    /** Whether PipeWire reports a written volume: as the same floats, give or take their rounding on
+        the way through a card's route. */
+    bool sameVolume (const VolumeParams& reported, const VolumeParams& written)
+    {
+        const auto& a = reported.channelVolumes;
+        const auto& b = written.channelVolumes;
+
+        return reported.mute == written.mute && a.size() == b.size()
+            && std::equal (a.begin(), a.end(), b.begin(), [] (float x, float y) { return std::abs (x - y) <= 1e-4f * std::max ({ std::abs (x), std::abs (y), 1e-3f }); });
+    }
+
     float decibelsOf (float linear)
     {
         return std::max (PipeWireAudioService::silenceDecibels, 20.0f * std::log10 (std::max (linear, 0.0f)));
@@ -80,13 +91,7 @@ void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
             if (pendingRate)
                 device.rate = *pendingRate;
 
-            if (const auto pending = pendingVolumes.find (id); pending != pendingVolumes.end())
-            {
-                if (device.outputVolume == pending->second.reportedAtWrite)
-                    device.outputVolume = pending->second.shown;
-                else
-                    pendingVolumes.erase (pending);
-            }
+            device.outputVolume = volumeToShow (id, device.outputVolume);
 
             next[id] = std::move (device);
         }
@@ -330,31 +335,95 @@ bool PipeWireAudioService::writeVolume (AudioDeviceId id, const VolumeParams& ch
             return false;
 
         target = found->second.volumeTarget;
+
+        // Pending before it is sent: PipeWire may report it before this thread runs again.
+        auto& pending = pendingVolumes[id];
+
+        if (pending.unanswered.empty())
+            if (const auto reportedNow = reported.find (id); reportedNow != reported.end())
+                pending.lastReported = reportedNow->second.outputVolume;
+
+        pending.unanswered.push_back (shown);
+        pending.shown = shown;
+        setShownVolume (id, shown);
     }
 
     const bool sent = target->route ? connection->setDeviceParam (target->globalId, SPA_PARAM_Route, buildRouteParam (target->routeParams, change))
                                     : connection->setNodeParam (target->globalId, SPA_PARAM_Props, buildPropsParam (change));
 
-    if (! sent)
+    if (sent)
+        return true;
+
+    // Not sent: what is shown goes back to the writes still pending, or to what PipeWire reported.
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto pending = pendingVolumes.find (id);
+
+    if (pending == pendingVolumes.end())
         return false;
 
-    const std::lock_guard<std::mutex> guard (lock);
+    auto& unanswered = pending->second.unanswered;
+
+    if (const auto last = std::find (unanswered.rbegin(), unanswered.rend(), shown); last != unanswered.rend())
+        unanswered.erase (std::next (last).base());
+
+    if (! unanswered.empty())
+    {
+        pending->second.shown = unanswered.back();
+        setShownVolume (id, unanswered.back());
+        return false;
+    }
+
+    pendingVolumes.erase (pending);
+
+    if (const auto reportedNow = reported.find (id); reportedNow != reported.end() && reportedNow->second.outputVolume)
+        setShownVolume (id, *reportedNow->second.outputVolume);
+
+    return false;
+}
+
+std::optional<VolumeParams> PipeWireAudioService::volumeToShow (AudioDeviceId id, const std::optional<VolumeParams>& reportedNow)
+{
+    const auto found = pendingVolumes.find (id);
+
+    if (found == pendingVolumes.end())
+        return reportedNow;
+
+    auto& pending = found->second;
+
+    if (reportedNow == pending.lastReported)
+        return pending.shown;
+
+    const auto answered = std::find_if (pending.unanswered.begin(), pending.unanswered.end(),
+                                        [&] (const VolumeParams& written) { return reportedNow && sameVolume (*reportedNow, written); });
+
+    // A value none of the writes made is another program's, and newer than all of them.
+    if (answered == pending.unanswered.end())
+    {
+        pendingVolumes.erase (found);
+        return reportedNow;
+    }
+
+    pending.unanswered.erase (pending.unanswered.begin(), std::next (answered));
+
+    if (pending.unanswered.empty())
+    {
+        pendingVolumes.erase (found);
+        return reportedNow;
+    }
+
+    pending.lastReported = reportedNow;
+    return pending.shown;
+}
+
+void PipeWireAudioService::setShownVolume (AudioDeviceId id, const VolumeParams& volume)
+{
     const auto found = present.find (id);
 
     if (found == present.end())
-        return true;
+        return;
 
-    const auto reportedNow = reported.find (id);
-    const bool first = pendingVolumes.count (id) == 0;
-    auto& pending = pendingVolumes[id];
-
-    if (first)
-        pending.reportedAtWrite = reportedNow != reported.end() ? reportedNow->second.outputVolume : std::nullopt;
-
-    pending.shown = shown;
     const auto before = found->second;
-    found->second.outputVolume = shown;
+    found->second.outputVolume = volume;
     notifyDifferences (id, &before, found->second);
-    return true;
 }
 } // namespace linuxhost

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,18 +44,24 @@ public:
     static constexpr float silenceDecibels = -150.0f;
 
 private:
-    /** A volume or mute written and not yet reported back: shown while PipeWire still reports what it
-        reported before the write. */
+    /** Volumes and mutes written and not all reported back yet. PipeWire reports each write in turn, so
+        a report of an earlier one can come after a later write has been sent: that is not news, and the
+        last write stays shown until PipeWire reports it, or a value none of them wrote (another program's). */
     struct PendingVolume
     {
         VolumeParams shown;
-        std::optional<VolumeParams> reportedAtWrite;
+        std::optional<VolumeParams> lastReported;
+        std::deque<VolumeParams> unanswered; // each write's whole value, oldest first
     };
 
     void update (PipeWireConnection&, const Graph&);
     /** The volume and mute a write starts from: nothing for a device that is gone or has none. */
     std::optional<VolumeParams> shownVolume (platform::AudioDeviceId) const;
     bool writeVolume (platform::AudioDeviceId, const VolumeParams& change, const VolumeParams& shown);
+    /** What to show of a device PipeWire reports while writes of its volume are pending. */
+    std::optional<VolumeParams> volumeToShow (platform::AudioDeviceId, const std::optional<VolumeParams>& reportedNow);
+    /** Shows a volume and tells of what it changed; with the lock held. */
+    void setShownVolume (platform::AudioDeviceId, const VolumeParams&);
     platform::AudioDeviceId idFor (const std::string& uid, std::set<platform::AudioDeviceId>& taken);
     void notify (platform::AudioDeviceId, platform::AudioChange);
     void notifyDifferences (platform::AudioDeviceId, const AudioDevice* before, const AudioDevice& after);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cmath>
 #include <memory>
@@ -148,6 +149,29 @@ TEST_F (PipeWireAudioServiceTest, VolumeIsTheNodesLinearChannelVolumeInDecibelsB
     EXPECT_TRUE (eventually ([&] { return std::abs (service->outputVolumes (ostrel)[1] - 20.0f * std::log10 (0.125f)) < 0.01f; }));
     EXPECT_NEAR (service->outputVolumes (ostrel)[0], 20.0f * std::log10 (0.125f), 0.01f);
     EXPECT_FALSE (service->setOutputVolume (ostrel, 2, -6.0f)) << "a third channel";
+}
+
+TEST_F (PipeWireAudioServiceTest, WritesOfAlternatingChannelsEachReachPipeWireWithoutUndoingTheOther)
+{
+    ASSERT_TRUE (eventually ([&] { return service->outputVolumes (ostrel).size() == 2; }));
+
+    // Each write built from what the service shows: from a value older than the other channel's last
+    // write, it would carry that older value back to PipeWire.
+    std::array<float, 2> written {};
+
+    for (int step = 0; step < 100; ++step)
+    {
+        const auto channel = (std::size_t) (step % 2);
+        written[channel] = -3.0f * (float) (1 + (step * 4) % 15);
+        ASSERT_TRUE (service->setOutputVolume (ostrel, channel, written[channel]));
+        dispatchFor (step % 10);
+    }
+
+    std::vector<float> linear;
+    EXPECT_TRUE (eventually ([&] { return (linear = nodeVolumes (desktop, PipeWireDesktop::sinkName)).size() == 2
+                                          && std::abs (20.0f * std::log10 (linear[0]) - written[0]) < 0.01f
+                                          && std::abs (20.0f * std::log10 (linear[1]) - written[1]) < 0.01f; }))
+        << "PipeWire holds " << testing::PrintToString (linear) << ", written " << testing::PrintToString (written) << " dB";
 }
 
 TEST_F (PipeWireAudioServiceTest, MuteIsOnePerNodeBothWays)
