@@ -54,7 +54,6 @@ def test_the_window_comes_as_fast_with_an_interface_whose_audio_devices_are_miss
 
     run.fake.plug()
     plugged = run.seconds_to_window()
-    run.disconnected = run.settled_regions()
     print(f"start to window: {without:.2f} s without the interface, {plugged:.2f} s with it and no audio devices")
     assert plugged <= without + latest(1000) / 1000, f"{plugged:.2f} s with the interface against {without:.2f} s"
 

@@ -57,6 +57,7 @@ class Run(LinuxPanel):
         listing = self.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate")
         return listing.split("value:'")[1].split("'")[0] if "value:'" in listing else None
 
+
 @pytest.fixture
 def run(binary, sessions, ostrel, pipewire_desktop):
     """The panel started with no interface plugged in; how it looks then is noted."""
