@@ -60,10 +60,9 @@ class Run(LinuxPanel):
 
 @pytest.fixture
 def run(binary, sessions, ostrel, pipewire_desktop):
-    """The panel started with no interface plugged in; how it looks then is noted."""
+    """The panel started with no interface plugged in."""
     run = Run(binary, session=sessions(plugged=False), fake=ostrel, desktop=pipewire_desktop)
     run.start()
-    run.disconnected = run.settled_regions()
     yield run
     run.close()
 
@@ -217,6 +216,7 @@ def test_a_restarted_pipewire_is_found_again(run, readouts):
 
 
 def test_unplug_gives_the_disconnected_look(run):
+    run.disconnected = run.settled_regions()
     restored(run)
     run.desktop.unplug()
     run.fake.unplug()
