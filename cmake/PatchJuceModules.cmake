@@ -20,7 +20,11 @@ function(patch_juce_module module)
       message(FATAL_ERROR "cmake/juce/${name}.patch does not apply to ${source}")
     endif()
   endforeach()
-  configure_file("${module_dir}/${module}.cpp" "${patched_dir}/${module}.cpp" COPYONLY)
+  # Named in the copy: a compiler cache that hashes the unity source and the files it included last time
+  # would not see a part newly patched beside it, and would hand back the object built without it.
+  file(READ "${module_dir}/${module}.cpp" unity)
+  string(REPLACE ";" " " parts "${ARGN}")
+  file(CONFIGURE OUTPUT "${patched_dir}/${module}.cpp" CONTENT "// Patched parts beside this copy: ${parts}\n${unity}" @ONLY)
 
   get_target_property(sources ${module} INTERFACE_SOURCES)
   list(TRANSFORM sources REPLACE "^${module_dir}/${module}\\.cpp$" "${patched_dir}/${module}.cpp")
@@ -30,5 +34,5 @@ endfunction()
 
 patch_juce_module(juce_core time/juce_Time.cpp)
 patch_juce_module(juce_graphics native/juce_freetype_Fonts.cpp)
-patch_juce_module(juce_events timers/juce_Timer.cpp)
+patch_juce_module(juce_events timers/juce_Timer.cpp native/juce_linux_Messaging.cpp)
 patch_juce_module(juce_gui_basics native/juce_linux_Windowing.cpp native/x11/juce_linux_XWindowSystem.cpp)

@@ -9,6 +9,8 @@ packages=(
   $(awk '!/^#/ && NF { print $2 }' "$root/scripts/programs.txt" | sort -u)
   juce-modules-source libudev-dev libpipewire-0.3-dev libsystemd-dev libumockdev-dev
   libgtest-dev libgmock-dev
+  # the X client of the JUCE event tests
+  libx11-dev
   # fuzzing's runtime
   libclang-rt-14-dev
   # JUCE draws text only with these

@@ -1,5 +1,5 @@
-"""The end-to-end tests' fixtures: the X server, a window manager, GNOME's Wayland session, a PipeWire
-desktop, a faked interface on umockdev, and sessions of the real binary. Each ends what it started, also
+"""The end-to-end tests' fixtures: the X server, a window manager, GNOME's Wayland session, a scaled
+desktop, a PipeWire desktop, a faked interface on umockdev, and sessions of the real binary. Each ends what it started, also
 when its own set-up fails halfway or the test fails; a test's folders stay for a look when it failed.
 
 The binary: --ostrel PATH, else $OSTREL_BINARY, else build/release/ostrel. Like a GoogleTest binary, a
@@ -14,8 +14,9 @@ import pytest
 
 from fake_ostrel import FakeOstrel, run_under_umockdev, under_umockdev
 from gnome_session import GnomeSession
-from ostrel_driver import Session, TwoMonitors, WindowManager, XServer
+from ostrel_driver import Session, TwoMonitors, WindowManager, XServer, end_process, wait_until
 from pipewire_desktop import PipeWireDesktop
+from scaled_desktop import scale_desktop, serving
 
 
 def pytest_addoption(parser):
@@ -149,3 +150,18 @@ def module_sessions(binary, xvfb, request):
     """sessions, for what a module's tests only look at: a look of the panel they compare theirs with."""
     with session_maker(binary, request) as make:
         yield make
+
+
+@pytest.fixture
+def scaled(sessions, window_manager, tmp_path):
+    """openbox, and scaled(scale): a session whose panels see the desktop at that scale."""
+    started = []
+
+    def make(scale):
+        session = sessions(plugged=True)
+        started.append(scale_desktop(session, scale, str(tmp_path)))
+        wait_until(serving, what="xsettingsd to serve its settings")
+        return session
+    yield make
+    for process in started:
+        end_process(process)

@@ -8,11 +8,8 @@ import os
 import subprocess
 import time
 
-import pytest
-
 from ostrel_driver import (CONTROL_REPORT, PLACES, TITLE, Screen, close_window, find_window, geometry,
-                           is_above, is_lit, end_process, is_report, keys, latest, open_menu, shows, wait_for_event, wait_until)
-from x11 import Display
+                           is_above, is_lit, is_report, keys, latest, open_menu, shows, wait_for_event, wait_until)
 
 ARTWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "png")
 STRIP = 24
@@ -23,47 +20,6 @@ MENUS = {"PatchWEAVE": (135, 12), "Help": (214, 12)}
 # picture is smaller than its window at 2x, so it is enlarged either way (2.4 to 2.5, by resamplers'
 # differences on its thin lines); its 1x picture would be enlarged four times over.
 SHARP = 3.0
-
-
-def scale_desktop(session, scale, folder):
-    """Sets the desktop's scale to `scale` for the panels of `session`: writes the settings into folder and
-    starts xsettingsd on the current display, which the caller ends."""
-    settings = os.path.join(folder, "xsettingsd.conf")
-    with open(settings, "w") as conf:
-        if scale == int(scale):
-            conf.write(f"Gdk/WindowScalingFactor {int(scale)}\n")
-        conf.write(f"Xft/DPI {int(96 * 1024 * scale)}\n")
-    if scale != int(scale):
-        # Eighths per monitor, by RandR output name; Xvfb's one output is "screen".
-        keys = os.path.join(folder, "keys")
-        os.makedirs(keys)
-        with open(os.path.join(keys, "scale"), "w") as keyfile:
-            keyfile.write(f"[com/ubuntu/user-interface]\nscale-factor={{'screen': {int(scale * 8)}}}\n")
-        database = os.path.join(session.config, "dconf")
-        os.makedirs(database, exist_ok=True)
-        subprocess.run(["dconf", "compile", os.path.join(database, "user"), keys], check=True)
-    return subprocess.Popen(["xsettingsd", "-c", settings], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def serving():
-    """Whether the screen's settings manager selection, _XSETTINGS_S0, has an owner."""
-    with Display() as display:
-        return display.selection_owner("_XSETTINGS_S0") != 0
-
-
-@pytest.fixture
-def scaled(sessions, window_manager, tmp_path):
-    """openbox, and the desktop's scale set for a session's panels: (session, scale) => the session."""
-    started = []
-
-    def make(scale):
-        session = sessions(plugged=True)
-        started.append(scale_desktop(session, scale, str(tmp_path)))
-        wait_until(serving, what="xsettingsd to serve its settings")
-        return session
-    yield make
-    for process in started:
-        end_process(process)
 
 
 def pixels(value, scale):

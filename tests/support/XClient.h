@@ -1,0 +1,6 @@
+#pragma once
+
+/** Resizes an X window from a connection of its own, as another program (a window manager, a tiling
+    tool) does, and returns once the X server has done it; false without a display. (Xlib's names clash
+    with JUCE's, so they stay in this file's source.) */
+bool resizeXWindow (unsigned long window, unsigned int width, unsigned int height);
