@@ -1,8 +1,9 @@
-"""The faked Ostrel for the panel on its Linux backend: udev devices and events from umockdev (the process
-runs under umockdev-wrapper, run_under_umockdev(), and a panel it starts with `environment` sees the
-testbed), and a hidraw node that is a pseudo-terminal of our own. umockdev's own emulated nodes are byte streams too, but ones this process
-cannot hang up; ours cuts the panel's writes into 17-byte reports (report id 0 and 16 bytes), answers
-each status request with a 32-byte status report, and hangs up on an unplug as hidraw does."""
+"""The faked Ostrel for the panel on its Linux backend, for the tests, benchmarks and scenarios alike: udev
+devices and events from umockdev (the process runs under umockdev-wrapper, run_under_umockdev(), and a
+panel it starts with `environment` sees the testbed), and a hidraw node that is a pseudo-terminal of our
+own. umockdev's own emulated nodes are byte streams too, but ones this process cannot hang up; ours cuts
+the panel's writes into 17-byte reports (report id 0 and 16 bytes), answers each status request with a
+32-byte status report, and hangs up on an unplug as hidraw does."""
 
 import os
 import select
