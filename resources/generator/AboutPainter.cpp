@@ -31,7 +31,7 @@ void AboutPainter::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xff565b62));
     g.setFont (ArtworkStyle::font ("Book", 11.0f));
-    g.drawText (juce::String::fromUTF8 ("\xc2\xa9 2026 Telv Audio GmbH. All rights reserved."),
+    g.drawText (juce::String::fromUTF8 ("\xc2\xa9 2026 Telv Audio GmbH. GNU GPL v3 or later."),
                 juce::Rectangle<float> (columnCentre - 130.0f, 108.0f, 260.0f, 14.0f), juce::Justification::centred, false);
     g.drawText ("Designed in Germany", juce::Rectangle<float> (columnCentre - 130.0f, 123.0f, 260.0f, 14.0f),
                 juce::Justification::centred, false);

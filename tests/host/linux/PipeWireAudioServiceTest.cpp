@@ -120,7 +120,10 @@ TEST_F (PipeWireAudioServiceTest, TheInterfacesNodesAreOneDeviceBesideTheDecoyAn
 
     const auto heard = listen (*service);
     desktop.unplugInterface();
-    ASSERT_TRUE (eventually ([&] { return find (*service) == 0; }));
+    // Its nodes go one by one: with one of them gone the device no longer has both directions, but is
+    // still listed until the other has gone too.
+    const auto listed = [&] { const auto all = service->devices(); return std::any_of (all.begin(), all.end(), [&] (const auto& d) { return d.id == ostrel; }); };
+    ASSERT_TRUE (eventually ([&] { return ! listed(); }));
     EXPECT_TRUE (eventually ([&] { return heard->has (AudioChange::deviceList); }));
     EXPECT_EQ (service->sampleRate (ostrel), std::nullopt) << "a removed device's reads fail";
 
