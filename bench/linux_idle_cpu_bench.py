@@ -8,12 +8,13 @@ import os
 import sys
 import time
 
-if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
-    os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
-
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
+from fake_ostrel import run_under_umockdev, under_umockdev  # noqa: E402
+
+if not under_umockdev():
+    run_under_umockdev(["/usr/bin/python3", *sys.argv])
 import idle_cpu_bench  # noqa: E402
 from idle_cpu_bench import cpu_seconds, threads  # noqa: E402
 from linux_panel import LinuxPanel  # noqa: E402

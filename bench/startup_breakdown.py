@@ -29,12 +29,12 @@ import sys
 import tempfile
 import time
 
-if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
-    os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
-
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 sys.path.insert(0, os.path.dirname(__file__))
-from fake_ostrel import FakeOstrel  # noqa: E402
+from fake_ostrel import FakeOstrel, run_under_umockdev, under_umockdev  # noqa: E402
+
+if not under_umockdev():
+    run_under_umockdev(["/usr/bin/python3", *sys.argv])
 from ostrel_driver import TITLE, hold_window_manager_atoms, stop_process  # noqa: E402
 from pipewire_desktop import PipeWireDesktop  # noqa: E402
 from pipewire_panel_bench import panel_environment  # noqa: E402

@@ -9,8 +9,8 @@ packages=(
   $(awk '!/^#/ && NF { print $2 }' "$root/scripts/programs.txt" | sort -u)
   juce-modules-source libudev-dev libpipewire-0.3-dev libsystemd-dev libumockdev-dev
   libgtest-dev libgmock-dev
-  # the end-to-end tests' own X connection (tests/e2e/x11.py), and the X client of the JUCE event tests
-  libx11-6 libxtst6 libx11-dev
+  # the X client of the JUCE event tests
+  libx11-dev
   # fuzzing's runtime
   libclang-rt-14-dev
   # JUCE draws text only with these

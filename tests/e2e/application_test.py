@@ -7,12 +7,10 @@ import shutil
 import signal
 import socket
 import subprocess
-import sys
 import time
 
-from e2e_runner import run_tests
-from ostrel_driver import (CONTROL_REPORT, TITLE, Screen, Session, centre, close_window, find_window, geometry,
-                           is_report, latest, move_window, start_as, unprivileged, wait_for_event, wait_until)
+from ostrel_driver import (CONTROL_REPORT, TITLE, Screen, centre, close_window, find_window, geometry,
+                           is_report, latest, move_window, start_as, stop_process, unprivileged, wait_for_event, wait_until)
 from x11 import Display
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
@@ -46,22 +44,19 @@ def placement(session):
     return (session.settings() or {}).get("WindowPosition")
 
 
-def test_window_opens_at_the_default_size_with_its_title_and_no_other(binary):
-    session = Session(binary, plugged=True)
-    app = session.start()
-    try:
-        _, _, width, height = geometry(find_window())
-        assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP), (width, height)
-        time.sleep(1)
-        with Display() as display:
-            shown = [window for window, title in display.viewable() if title]
-        assert len(shown) == 1, f"{len(shown)} windows are mapped; the dialogs must stay hidden"
-    finally:
-        app.kill()
+def test_window_opens_at_the_default_size_with_its_title_and_no_other(sessions):
+    session = sessions(plugged=True)
+    session.start()
+    _, _, width, height = geometry(find_window())
+    assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP), (width, height)
+    time.sleep(1)
+    with Display() as display:
+        shown = [window for window, title in display.viewable() if title]
+    assert len(shown) == 1, f"{len(shown)} windows are mapped; the dialogs must stay hidden"
 
 
-def test_closing_quits_stores_the_placement_and_the_next_start_reopens_there(binary):
-    session = Session(binary, plugged=False)
+def test_closing_quits_stores_the_placement_and_the_next_start_reopens_there(sessions):
+    session = sessions(plugged=False)
     app = session.start()
     window = find_window()
     move_window(window, 100, 120)
@@ -69,19 +64,16 @@ def test_closing_quits_stores_the_placement_and_the_next_start_reopens_there(bin
     assert close_and_wait(window, app) == 0
     assert placement(session) == f"100 120 {PANEL_WIDTH} {PANEL_HEIGHT + STRIP}", placement(session)
 
-    again = session.start()
-    try:
-        assert geometry(find_window())[:2] == (100, 120)
-    finally:
-        again.kill()
+    session.start()
+    assert geometry(find_window())[:2] == (100, 120)
 
 
-def test_a_termination_signal_quits_as_closing_does_and_saves_the_placement_and_settings(binary):
+def test_a_termination_signal_quits_as_closing_does_and_saves_the_placement_and_settings(sessions):
     # A kill, Ctrl+C in the terminal, the end of the session: each a moment after a move and a click,
     # before the settings' own delayed save.
     for number, (sent, button, code) in enumerate([(signal.SIGTERM, "mic", "1"), (signal.SIGINT, "hiz", "2"),
                                                    (signal.SIGHUP, "michiz", "3")]):
-        session = Session(binary, plugged=True)
+        session = sessions(plugged=True)
         app = session.start()
         try:
             window = find_window(process=app)
@@ -105,8 +97,8 @@ def test_a_termination_signal_quits_as_closing_does_and_saves_the_placement_and_
                 app.kill()
 
 
-def test_init_exits_with_zero_and_leaves_the_default_placement(binary):
-    session = Session(binary, plugged=False)
+def test_init_exits_with_zero_and_leaves_the_default_placement(sessions):
+    session = sessions(plugged=False)
     result = session.run("/init")
     assert result.returncode == 0, result
     x, y, width, height = [int(v) for v in placement(session).split()]
@@ -114,18 +106,18 @@ def test_init_exits_with_zero_and_leaves_the_default_placement(binary):
     assert centred(x, y, width, height), (x, y)
 
 
-def test_shutdown_at_the_first_start_leaves_no_file(binary):
+def test_shutdown_at_the_first_start_leaves_no_file(sessions):
     for word in ("/shutdown", "/SHUTDOWN", "/ShutDown"):
-        session = Session(binary, plugged=False)
+        session = sessions(plugged=False)
         result = session.run(word)
         assert result.returncode == 0, result
         assert not os.path.exists(session.settings_file), word
         assert not os.path.exists(os.path.join(session.config, "Ostrel")), word
 
 
-def test_defaults_at_the_first_start_open_centred_whatever_was_stored(binary):
+def test_defaults_at_the_first_start_open_centred_whatever_was_stored(sessions):
     for word in ("/default", "/defaults"):
-        session = Session(binary, plugged=False)
+        session = sessions(plugged=False)
         app = session.start()
         window = find_window()
         move_window(window, 30, 40)
@@ -133,28 +125,24 @@ def test_defaults_at_the_first_start_open_centred_whatever_was_stored(binary):
         close_and_wait(window, app)
 
         app = session.start(word)
-        try:
-            x, y, width, height = geometry(find_window())
-            assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP)
-            assert centred(x, y, width, height), (word, x, y)
-            wait_until(lambda: placement(session) == "", timeout=6, what="the placement to be cleared")
-        finally:
-            app.kill()
-
-
-def test_a_further_word_makes_a_normal_start(binary):
-    session = Session(binary, plugged=False)
-    app = session.start("/default", "extra")
-    try:
-        find_window()
-        time.sleep(3.5)
-        assert placement(session) is None
-    finally:
+        x, y, width, height = geometry(find_window())
+        assert (width, height) == (PANEL_WIDTH, PANEL_HEIGHT + STRIP)
+        assert centred(x, y, width, height), (word, x, y)
+        wait_until(lambda: placement(session) == "", timeout=6, what="the placement to be cleared")
         app.kill()
+        stop_process(app)
 
 
-def test_second_start_hands_its_command_line_to_the_running_instance(binary):
-    session = Session(binary, plugged=False)
+def test_a_further_word_makes_a_normal_start(sessions):
+    session = sessions(plugged=False)
+    session.start("/default", "extra")
+    find_window()
+    time.sleep(3.5)
+    assert placement(session) is None
+
+
+def test_second_start_hands_its_command_line_to_the_running_instance(sessions):
+    session = sessions(plugged=False)
     app = session.start()
     try:
         window = find_window()
@@ -187,8 +175,8 @@ def test_second_start_hands_its_command_line_to_the_running_instance(binary):
             app.kill()
 
 
-def test_every_start_after_a_quit_is_reachable_whatever_was_left_at_the_socket(binary):
-    session = Session(binary, plugged=False)
+def test_every_start_after_a_quit_is_reachable_whatever_was_left_at_the_socket(sessions):
+    session = sessions(plugged=False)
     socket_path = os.path.join(session.runtime, "ostrel-instance.sock")
 
     def leave_a_killed_panel():
@@ -223,9 +211,9 @@ def test_every_start_after_a_quit_is_reachable_whatever_was_left_at_the_socket(b
                 app.kill()
 
 
-def test_a_hand_over_nobody_acknowledges_fails_and_says_so(binary):
+def test_a_hand_over_nobody_acknowledges_fails_and_says_so(sessions):
     # What a running panel holds, the lock, with a listener at the socket that never answers.
-    session = Session(binary, plugged=False)
+    session = sessions(plugged=False)
     with open(os.path.join(session.runtime, "ostrel-instance.lock"), "w") as lock, \
             socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as mute:
         fcntl.flock(lock, fcntl.LOCK_EX)
@@ -249,7 +237,7 @@ def second_start(session, *arguments, prefix=None):
     return second.returncode, errors
 
 
-def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_later_start(binary):
+def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_later_start(sessions):
     # As at the end of a session that the panel outlives, when the runtime folder goes, and at the
     # next, when it is made again.
     def remove_the_folder_and_make_it_again(session):
@@ -268,7 +256,7 @@ def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_late
         print("SKIP: the runtime folder removed for good: changing users needs root")
 
     for name, remove, uid in rounds:
-        session = Session(binary, plugged=False)
+        session = sessions(plugged=False)
         prefix = unprivileged(session, uid) if uid else None
         socket_path = os.path.join(f"/tmp/ostrel-{uid}" if uid else session.runtime, "ostrel-instance.sock")
         app = start_as(session, prefix)
@@ -296,6 +284,3 @@ def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_late
             if uid:
                 shutil.rmtree(f"/tmp/ostrel-{uid}", ignore_errors=True)
 
-
-if __name__ == "__main__":
-    run_tests(globals(), sys.argv[1])

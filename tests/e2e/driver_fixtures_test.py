@@ -4,10 +4,8 @@ leaves no X server or window manager running after it."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 
-from e2e_runner import run_tests
 from ostrel_driver import TwoMonitors
 
 
@@ -28,7 +26,7 @@ def children():
     return found
 
 
-def test_two_monitors_whose_xrandr_fails_leave_no_server_and_the_display_as_it_was(_binary):
+def test_two_monitors_whose_xrandr_fails_leave_no_server_and_the_display_as_it_was():
     folder = tempfile.mkdtemp(prefix="ostrel-fixture-")
     path, display = os.environ["PATH"], os.environ.get("DISPLAY")
     try:
@@ -49,6 +47,3 @@ def test_two_monitors_whose_xrandr_fails_leave_no_server_and_the_display_as_it_w
         os.environ["PATH"] = path
         shutil.rmtree(folder, ignore_errors=True)
 
-
-if __name__ == "__main__":
-    run_tests(globals(), sys.argv[1])

@@ -1,8 +1,9 @@
-"""A fake Ostrel for the panel on its Linux backend: udev devices and events from umockdev (the caller
-runs under umockdev-wrapper, and the panel it starts inherits the testbed), and a hidraw node that is a
-pseudo-terminal of our own. umockdev's own emulated nodes are byte streams too, but ones this process
-cannot hang up; ours cuts the panel's writes into 17-byte reports (report id 0 and 16 bytes), answers
-each status request with a 32-byte status report, and hangs up on an unplug as hidraw does."""
+"""The faked Ostrel for the panel on its Linux backend, for the tests, benchmarks and scenarios alike: udev
+devices and events from umockdev (the process runs under umockdev-wrapper, run_under_umockdev(), and a
+panel it starts with `environment` sees the testbed), and a hidraw node that is a pseudo-terminal of our
+own. umockdev's own emulated nodes are byte streams too, but ones this process cannot hang up; ours cuts
+the panel's writes into 17-byte reports (report id 0 and 16 bytes), answers each status request with a
+32-byte status report, and hangs up on an unplug as hidraw does."""
 
 import os
 import select
@@ -20,6 +21,20 @@ PRODUCT_ID = 0x0A01
 DESCRIPTOR = bytes([0x06, 0xC0, 0xFF, 0x0A, 0x00, 0x0C, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
                     0x95, 0x20, 0x09, 0x01, 0x81, 0x02, 0x95, 0x10, 0x09, 0x02, 0x91, 0x02, 0xC0])
 FRAME = 17
+_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "host", "linux", "tsan.supp")
+
+
+def under_umockdev():
+    return "libumockdev-preload" in os.environ.get("LD_PRELOAD", "")
+
+
+def run_under_umockdev(command):
+    """Runs the command in place of this process under umockdev-wrapper, whose preloaded library the testbed
+    needs (it reads the faked /sys through it) and the panels this process starts inherit."""
+    # umockdev's library is preloaded ahead of a sanitizer build's runtime, which is fine for what it wraps.
+    os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    os.environ["TSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("TSAN_OPTIONS"), "suppressions=" + _SUPPRESSIONS]))
+    os.execvp("umockdev-wrapper", ["umockdev-wrapper", *command])
 
 
 class FakeOstrel:

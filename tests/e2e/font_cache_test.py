@@ -4,20 +4,18 @@ exactly as a full scan does, and a font file that changed, came or went is seen 
 
 import os
 import shutil
-import sys
 import time
 
-from e2e_runner import run_tests
-from ostrel_driver import Session, find_window, stop_process, wait_until
+from ostrel_driver import find_window, stop_process, wait_until
 from x11 import Display
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 
 
-def session_with_fonts(binary):
+def session_with_fonts(sessions):
     """A session with its own cache folder and its own user font folder ($XDG_DATA_HOME/fonts, which
     fonts.conf names)."""
-    session = Session(binary, plugged=True)
+    session = sessions(plugged=True)
     session.env.update(XDG_CACHE_HOME=os.path.join(session.root, "cache"),
                        XDG_DATA_HOME=os.path.join(session.root, "data"))
     os.makedirs(os.path.join(session.root, "data", "fonts"))
@@ -56,16 +54,16 @@ def start_and_look(session):
         stop_process(app)
 
 
-def test_a_start_with_the_kept_list_looks_as_a_full_scan_does(binary):
-    session = session_with_fonts(binary)
+def test_a_start_with_the_kept_list_looks_as_a_full_scan_does(sessions):
+    session = session_with_fonts(sessions)
     scanned = start_and_look(session)
     faces = kept(session)
     assert ("DejaVu Sans", "Book") in faces.get(os.path.join(DEJAVU, "DejaVuSans.ttf"), []), faces
     assert start_and_look(session) == scanned, "the panel looks different with the kept list"
 
 
-def test_a_font_file_that_changed_came_or_went_is_seen_as_it_now_is(binary):
-    session = session_with_fonts(binary)
+def test_a_font_file_that_changed_came_or_went_is_seen_as_it_now_is(sessions):
+    session = session_with_fonts(sessions)
     added = os.path.join(session.root, "data", "fonts", "added.ttf")
 
     shutil.copyfile(os.path.join(DEJAVU, "DejaVuSans-Bold.ttf"), added)
@@ -82,6 +80,3 @@ def test_a_font_file_that_changed_came_or_went_is_seen_as_it_now_is(binary):
     start_and_look(session)
     assert added not in kept(session)
 
-
-if __name__ == "__main__":
-    run_tests(globals(), sys.argv[1])

@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import tempfile
 
-from ostrel_driver import stop_process, wait_until
+from ostrel_driver import release_window_manager_atoms, stop_process, wait_until
 from x11 import Display
 
 SCREEN = (1280, 1024)
@@ -70,6 +70,8 @@ class GnomeSession:
             return log.read()
 
     def __exit__(self, *_):
+        if os.environ.get("DISPLAY") != self.saved["DISPLAY"]:
+            release_window_manager_atoms()
         for name, value in self.saved.items():
             if value is None:
                 os.environ.pop(name, None)

@@ -7,13 +7,13 @@ import socket
 import stat
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 from xml.sax.saxutils import quoteattr
 
-from e2e_runner import run_tests
-from ostrel_driver import (CONTROL_REPORT, Screen, Session, centre, close_window, difference, find_window, geometry,
+import pytest
+
+from ostrel_driver import (CONTROL_REPORT, Screen, centre, close_window, difference, find_window, geometry,
                            is_report, latest, start_as, stop_process, unprivileged, wait_for_event, wait_until)
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
@@ -37,7 +37,7 @@ def quit_by_closing(session, app):
         return stop_process(app)
 
 
-def test_a_damaged_window_position_gives_the_default_placement_and_is_never_saved_back(binary):
+def test_a_damaged_window_position_gives_the_default_placement_and_is_never_saved_back(sessions):
     centred = ((SCREEN[0] - PANEL_WIDTH) // 2, (SCREEN[1] - PANEL_HEIGHT - STRIP) // 2)
     cases = [
         ("0 0 100000 100000", None),
@@ -47,7 +47,7 @@ def test_a_damaged_window_position_gives_the_default_placement_and_is_never_save
         ("fs 100 120 268 435", (100, 120)),
     ]
     for stored, corner in cases:
-        session = Session(binary, plugged=False)
+        session = sessions(plugged=False)
         write_settings(session, {"WindowPosition": stored})
         app = session.start()
         x, y, width, height = geometry(find_window())
@@ -63,7 +63,7 @@ def test_a_damaged_window_position_gives_the_default_placement_and_is_never_save
         assert [int(w) for w in words[2:]] == [PANEL_WIDTH, PANEL_HEIGHT + STRIP], (stored, saved)
 
 
-def test_settings_files_the_reader_cannot_take_are_set_aside_and_the_panel_starts(binary):
+def test_settings_files_the_reader_cannot_take_are_set_aside_and_the_panel_starts(sessions):
     damaged = [
         b"PROP\0\0\0\x80\xff\xff~\xab",
         b"<PROPERTIES>&<a>&#x;</PROPERTIES>",
@@ -71,7 +71,7 @@ def test_settings_files_the_reader_cannot_take_are_set_aside_and_the_panel_start
         b"<PROPERTIES>\n  <V\xff" b"c0E name=\"x\"/>\n  <VALU</XR\x01 ERTIES\xbe\xf5",
     ]
     for contents in damaged:
-        session = Session(binary, plugged=False)
+        session = sessions(plugged=False)
         os.makedirs(os.path.dirname(session.settings_file))
         with open(session.settings_file, "wb") as out:
             out.write(contents)
@@ -104,41 +104,33 @@ def rss_kib(pid):
         return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
 
 
-def test_the_instance_socket_and_its_fallback_folder_are_the_users_alone(binary):
-    session = Session(binary, plugged=False)
+def test_the_instance_socket_and_its_fallback_folder_are_the_users_alone(sessions):
+    session = sessions(plugged=False)
     app = session.start()
-    try:
-        find_window(process=app)
-        path = os.path.join(session.runtime, "ostrel-instance.sock")
-        info = os.lstat(path)
-        assert stat.S_ISSOCK(info.st_mode) and info.st_uid == os.geteuid(), info
-        assert stat.S_IMODE(info.st_mode) & 0o077 == 0, oct(info.st_mode)
-    finally:
-        app.kill()
-        stop_process(app)
+    find_window(process=app)
+    path = os.path.join(session.runtime, "ostrel-instance.sock")
+    info = os.lstat(path)
+    assert stat.S_ISSOCK(info.st_mode) and info.st_uid == os.geteuid(), info
+    assert stat.S_IMODE(info.st_mode) & 0o077 == 0, oct(info.st_mode)
+    app.kill()
+    stop_process(app)
 
     # Without a runtime folder the socket lives in a folder of the user's own in /tmp.
-    session = Session(binary, plugged=False)
+    session = sessions(plugged=False)
     prefix = unprivileged(session)
     uid = 65534 if prefix else os.geteuid()
     del session.env["XDG_RUNTIME_DIR"]
     app = start_as(session, prefix)
-    try:
-        find_window(process=app)
-        folder = f"/tmp/ostrel-{uid}"
-        info = os.lstat(folder)
-        assert stat.S_ISDIR(info.st_mode) and info.st_uid == uid and stat.S_IMODE(info.st_mode) == 0o700, oct(info.st_mode)
-        sock = os.lstat(os.path.join(folder, "ostrel-instance.sock"))
-        assert stat.S_IMODE(sock.st_mode) & 0o077 == 0, oct(sock.st_mode)
-    finally:
-        app.kill()
-        stop_process(app)
+    find_window(process=app)
+    folder = f"/tmp/ostrel-{uid}"
+    info = os.lstat(folder)
+    assert stat.S_ISDIR(info.st_mode) and info.st_uid == uid and stat.S_IMODE(info.st_mode) == 0o700, oct(info.st_mode)
+    sock = os.lstat(os.path.join(folder, "ostrel-instance.sock"))
+    assert stat.S_IMODE(sock.st_mode) & 0o077 == 0, oct(sock.st_mode)
 
 
-def test_a_fallback_folder_another_user_made_first_is_not_used_and_the_panel_still_runs(binary):
-    if os.geteuid() != 0:
-        print("SKIP: acting as two users needs root")
-        return
+@pytest.mark.skipif(os.geteuid() != 0, reason="acting as two users needs root")
+def test_a_fallback_folder_another_user_made_first_is_not_used_and_the_panel_still_runs(sessions):
     # A user of this test's own: what it plants at /tmp/ostrel-<uid> is seen by every panel of that user.
     victim, attacker = 65532, 65531
     folder = f"/tmp/ostrel-{victim}"
@@ -156,7 +148,7 @@ def test_a_fallback_folder_another_user_made_first_is_not_used_and_the_panel_sti
             shutil.rmtree(folder)
     try:
         for name, plant, said in plants:
-            session = Session(binary, plugged=False)
+            session = sessions(plugged=False)
             prefix = unprivileged(session, victim)
             del session.env["XDG_RUNTIME_DIR"]
             plant()
@@ -179,31 +171,25 @@ def test_a_fallback_folder_another_user_made_first_is_not_used_and_the_panel_sti
         shutil.rmtree(trap)
 
 
-def test_another_users_second_start_is_refused_and_says_so(binary):
-    if os.geteuid() != 0:
-        print("SKIP: changing users needs root")
-        return
-    session = Session(binary, plugged=False)
+@pytest.mark.skipif(os.geteuid() != 0, reason="changing users needs root")
+def test_another_users_second_start_is_refused_and_says_so(binary, sessions):
+    session = sessions(plugged=False)
     app = start_as(session, unprivileged(session))
-    try:
-        find_window(process=app)
-        # root reaches the socket whatever its permissions; the panel hears only its own user.
-        second = subprocess.run([binary, "/shutdown"], env=session.env, capture_output=True, timeout=20)
-        time.sleep(1.0)
-        assert app.poll() is None, "another user's /shutdown ended the panel"
-        assert second.returncode != 0 and second.stderr, second
-        # Another ordinary user cannot reach the socket at all, and so starts (and here stops) its own.
-        other = subprocess.run(["setpriv", "--reuid=65533", "--regid=65533", "--clear-groups", binary, "/shutdown"],
-                               env=dict(session.env, HOME="/tmp"), capture_output=True, timeout=20)
-        time.sleep(0.5)
-        assert app.poll() is None, ("the other user's start ended the panel", other)
-    finally:
-        app.kill()
-        stop_process(app)
+    find_window(process=app)
+    # root reaches the socket whatever its permissions; the panel hears only its own user.
+    second = subprocess.run([binary, "/shutdown"], env=session.env, capture_output=True, timeout=20)
+    time.sleep(1.0)
+    assert app.poll() is None, "another user's /shutdown ended the panel"
+    assert second.returncode != 0 and second.stderr, second
+    # Another ordinary user cannot reach the socket at all, and so starts (and here stops) its own.
+    other = subprocess.run(["setpriv", "--reuid=65533", "--regid=65533", "--clear-groups", binary, "/shutdown"],
+                           env=dict(session.env, HOME="/tmp"), capture_output=True, timeout=20)
+    time.sleep(0.5)
+    assert app.poll() is None, ("the other user's start ended the panel", other)
 
 
-def test_hostile_peers_neither_block_nor_crash_the_panel(binary):
-    session = Session(binary, plugged=False)
+def test_hostile_peers_neither_block_nor_crash_the_panel(sessions):
+    session = sessions(plugged=False)
     app = session.start()
     held = []
     try:
@@ -262,43 +248,39 @@ def told(path):
         return err.read()
 
 
-def test_the_control_fifo_holds_no_endless_line_and_echoes_nothing_raw(binary):
-    session = Session(binary, plugged=False)
+def test_the_control_fifo_holds_no_endless_line_and_echoes_nothing_raw(sessions):
+    session = sessions(plugged=False)
     errors = os.path.join(session.root, "stderr")
     with open(errors, "wb") as err:
         app = start_as(session, None, stderr=err)
-    try:
-        find_window(process=app)
-        before = rss_kib(app.pid)
-        with open(session.fifo, "wb", buffering=0) as fifo:
-            chunk = b"A" * (1 << 20)
-            for _ in range(64):
-                fifo.write(chunk)
-            fifo.write(b"\n")
-            time.sleep(0.3)
-            grown = rss_kib(app.pid) - before
-            fifo.write(b"\x1b]0;owned\x07\x1b[2J\n")
-            time.sleep(0.3)
-            fifo.write(b"".join(b"bogus %d\n" % i for i in range(1000)))
-            time.sleep(0.3)
-            fifo.write(b"bogus last\nplug\n")
-        wait_for_event(session, lambda e: e[1] == "plug", what="the plug after the hostile lines")
+    find_window(process=app)
+    before = rss_kib(app.pid)
+    with open(session.fifo, "wb", buffering=0) as fifo:
+        chunk = b"A" * (1 << 20)
+        for _ in range(64):
+            fifo.write(chunk)
+        fifo.write(b"\n")
+        time.sleep(0.3)
+        grown = rss_kib(app.pid) - before
+        fifo.write(b"\x1b]0;owned\x07\x1b[2J\n")
+        time.sleep(0.3)
+        fifo.write(b"".join(b"bogus %d\n" % i for i in range(1000)))
+        time.sleep(0.3)
+        fifo.write(b"bogus last\nplug\n")
+    wait_for_event(session, lambda e: e[1] == "plug", what="the plug after the hostile lines")
 
-        assert grown < 8 * 1024, f"resident memory grew by {grown} KiB while a 64 MB line came in"
-        text = told(errors)
-        lines = text.splitlines()
-        assert b"\x1b" not in text and b"\x07" not in text, text[:300]
-        assert 3 <= len(lines) <= 6 and len(text) < 4096, lines
-        assert b"longer than 4096 bytes" in lines[0], lines[0][:120]
-        assert any(b"\\x1b]0;owned\\x07\\x1b[2J" in line for line in lines), lines
-        assert b"more lines ignored" in lines[-1], lines[-1]
-    finally:
-        app.kill()
-        stop_process(app)
+    assert grown < 8 * 1024, f"resident memory grew by {grown} KiB while a 64 MB line came in"
+    text = told(errors)
+    lines = text.splitlines()
+    assert b"\x1b" not in text and b"\x07" not in text, text[:300]
+    assert 3 <= len(lines) <= 6 and len(text) < 4096, lines
+    assert b"longer than 4096 bytes" in lines[0], lines[0][:120]
+    assert any(b"\\x1b]0;owned\\x07\\x1b[2J" in line for line in lines), lines
+    assert b"more lines ignored" in lines[-1], lines[-1]
 
 
-def test_settings_that_cannot_be_saved_are_said_once_kept_and_saved_when_they_can(binary):
-    session = Session(binary, plugged=True)
+def test_settings_that_cannot_be_saved_are_said_once_kept_and_saved_when_they_can(sessions):
+    session = sessions(plugged=True)
     write_settings(session, {"input_select": "2", "phantom_power": "0", "input_loop": "1"})
     folder = os.path.dirname(session.settings_file)
     before = open(session.settings_file).read()
@@ -341,7 +323,7 @@ def test_settings_that_cannot_be_saved_are_said_once_kept_and_saved_when_they_ca
             stop_process(app)
 
     # A configuration folder that cannot take the panel's folder: said at quit, nothing written.
-    session = Session(binary, plugged=False)
+    session = sessions(plugged=False)
     os.makedirs(session.config)
     prefix = unprivileged(session)
     os.chmod(session.config, 0o555)
@@ -354,6 +336,3 @@ def test_settings_that_cannot_be_saved_are_said_once_kept_and_saved_when_they_ca
     assert len(lines) == 1 and b"folder cannot be created" in lines[0], lines
     assert not os.path.exists(os.path.dirname(session.settings_file))
 
-
-if __name__ == "__main__":
-    run_tests(globals(), sys.argv[1])

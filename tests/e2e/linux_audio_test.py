@@ -1,22 +1,18 @@
 """The panel end to end on its Linux backend with PipeWire: the interface's USB and HID devices faked
 with umockdev (fake_ostrel.py), its audio the null sink and source of a PipeWire desktop of the test's
 own (pipewire_desktop.py). The panel is driven only from outside: clicks, and PipeWire's own clients.
-One panel runs through the steps in order; each step says what it saw."""
+Each test brings its own panel to where its steps begin; each step says what it saw."""
 
 import json
 import math
 import subprocess
-import sys
 import time
 
-from under_umockdev import run_under_umockdev
+import pytest
 
-run_under_umockdev()
-
-from e2e_runner import run_tests  # noqa: E402
-from linux_panel import LinuxPanel  # noqa: E402
-from ostrel_driver import Screen, Session, centre, difference, find_window, is_lit, latest, stop_process, visible_windows, wait_until  # noqa: E402
-from pipewire_desktop import SINK  # noqa: E402
+from linux_panel import LinuxPanel
+from ostrel_driver import Screen, centre, difference, find_window, is_lit, latest, visible_windows, wait_until
+from pipewire_desktop import SINK
 
 MENU_CONFIG = (58, 12)
 # The left fader's thumb at -12 dB and the travel of one 3 dB step, in window coordinates.
@@ -25,29 +21,24 @@ FADER = (150, 112, 60, 240)
 LEVEL_LABELS = (114, 356, 126, 28)
 
 
-def rate_readouts(binary):
+@pytest.fixture(scope="module")
+def readouts(module_sessions):
     """The SAMPLE RATE box as the panel draws 44100, 48000 and 96000, from a panel on the simulated interface."""
-    session = Session(binary, plugged=True)
+    session = module_sessions(plugged=True)
     app = session.start()
-    try:
-        window = find_window(process=app)
-        readouts = {}
-        with Screen() as screen:
-            for rate in (48000, 96000, 44100):
-                session.command(f"rate {rate}")
-                time.sleep(latest(500) / 1000)
-                readouts[rate] = screen.place(window, "sample_rate")
-        return readouts
-    finally:
-        app.kill()
-        stop_process(app)
+    window = find_window(process=app)
+    readouts = {}
+    with Screen() as screen:
+        for rate in (48000, 96000, 44100):
+            session.command(f"rate {rate}")
+            time.sleep(latest(500) / 1000)
+            readouts[rate] = screen.place(window, "sample_rate")
+    app.kill()
+    app.wait()
+    return readouts
 
 
 class Run(LinuxPanel):
-    def __init__(self, binary):
-        super().__init__(binary)
-        self.readouts = None
-
     def shows_rate(self, rate):
         return difference(self.screen.place(self.window, "sample_rate"), self.readouts[rate]) < 3
 
@@ -66,24 +57,38 @@ class Run(LinuxPanel):
         listing = self.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate")
         return listing.split("value:'")[1].split("'")[0] if "value:'" in listing else None
 
-run = None
 
-
-def test_plug_shows_the_rate_pipewire_runs_at(binary):
-    global run
-    readouts = rate_readouts(binary)
-    run = Run(binary)
-    run.readouts = readouts
+@pytest.fixture
+def run(binary, sessions, ostrel, pipewire_desktop):
+    """The panel started with no interface plugged in."""
+    run = Run(binary, session=sessions(plugged=False), fake=ostrel, desktop=pipewire_desktop)
     run.start()
-    run.disconnected = run.settled_regions()
+    yield run
+    run.close()
 
+
+def restored(run):
+    """The interface plugged in and its settings restored."""
+    run.fake.plug()
+    wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 8, what="the restore")
+
+
+def muted(run):
+    restored(run)
+    run.screen.click(run.window, *centre("mute"))
+    wait_until(lambda: is_lit(run.screen.place(run.window, "mute")), 3, what="the mute button lit")
+
+
+def test_plug_shows_the_rate_pipewire_runs_at(run, readouts):
+    run.readouts = readouts
     run.fake.plug()
     wait_until(lambda: run.shows_rate(48000), 8, what="48 kHz read out, the rate PipeWire runs at")
     run.snapshot("plugged")
     wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 6, what="the restore")
 
 
-def test_a_fader_move_sets_the_nodes_linear_volume(binary):
+def test_a_fader_move_sets_the_nodes_linear_volume(run):
+    restored(run)
     before, _, _ = run.sink()
     run.screen.point_into(run.window, LEFT_FADER_X, FADER_AT_MINUS_12)
     run.screen.button(1, True)
@@ -102,13 +107,16 @@ def test_a_fader_move_sets_the_nodes_linear_volume(binary):
         f"left channel {volumes[0]} is not 10^(dB/20) of a fader step ({decibels:.3f} dB)"
 
 
-def test_a_mute_click_mutes_the_node(binary):
+def test_a_mute_click_mutes_the_node(run):
+    restored(run)
     run.screen.click(run.window, *centre("mute"))
     wait_until(lambda: run.sink()[1] is True, 3, what="the sink muted")
     wait_until(lambda: is_lit(run.screen.place(run.window, "mute")), 3, what="the mute button lit")
 
 
-def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
+def test_96000_from_the_menu_makes_the_graph_run_at_96000(run, readouts):
+    run.readouts = readouts
+    restored(run)
     # Endless silence keeps the sink running, so its format follows the graph's rate.
     with open("/dev/zero", "rb") as silence:
         player = subprocess.Popen(["pw-cat", "-p", "--target", SINK, "--rate", "48000", "--channels", "2", "--format", "s16", "-"],
@@ -139,7 +147,9 @@ def test_96000_from_the_menu_makes_the_graph_run_at_96000(binary):
         player.wait()
 
 
-def test_changes_by_other_clients_reach_the_panel(binary):
+def test_changes_by_other_clients_reach_the_panel(run, readouts):
+    run.readouts = readouts
+    muted(run)
     fader, labels = run.region(FADER), run.region(LEVEL_LABELS)
     run.desktop.run("pactl", "set-sink-volume", SINK, "50%")
     wait_until(lambda: difference(run.region(FADER), fader) > 1, 3, what="the faders to move")
@@ -153,7 +163,8 @@ def test_changes_by_other_clients_reach_the_panel(binary):
     run.snapshot("other-clients")
 
 
-def test_volumes_other_clients_set_are_kept_as_they_set_them(binary):
+def test_volumes_other_clients_set_are_kept_as_they_set_them(run):
+    restored(run)
     index = next(line.split()[0] for line in run.desktop.run("pactl", "list", "short", "sinks").splitlines()
                  if line.split()[1:2] == [SINK])
     # pactl's percentages are cubic: 37 % is a linear 0.37³. Off the faders' 3 dB steps, below and above
@@ -182,7 +193,9 @@ def test_volumes_other_clients_set_are_kept_as_they_set_them(binary):
     run.snapshot("other-clients-volumes")
 
 
-def test_a_restarted_pipewire_is_found_again(binary):
+def test_a_restarted_pipewire_is_found_again(run, readouts):
+    run.readouts = readouts
+    restored(run)
     # How the panel reads out 20 %, learnt from the PipeWire before the restart.
     shown = run.region(LEVEL_LABELS)
     run.desktop.run("pactl", "set-sink-volume", SINK, "20%")
@@ -202,7 +215,9 @@ def test_a_restarted_pipewire_is_found_again(binary):
     run.snapshot("restarted")
 
 
-def test_unplug_gives_the_disconnected_look(binary):
+def test_unplug_gives_the_disconnected_look(run):
+    run.disconnected = run.settled_regions()
+    restored(run)
     run.desktop.unplug()
     run.fake.unplug()
     wait_until(run.looks_disconnected, 3, what="the disconnected look")
@@ -212,10 +227,3 @@ def test_unplug_gives_the_disconnected_look(binary):
     assert run.app.returncode == 0, f"exit code {run.app.returncode}"
     assert "OSTREL_PLATFORM" not in errors and "simulated" not in errors, f"a backend line on standard error: {errors}"
 
-
-if __name__ == "__main__":
-    try:
-        run_tests(globals(), sys.argv[1])
-    finally:
-        if run is not None:
-            run.close()

@@ -1,20 +1,16 @@
 """The panel end to end on its Linux backend: udev devices and events faked with umockdev, the
-interface's hidraw node played by a fake Ostrel (fake_ostrel.py). One panel runs through the steps in
-order: arrival by a udev event (with the interface's sink and source in a PipeWire desktop of the
-test's own, pipewire_desktop.py), status request and the reported input shown, a click, reports with
-bytes that are no setting, removal, and a node the user may not open."""
+interface's hidraw node played by a fake Ostrel (fake_ostrel.py), the interface's sink and source in a
+PipeWire desktop of the test's own (pipewire_desktop.py): arrival by a udev event, status request and the
+reported input shown, a click, reports with bytes that are no setting, removal, and a node the user may
+not open. Each test brings its own panel to where its steps begin."""
 
 import os
-import sys
 import time
 
-from under_umockdev import run_under_umockdev
+import pytest
 
-run_under_umockdev()
-
-from e2e_runner import run_tests  # noqa: E402
-from linux_panel import LinuxPanel  # noqa: E402
-from ostrel_driver import centre, difference, latest, stop_process, wait_for_lit, wait_until  # noqa: E402
+from linux_panel import LinuxPanel
+from ostrel_driver import centre, difference, latest, stop_process, wait_for_lit, wait_until
 
 RESTORE_MS = 2800
 # The access note with its border: along the bottom of the panel (268 × 435 with its menu strip).
@@ -26,12 +22,11 @@ def is_orange(pixel):
     return r > 200 and 120 < g < 210 and b < 110
 
 
-class Run(LinuxPanel):
-    def __init__(self, binary):
-        # Run as root, the panel could open any node: without that right it is the user the rule is for.
-        super().__init__(binary, ["setpriv", "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else [])
-        self.session.env["OSTREL_PLATFORM"] = "linux"
+def status(input_code, phantom):
+    return bytes(8) + bytes([input_code, phantom, 0]) + bytes(21)
 
+
+class Run(LinuxPanel):
     def note(self):
         return self.region(NOTE)
 
@@ -39,15 +34,32 @@ class Run(LinuxPanel):
         return self.fake.received_starting(prefix, start)
 
 
-run = None
-
-
-def test_a_plugged_interface_arrives_answers_the_status_request_and_shows_what_it_reports(binary):
-    global run
-    run = Run(binary)
+@pytest.fixture
+def run(binary, sessions, ostrel, pipewire_desktop):
+    """The panel started with no interface plugged in; how it looks then is noted."""
+    # Run as root, the panel could open any node: without that right it is the user the rule is for.
+    run = Run(binary, ["setpriv", "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else [],
+              session=sessions(plugged=False), fake=ostrel, desktop=pipewire_desktop)
+    run.session.env["OSTREL_PLATFORM"] = "linux"
     run.start()
     run.disconnected = run.settled_regions()
     run.disconnected_note = run.note()
+    yield run
+    run.close()
+
+
+def arrived_and_reported(run, settings):
+    """The interface plugged in, restored, and then reporting these settings (input, +48V), shown."""
+    run.fake.plug()
+    wait_until(lambda: run.reports_since(0, [0x11, 0x50]), 6, what="the restore")
+    wait_until(lambda: len(run.reports_since(0, [0x00, 0x51])) >= 2, 3, what="the restore's status request")
+    time.sleep(latest(300) / 1000)
+    wait_for_lit(run.screen, run.window, {"line"})
+    run.fake.send(status(*settings))
+    wait_for_lit(run.screen, run.window, {("line", "mic", "hiz", "michiz")[settings[0]]} | ({"phantom"} if settings[1] else set()))
+
+
+def test_a_plugged_interface_arrives_answers_the_status_request_and_shows_what_it_reports(run):
     run.snapshot("disconnected")
 
     plugged = time.monotonic()
@@ -64,13 +76,14 @@ def test_a_plugged_interface_arrives_answers_the_status_request_and_shows_what_i
     wait_for_lit(run.screen, run.window, {"line"})
 
     # What the device reports is what the buttons show: HI-Z with +48V.
-    run.fake.send(bytes(8) + bytes([2, 1, 0]) + bytes(21))
+    run.fake.send(status(2, 1))
     wait_for_lit(run.screen, run.window, {"hiz", "phantom"})
     run.snapshot("reported")
     assert difference(run.note(), run.disconnected_note) < 3, "the access note is shown though the node opened"
 
 
-def test_a_click_on_mic_sends_its_report_to_the_node(binary):
+def test_a_click_on_mic_sends_its_report_to_the_node(run):
+    arrived_and_reported(run, (2, 1))
     time.sleep(latest(500) / 1000)
     start = len(run.fake.received())
     clicked = run.screen.click(run.window, *centre("mic"))
@@ -80,7 +93,8 @@ def test_a_click_on_mic_sends_its_report_to_the_node(binary):
     wait_for_lit(run.screen, run.window, {"mic", "phantom"})
 
 
-def test_a_report_with_a_byte_that_is_no_setting_is_dropped(binary):
+def test_a_report_with_a_byte_that_is_no_setting_is_dropped(run):
+    arrived_and_reported(run, (1, 1))
     # MIC with +48V is shown. A +48V byte of 2, then an input byte of 7: the device is confused, and
     # what the buttons show stays.
     for settings in ([1, 2, 0], [7, 0, 0], [255, 1, 0]):
@@ -96,13 +110,14 @@ def test_a_report_with_a_byte_that_is_no_setting_is_dropped(binary):
     wait_for_lit(run.screen, run.window, {"mic"})
 
 
-def test_removal_gives_the_disconnected_look(binary):
+def test_removal_gives_the_disconnected_look(run):
+    arrived_and_reported(run, (2, 1))
     run.fake.unplug()
     wait_until(run.looks_disconnected, 3, what="the disconnected look")
     run.snapshot("unplugged")
 
 
-def test_a_node_without_permission_is_told_on_standard_error_and_in_the_window(binary):
+def test_a_node_without_permission_is_told_on_standard_error_and_in_the_window(run):
     run.fake.plug(access=False)
 
     def noted():
@@ -125,10 +140,3 @@ def test_a_node_without_permission_is_told_on_standard_error_and_in_the_window(b
     assert len(lines) == 1, written
     assert run.fake.node in lines[0] and "70-ostrel.rules" in lines[0], lines[0]
 
-
-if __name__ == "__main__":
-    try:
-        run_tests(globals(), sys.argv[1])
-    finally:
-        if run is not None:
-            run.close()

@@ -1,22 +1,23 @@
 """One panel on its Linux backend, started from outside: its USB and HID devices faked with umockdev
-(fake_ostrel.py), its audio the null sink and source of a PipeWire desktop of its own
-(pipewire_desktop.py), and no system bus, so no power messages. The test script runs under
-umockdev-wrapper before it imports this."""
+(fake_ostrel.py), its audio the null sink and source of a PipeWire desktop (pipewire_desktop.py), and no
+system bus, so no power messages. Tests pass the session, fake and desktop their fixtures own; a script
+given only the binary gets its own, which close() ends."""
 
 import os
 import subprocess
 
 from fake_ostrel import FakeOstrel
-from ostrel_driver import PLACES, Screen, Session, difference, end_panel, find_window, hold_window_manager_atoms, screenshot, settled_places
+from ostrel_driver import PLACES, Screen, Session, difference, end_panel, find_window, settled_places, screenshot
 from pipewire_desktop import PipeWireDesktop
 
 
 class LinuxPanel:
-    def __init__(self, binary, prefix=()):
-        self.fake = FakeOstrel()  # before the session, whose environment carries the testbed to the panel
+    def __init__(self, binary, prefix=(), session=None, fake=None, desktop=None):
+        self.fake = fake or FakeOstrel()  # before the session, whose environment carries the testbed to the panel
         # The interface's audio devices, without which the panel never sees it arrive.
-        self.desktop = PipeWireDesktop()
-        self.session = Session(binary, plugged=False)
+        self.own_desktop = desktop is None
+        self.desktop = desktop or PipeWireDesktop()
+        self.session = session or Session(binary, plugged=False)
         self.session.env.update(self.fake.environment)
         self.session.env.update(self.desktop.client_env)
         self.session.env.pop("OSTREL_PLATFORM")  # unset is the Linux backend
@@ -28,9 +29,8 @@ class LinuxPanel:
         self.disconnected = None
 
     def start(self):
-        hold_window_manager_atoms()
-        self.app = subprocess.Popen(self.prefix + [self.session.binary], env=self.session.env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.app = self.session.started(subprocess.Popen(self.prefix + [self.session.binary], env=self.session.env,
+                                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True))
         self.window = find_window(process=self.app)
 
     def regions(self):
@@ -51,4 +51,5 @@ class LinuxPanel:
 
     def close(self):
         end_panel(self.app, self.screen)
-        self.desktop.close()
+        if self.own_desktop:
+            self.desktop.close()

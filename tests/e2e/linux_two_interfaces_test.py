@@ -1,19 +1,14 @@
 """Two Ostrels plugged at once, on the Linux backend (udev faked with umockdev, each interface's node
 played by a fake Ostrel, a PipeWire desktop of the test's own): the panel reads and writes the one that
 came first, the second one's coming and going changes nothing, and when the first leaves the panel
-takes the second as it would on a plug. One panel runs through the steps in order."""
+takes the second as it would on a plug. Each test brings its own panel to where its steps begin."""
 
-import sys
 import time
 
-from under_umockdev import run_under_umockdev
+import pytest
 
-run_under_umockdev()
-
-from e2e_runner import run_tests  # noqa: E402
-from fake_ostrel import FakeOstrel  # noqa: E402
-from linux_panel import LinuxPanel  # noqa: E402
-from ostrel_driver import centre, latest, wait_for_lit, wait_until  # noqa: E402
+from linux_panel import LinuxPanel
+from ostrel_driver import centre, latest, wait_for_lit, wait_until
 
 RESTORE_MS = 2800
 
@@ -23,10 +18,9 @@ def status(input_code, phantom):
 
 
 class Run(LinuxPanel):
-    def __init__(self, binary):
-        super().__init__(binary)
-        self.first = self.fake
-        self.second = FakeOstrel(beside=self.first)
+    def __init__(self, binary, session, first, second, desktop):
+        super().__init__(binary, session=session, fake=first, desktop=desktop)
+        self.first, self.second = first, second
 
     def click_and_wait_for_report(self, name, fake):
         """The click's control report; returns once the status request after it has been answered and shown."""
@@ -38,17 +32,23 @@ class Run(LinuxPanel):
         return report
 
 
-run = None
-
-
-def test_the_first_interface_is_read_and_written_and_the_second_waits(binary):
-    global run
-    run = Run(binary)
+@pytest.fixture
+def run(binary, sessions, ostrels, pipewire_desktop):
+    """The panel started with neither interface plugged in; how it looks then is noted."""
+    run = Run(binary, sessions(plugged=False), ostrels(), ostrels(), pipewire_desktop)
     run.start()
     run.disconnected = run.settled_regions()
+    yield run
+    run.close()
 
+
+def first_restored(run):
     run.first.plug()
     wait_until(lambda: run.first.received_starting([0x11, 0x50]), 6, what="the restore on the first interface")
+
+
+def test_the_first_interface_is_read_and_written_and_the_second_waits(run):
+    first_restored(run)
     run.second.plug()
     # Long enough for an arrival that the second one started to have restored by now.
     time.sleep((RESTORE_MS + latest(700)) / 1000)
@@ -68,7 +68,12 @@ def test_the_first_interface_is_read_and_written_and_the_second_waits(binary):
     run.snapshot("first-of-two")
 
 
-def test_the_second_leaving_changes_nothing(binary):
+def test_the_second_leaving_changes_nothing(run):
+    first_restored(run)
+    run.second.plug()
+    time.sleep((RESTORE_MS + latest(700)) / 1000)
+    run.first.send(status(2, 0))
+    wait_for_lit(run.screen, run.window, {"hiz"})
     run.second.unplug()
     time.sleep(latest(500) / 1000)
     assert not run.looks_disconnected(), "the panel let go of the first interface when the second left"
@@ -76,7 +81,8 @@ def test_the_second_leaving_changes_nothing(binary):
     assert report == bytes([0x11, 0x50, 0x00, 0x00, 0x01]) + bytes(11), report.hex(" ")
 
 
-def test_when_the_first_leaves_the_second_is_taken_as_on_a_plug(binary):
+def test_when_the_first_leaves_the_second_is_taken_as_on_a_plug(run):
+    first_restored(run)
     run.second.plug()
     time.sleep(latest(300) / 1000)
     unplugged = time.monotonic()
@@ -100,10 +106,3 @@ def test_when_the_first_leaves_the_second_is_taken_as_on_a_plug(binary):
     run.second.unplug()
     wait_until(run.looks_disconnected, 3, what="the disconnected look once both are gone")
 
-
-if __name__ == "__main__":
-    try:
-        run_tests(globals(), sys.argv[1])
-    finally:
-        if run is not None:
-            run.close()

@@ -11,7 +11,6 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-from e2e_runner import after_success
 from x11 import Display
 
 
@@ -49,9 +48,9 @@ class Session:
 
     def __init__(self, binary, plugged=True):
         self.binary = binary
+        # In /tmp itself, not under a folder only this user may enter: some tests run the panel as another user.
         self.root = tempfile.mkdtemp(prefix="ostrel-e2e-")
-        # A run makes a hundred of these: they go once everything has passed, or /tmp fills run after run.
-        after_success(lambda: shutil.rmtree(self.root, ignore_errors=True))
+        self.processes = []
         # JUCE's user application data folder is ~/.config whatever XDG_CONFIG_HOME says: point both there.
         self.config = os.path.join(self.root, ".config")
         self.runtime = os.path.join(self.root, "runtime")
@@ -72,9 +71,23 @@ class Session:
         return os.path.join(self.config, "Ostrel", "Ostrel.settings")
 
     def start(self, *arguments):
+        return self.started(subprocess.Popen([self.binary, *arguments], env=self.env,
+                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE))
+
+    def started(self, process):
+        """Notes a panel started in this session, which close() ends if it still runs."""
         hold_window_manager_atoms()
-        return subprocess.Popen([self.binary, *arguments], env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.processes.append(process)
+        return process
+
+    def close(self, remove=True):
+        """Ends every panel of the session that still runs; removes its folder if asked."""
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+            stop_process(process)
+        if remove:
+            shutil.rmtree(self.root, ignore_errors=True)
 
     def run(self, *arguments, timeout=20):
         return subprocess.run([self.binary, *arguments], env=self.env, capture_output=True, timeout=timeout)
@@ -114,9 +127,8 @@ def unprivileged(session, uid=65534):
 
 
 def start_as(session, prefix, *arguments, stderr=subprocess.DEVNULL):
-    hold_window_manager_atoms()
-    return subprocess.Popen((prefix or []) + [session.binary, *arguments], env=session.env,
-                            stdout=subprocess.DEVNULL, stderr=stderr)
+    return session.started(subprocess.Popen((prefix or []) + [session.binary, *arguments], env=session.env,
+                                            stdout=subprocess.DEVNULL, stderr=stderr))
 
 
 _atom_holders = {}
@@ -137,6 +149,14 @@ def hold_window_manager_atoms():
     for atom in ("WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"):
         display.atom(atom)
     _atom_holders[name] = display
+
+
+def release_window_manager_atoms():
+    """Closes what hold_window_manager_atoms() keeps for the current display, before its server ends: a
+    later server may get the same display number."""
+    display = _atom_holders.pop(os.environ.get("DISPLAY"), None)
+    if display is not None:
+        display.close()
 
 
 def visible_windows(pid):
@@ -422,7 +442,43 @@ def frame_drag(start, end):
         display.key("Alt_L", False)
 
 
-class TwoMonitors:
+class XServer:
+    """An Xvfb of its own for the time of a with block, with DISPLAY pointing at it and the atoms of the
+    close protocol held (hold_window_manager_atoms)."""
+
+    def __init__(self, size=(1280, 1024), arguments=()):
+        self.size, self.arguments = size, list(arguments)
+
+    def __enter__(self):
+        # What a set-up that fails halfway has started is ended at once: the with block's exit never runs then.
+        with contextlib.ExitStack() as undo:
+            read, write = os.pipe()
+            self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", *self.arguments,
+                                            "-screen", "0", "%dx%dx24" % self.size], pass_fds=(write,),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            undo.callback(end_process, self.server)
+            os.close(write)
+            with os.fdopen(read) as announced:
+                number = announced.readline().strip()
+            if not number:
+                raise AssertionError("Xvfb did not start")
+            self.name = ":" + number
+            undo.callback(_set_environment, "DISPLAY", os.environ.get("DISPLAY"))
+            os.environ["DISPLAY"] = self.name
+            hold_window_manager_atoms()
+            undo.callback(release_window_manager_atoms)
+            self.ready()
+            self._undo = undo.pop_all()
+        return self
+
+    def ready(self):
+        """What a server of a kind does before it is used."""
+
+    def __exit__(self, *_):
+        self._undo.close()
+
+
+class TwoMonitors(XServer):
     """An X server of its own for the time of a with block, with DISPLAY pointing at it: one screen
     shown as two monitors side by side, LEFT (the main one) and RIGHT, smaller and to its right.
     JUCE finds the monitors through Xinerama, which the server answers from its RandR monitors; under
@@ -432,27 +488,12 @@ class TwoMonitors:
     LEFT = (0, 0, 1280, 1024)
     RIGHT = (1280, 0, 1024, 768)
 
-    def __enter__(self):
-        with contextlib.ExitStack() as undo:
-            read, write = os.pipe()
-            # Without -noreset the server forgets the monitors as soon as xrandr, its only client, leaves.
-            self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
-                                            "-screen", "0", "2304x1024x24"], pass_fds=(write,),
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            undo.callback(end_process, self.server)
-            os.close(write)
-            with os.fdopen(read) as announced:
-                number = announced.readline().strip()
-            if not number:
-                raise AssertionError("Xvfb did not start")
-            undo.callback(_set_environment, "DISPLAY", os.environ.get("DISPLAY"))
-            os.environ["DISPLAY"] = ":" + number
-            # The first monitor holds the screen's one output, so that RandR keeps no whole-screen monitor.
-            for name, (x, y, width, height), output in (("LEFT", self.LEFT, "screen"), ("RIGHT", self.RIGHT, "none")):
-                subprocess.run(["xrandr", "--setmonitor", name, f"{width}/{width // 4}x{height}/{height // 4}+{x}+{y}",
-                                output], check=True, stdout=subprocess.DEVNULL)
-            self._undo = undo.pop_all()
-        return self
+    def __init__(self):
+        # Without -noreset the server forgets the monitors as soon as xrandr, its only client, leaves.
+        super().__init__((2304, 1024), ["-noreset"])
 
-    def __exit__(self, *_):
-        self._undo.close()
+    def ready(self):
+        # The first monitor holds the screen's one output, so that RandR keeps no whole-screen monitor.
+        for name, (x, y, width, height), output in (("LEFT", self.LEFT, "screen"), ("RIGHT", self.RIGHT, "none")):
+            subprocess.run(["xrandr", "--setmonitor", name, f"{width}/{width // 4}x{height}/{height // 4}+{x}+{y}",
+                            output], check=True, stdout=subprocess.DEVNULL)

@@ -1,13 +1,13 @@
 """The panel end to end on the simulated interface: what it sends the device at start, on a click, on
-a re-plug and after a restart, and what the window shows meanwhile. One panel runs through the steps in
-order, so a step that fails usually takes the later ones with it; each step says what it saw."""
+a re-plug and after a restart, and what the window shows meanwhile. Each test brings its own panel to
+where its steps begin; each step says what it saw."""
 
 import os
-import sys
 import time
 
-from e2e_runner import run_tests
-from ostrel_driver import (CONTROL_REPORT, INPUT_BUTTONS, PLACES, STATUS_REQUEST, Screen, Session, centre, close_window, difference,
+import pytest
+
+from ostrel_driver import (CONTROL_REPORT, INPUT_BUTTONS, PLACES, STATUS_REQUEST, Screen, centre, close_window, difference,
                            end_panel, find_window, is_lit, is_report, latest, log_origin, screenshot, settled_places, stop_process, wait_for_event,
                            wait_for_lit, wait_until)
 
@@ -25,13 +25,10 @@ def shows_text(rows):
 
 
 class Run:
-    """The panel under test, its session and what the steps pass on to each other."""
+    """The panel under test and its session."""
 
-    def __init__(self, binary):
-        self.binary = binary
-        # The first start plugs the interface in once the window shows, so that the arrival can be timed
-        # from the plug; later starts find it plugged in.
-        self.session = Session(binary, plugged=False)
+    def __init__(self, session):
+        self.session = session
         self.app = None
         self.window = None
         self.screen = Screen()
@@ -63,26 +60,47 @@ class Run:
         end_panel(self.app, self.screen)
 
 
-run = None
-
-
-def disconnected_look(binary):
+@pytest.fixture(scope="module")
+def disconnected(module_sessions):
     """The regions of every control while no interface is plugged in, from a panel of its own."""
-    session = Session(binary, plugged=False)
+    session = module_sessions(plugged=False)
     app = session.start()
-    try:
-        window = find_window(process=app)
-        with Screen() as screen:
-            return settled_places(screen, window)
-    finally:
-        app.kill()
-        stop_process(app)
+    window = find_window(process=app)
+    with Screen() as screen:
+        looks = settled_places(screen, window)
+    app.kill()
+    stop_process(app)
+    return looks
 
 
-def test_start_requests_status_shows_the_rate_and_restores_after_the_arrival(binary):
-    global run
-    run = Run(binary)
-    run.disconnected = disconnected_look(binary)
+@pytest.fixture
+def run(sessions):
+    """A panel with no interface plugged in at its start, so that an arrival can be timed from the plug."""
+    run = Run(sessions(plugged=False))
+    yield run
+    run.close()
+
+
+def plugged_and_restored(run):
+    """The interface plugged in, the restore sent and shown, and the loopback dialog's own report that
+    follows the restore past."""
+    run.start()
+    run.session.command("plug")
+    run.wait_for(lambda e: is_report(e, CONTROL_REPORT), 0, timeout=6, what="the restore's control report")
+    run.wait_for_lit({"line"})
+    time.sleep(latest(500) / 1000)
+
+
+def mic_chosen(run):
+    plugged_and_restored(run)
+    start = len(run.events())
+    run.screen.click(run.window, *centre("mic"))
+    run.wait_for(lambda e: is_report(e, CONTROL_REPORT), start, what="MIC's control report")
+    run.wait_for_lit({"mic"})
+
+
+def test_start_requests_status_shows_the_rate_and_restores_after_the_arrival(run, disconnected):
+    run.disconnected = disconnected
     for name in BUTTONS:
         assert not is_lit(run.disconnected[name]), f"{name} lit while disconnected"
     assert not shows_text(run.disconnected["sample_rate"]), "the SAMPLE RATE box shows text while disconnected"
@@ -113,8 +131,8 @@ def test_start_requests_status_shows_the_rate_and_restores_after_the_arrival(bin
     run.snapshot("restored")
 
 
-def test_click_on_mic_sends_its_report_after_100_ms_and_lights_mic(binary):
-    time.sleep(latest(500) / 1000)  # past the loopback dialog's own report that follows the restore
+def test_click_on_mic_sends_its_report_after_100_ms_and_lights_mic(run):
+    plugged_and_restored(run)
     origin = log_origin(run.session)
     before = run.screen.pixel(run.window, *centre("mic"))
     start = len(run.events())
@@ -133,21 +151,27 @@ def test_click_on_mic_sends_its_report_after_100_ms_and_lights_mic(binary):
     assert after[1] > max(after[0], after[2]), f"MIC's centre is not green: {after}"
 
 
-def test_unplug_shows_the_disconnected_look(binary):
+def test_unplug_shows_the_disconnected_look(run, disconnected):
+    run.disconnected = disconnected
+    plugged_and_restored(run)
     start = len(run.events())
     run.session.command("unplug")
     run.wait_for(lambda e: e[1] == "unplug", start, what="the unplug")
 
-    def disconnected():
+    def looks_disconnected():
         regions = run.regions()
         return all(difference(regions[name], run.disconnected[name]) < 3 for name in PLACES)
-    wait_until(disconnected, 3, what="the disconnected look")
+    wait_until(looks_disconnected, 3, what="the disconnected look")
     run.snapshot("unplugged")
     assert not shows_text(run.screen.place(run.window, "sample_rate"))
     assert not any(e[1] == "hid-out" for e in run.events()[start:]), "a report sent after the unplug"
 
 
-def test_plug_restores_mic_after_2_8_s(binary):
+def test_plug_restores_mic_after_2_8_s(run):
+    mic_chosen(run)
+    start = len(run.events())
+    run.session.command("unplug")
+    run.wait_for(lambda e: e[1] == "unplug", start, what="the unplug")
     start = len(run.events())
     run.session.command("plug")
     _, plug = run.wait_for(lambda e: e[1] == "plug", start, what="the plug")
@@ -159,7 +183,8 @@ def test_plug_restores_mic_after_2_8_s(binary):
     run.snapshot("replugged")
 
 
-def test_quit_and_start_again_restores_mic(binary):
+def test_quit_and_start_again_restores_mic(run):
+    mic_chosen(run)
     close_window(run.window)
     code = stop_process(run.app)
     assert code == 0, f"exit code {code}"
@@ -180,10 +205,3 @@ def test_quit_and_start_again_restores_mic(binary):
     close_window(run.window)
     assert stop_process(run.app) == 0
 
-
-if __name__ == "__main__":
-    try:
-        run_tests(globals(), sys.argv[1])
-    finally:
-        if run is not None:
-            run.close()

@@ -5,16 +5,11 @@ size in the display's pixels, the pictures in them are the large artwork at thos
 smaller picture stretched, and a click on a control's centre reaches that control."""
 
 import os
-import shutil
 import subprocess
-import sys
-import tempfile
 import time
 
-from e2e_runner import run_tests
-from ostrel_driver import (CONTROL_REPORT, PLACES, TITLE, Screen, Session, WindowManager, close_window, find_window, geometry,
-                           is_above, is_lit, is_report, keys, latest, open_menu, shows, stop_process, wait_for_event, wait_until)
-from x11 import Display
+from ostrel_driver import (CONTROL_REPORT, PLACES, TITLE, Screen, close_window, find_window, geometry,
+                           is_above, is_lit, is_report, keys, latest, open_menu, shows, wait_for_event, wait_until)
 
 ARTWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "png")
 STRIP = 24
@@ -25,49 +20,6 @@ MENUS = {"PatchWEAVE": (135, 12), "Help": (214, 12)}
 # picture is smaller than its window at 2x, so it is enlarged either way (2.4 to 2.5, by resamplers'
 # differences on its thin lines); its 1x picture would be enlarged four times over.
 SHARP = 3.0
-
-
-class ScaledDesktop:
-    """openbox on the current display with the desktop's scale set to `scale` for the panels of `session`."""
-
-    def __init__(self, session, scale):
-        self.session, self.scale = session, scale
-
-    def __enter__(self):
-        self.folder = tempfile.mkdtemp(prefix="ostrel-scale-")
-        settings = os.path.join(self.folder, "xsettingsd.conf")
-        with open(settings, "w") as conf:
-            if self.scale == int(self.scale):
-                conf.write(f"Gdk/WindowScalingFactor {int(self.scale)}\n")
-            conf.write(f"Xft/DPI {int(96 * 1024 * self.scale)}\n")
-        if self.scale != int(self.scale):
-            # Eighths per monitor, by RandR output name; Xvfb's one output is "screen".
-            keys = os.path.join(self.folder, "keys")
-            os.makedirs(keys)
-            with open(os.path.join(keys, "scale"), "w") as keyfile:
-                keyfile.write(f"[com/ubuntu/user-interface]\nscale-factor={{'screen': {int(self.scale * 8)}}}\n")
-            database = os.path.join(self.session.config, "dconf")
-            os.makedirs(database, exist_ok=True)
-            subprocess.run(["dconf", "compile", os.path.join(database, "user"), keys], check=True)
-        # The window manager first: a bare Xvfb resets when its last client leaves, and a connection made
-        # meanwhile fails.
-        self.window_manager = WindowManager().__enter__()
-        self.xsettings = subprocess.Popen(["xsettingsd", "-c", settings],
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(self._serving, what="xsettingsd to serve its settings")
-        return self
-
-    @staticmethod
-    def _serving():
-        """Whether the screen's settings manager selection, _XSETTINGS_S0, has an owner."""
-        with Display() as display:
-            return display.selection_owner("_XSETTINGS_S0") != 0
-
-    def __exit__(self, *_):
-        self.window_manager.__exit__()
-        self.xsettings.terminate()
-        stop_process(self.xsettings)
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def pixels(value, scale):
@@ -120,83 +72,73 @@ def choose(window, menu, scale):
     keys("Down", "Return", delay=0.08)
 
 
-def check_at(binary, scale):
-    session = Session(binary, plugged=True)
-    folder = tempfile.mkdtemp(prefix="ostrel-scaled-")
-    with ScaledDesktop(session, scale), Screen() as screen:
+def check_at(session, scale, folder):
+    with Screen() as screen:
         app = session.start()
+        window = find_window(process=app)
+        wait_until(lambda: geometry(window)[2:] == (pixels(268, scale), pixels(411 + STRIP, scale)),
+                   what=f"the panel at {scale}x the default size, not {geometry(window)[2:]}")
+        # The band above the controls: the maker's screws, the product's name, the INPUT/OUTPUT captions.
+        content = (pixels(268, scale), pixels(411, scale))
+        band = (0, pixels(STRIP, scale), content[0], pixels(90, scale))
+        panel = drawn_difference(screen, TITLE, "panel_off_2x.png", band, content, folder)
+        print(f"{scale}x: panel differs from the artwork by {panel:.2f}", flush=True)
+        assert panel < SHARP, f"{scale}x: the panel differs from the large artwork at its pixels by {panel:.1f}"
+
+        wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=8, what="the restore")
+        time.sleep(0.5)
+        x, y, width, height = PLACES["mic"]
+        start = len(session.log_events())
+        screen.click(window, pixels(x + width / 2, scale), pixels(y + height / 2, scale))
+        wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT) and e[2][2] == "01", start,
+                       what=f"{scale}x: MIC's report after a click on its centre")
+        mic = tuple(pixels(v, scale) for v in PLACES["mic"])
+        wait_until(lambda: is_lit(screen.region(window, *mic)), 3, what=f"{scale}x: MIC lit")
+
+        choose(window, "PatchWEAVE", scale)
+        size = (pixels(322, scale), pixels(344, scale))
+        # openbox rounds the aspect ratio its own way, a pixel either side.
+        wait_until(lambda: within_a_pixel(geometry(find_window("PatchWEAVE Loopback"))[2:], size),
+                   what=f"the loopback window at {size}")
+        captions = (0, 0, size[0] - 1, pixels(60, scale))
+        dialog = drawn_difference(screen, "PatchWEAVE Loopback", "loopback_off_2x.png", captions, size, folder)
+        print(f"{scale}x: loopback differs from the artwork by {dialog:.2f}", flush=True)
+        assert dialog < SHARP, f"{scale}x: the loopback dialog differs from its large artwork by {dialog:.1f}"
+        loopback = find_window("PatchWEAVE Loopback")
+        wait_until(lambda: is_above(loopback, window), what=f"{scale}x: the loopback window in front of the panel")
+        start = len(session.log_events())
+        screen.click(loopback, pixels(30 + 39 / 2, scale), pixels(108 + 39 / 2, scale))
+        wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT) and e[2][4] == "00", start,
+                       what=f"{scale}x: the hardware loopback's report after a click on its button's centre")
+        close_window(loopback)
+        # Gone before the next menu opens: the menu is seen as one more window of the panel's.
+        wait_until(lambda: not shows("PatchWEAVE Loopback"), what=f"{scale}x: the loopback window to close")
+
+        choose(window, "Help", scale)
+        size = (pixels(531, scale), pixels(212, scale))
+        wait_until(lambda: geometry(find_window("About Ostrel"))[2:] == size, what=f"the About window at {size}")
+        logo = (0, 0, pixels(260, scale), pixels(130, scale))
+        picture = drawn_difference(screen, "About Ostrel", "about_2x.png", logo, size, folder)
+        print(f"{scale}x: about differs from the artwork by {picture:.2f}", flush=True)
+        assert picture < SHARP, f"{scale}x: the About window differs from its 2x picture by {picture:.1f}"
+        screen.click(find_window("About Ostrel"), pixels(116 + 24, scale), pixels(171 + 8, scale))
+        wait_until(lambda: not shows("About Ostrel"),
+                   what=f"{scale}x: the About window to close after a click on CLOSE's centre")
+        close_window(window)
         try:
-            window = find_window(process=app)
-            wait_until(lambda: geometry(window)[2:] == (pixels(268, scale), pixels(411 + STRIP, scale)),
-                       what=f"the panel at {scale}x the default size, not {geometry(window)[2:]}")
-            # The band above the controls: the maker's screws, the product's name, the INPUT/OUTPUT captions.
-            content = (pixels(268, scale), pixels(411, scale))
-            band = (0, pixels(STRIP, scale), content[0], pixels(90, scale))
-            panel = drawn_difference(screen, TITLE, "panel_off_2x.png", band, content, folder)
-            print(f"{scale}x: panel differs from the artwork by {panel:.2f}", flush=True)
-            assert panel < SHARP, f"{scale}x: the panel differs from the large artwork at its pixels by {panel:.1f}"
-
-            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=8, what="the restore")
-            time.sleep(0.5)
-            x, y, width, height = PLACES["mic"]
-            start = len(session.log_events())
-            screen.click(window, pixels(x + width / 2, scale), pixels(y + height / 2, scale))
-            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT) and e[2][2] == "01", start,
-                           what=f"{scale}x: MIC's report after a click on its centre")
-            mic = tuple(pixels(v, scale) for v in PLACES["mic"])
-            wait_until(lambda: is_lit(screen.region(window, *mic)), 3, what=f"{scale}x: MIC lit")
-
-            choose(window, "PatchWEAVE", scale)
-            size = (pixels(322, scale), pixels(344, scale))
-            # openbox rounds the aspect ratio its own way, a pixel either side.
-            wait_until(lambda: within_a_pixel(geometry(find_window("PatchWEAVE Loopback"))[2:], size),
-                       what=f"the loopback window at {size}")
-            captions = (0, 0, size[0] - 1, pixels(60, scale))
-            dialog = drawn_difference(screen, "PatchWEAVE Loopback", "loopback_off_2x.png", captions, size, folder)
-            print(f"{scale}x: loopback differs from the artwork by {dialog:.2f}", flush=True)
-            assert dialog < SHARP, f"{scale}x: the loopback dialog differs from its large artwork by {dialog:.1f}"
-            loopback = find_window("PatchWEAVE Loopback")
-            wait_until(lambda: is_above(loopback, window), what=f"{scale}x: the loopback window in front of the panel")
-            start = len(session.log_events())
-            screen.click(loopback, pixels(30 + 39 / 2, scale), pixels(108 + 39 / 2, scale))
-            wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT) and e[2][4] == "00", start,
-                           what=f"{scale}x: the hardware loopback's report after a click on its button's centre")
-            close_window(loopback)
-            # Gone before the next menu opens: the menu is seen as one more window of the panel's.
-            wait_until(lambda: not shows("PatchWEAVE Loopback"), what=f"{scale}x: the loopback window to close")
-
-            choose(window, "Help", scale)
-            size = (pixels(531, scale), pixels(212, scale))
-            wait_until(lambda: geometry(find_window("About Ostrel"))[2:] == size, what=f"the About window at {size}")
-            logo = (0, 0, pixels(260, scale), pixels(130, scale))
-            picture = drawn_difference(screen, "About Ostrel", "about_2x.png", logo, size, folder)
-            print(f"{scale}x: about differs from the artwork by {picture:.2f}", flush=True)
-            assert picture < SHARP, f"{scale}x: the About window differs from its 2x picture by {picture:.1f}"
-            screen.click(find_window("About Ostrel"), pixels(116 + 24, scale), pixels(171 + 8, scale))
-            wait_until(lambda: not shows("About Ostrel"),
-                       what=f"{scale}x: the About window to close after a click on CLOSE's centre")
-            close_window(window)
-            try:
-                _, errors = app.communicate(timeout=latest(10))
-            except subprocess.TimeoutExpired:
-                # Which of the two it was tells where to look: the quit, or a child holding the output open.
-                state = "still runs" if app.poll() is None else "ended, but its output is still held open"
-                raise AssertionError(f"{scale}x: {latest(10):.0f} s after its window was asked to close, the panel "
-                                     f"{state}; its window is {'still' if shows(TITLE) else 'no longer'} shown")
-            assert app.returncode == 0, f"{scale}x: the panel ended with {app.returncode}: {errors.decode()[-3000:]}"
-        finally:
-            app.kill()
-            stop_process(app)
-            shutil.rmtree(folder, ignore_errors=True)
+            _, errors = app.communicate(timeout=latest(10))
+        except subprocess.TimeoutExpired:
+            # Which of the two it was tells where to look: the quit, or a child holding the output open.
+            state = "still runs" if app.poll() is None else "ended, but its output is still held open"
+            raise AssertionError(f"{scale}x: {latest(10):.0f} s after its window was asked to close, the panel "
+                                 f"{state}; its window is {'still' if shows(TITLE) else 'no longer'} shown")
+        assert app.returncode == 0, f"{scale}x: the panel ended with {app.returncode}: {errors.decode()[-3000:]}"
 
 
-def test_at_2x(binary):
-    check_at(binary, 2)
+def test_at_2x(scaled, tmp_path):
+    check_at(scaled(2), 2, str(tmp_path))
 
 
-def test_at_1_5x(binary):
-    check_at(binary, 1.5)
+def test_at_1_5x(scaled, tmp_path):
+    check_at(scaled(1.5), 1.5, str(tmp_path))
 
-
-if __name__ == "__main__":
-    run_tests(globals(), sys.argv[1])

@@ -9,11 +9,13 @@ import subprocess
 import sys
 import time
 
-# umockdev fakes udev for this process and the panel it starts.
-if "libumockdev-preload" not in os.environ.get("LD_PRELOAD", ""):
-    os.execvp("umockdev-wrapper", ["umockdev-wrapper", "/usr/bin/python3", *sys.argv])
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from fake_ostrel import run_under_umockdev, under_umockdev  # noqa: E402
+
+# umockdev fakes udev for this process and the panel it starts.
+if not under_umockdev():
+    run_under_umockdev(["/usr/bin/python3", *sys.argv])
+
 from linux_panel import LinuxPanel  # noqa: E402
 from ostrel_driver import wait_until  # noqa: E402
 from scenarios import descriptors, threads  # noqa: E402
