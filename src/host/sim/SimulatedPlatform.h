@@ -14,7 +14,6 @@
 #include "host/sim/SimulatedInterface.h"
 #include "host/sim/SimulatedPlatformOptions.h"
 #include "host/sim/SimulatedPower.h"
-#include "host/sim/SimulatedUsbPresence.h"
 #include "host/sim/SimulatorLog.h"
 
 namespace sim
@@ -32,7 +31,6 @@ public:
     ~SimulatedPlatform() override;
 
     platform::HidDevices& hid() override;
-    platform::UsbPresence& usbPresence() override;
     platform::Power& power() override;
     platform::AudioService& audio() override;
 
@@ -70,7 +68,6 @@ private:
     SimulatorLog log;
     const std::shared_ptr<SimulatedHidBus> bus = std::make_shared<SimulatedHidBus>();
     SimulatedHidDevices hidDevices { bus };
-    SimulatedUsbPresence usb;
     SimulatedPower powerNotices;
     SimulatedAudioService service;
     SimulatedInterface ostrel;
