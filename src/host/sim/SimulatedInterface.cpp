@@ -65,7 +65,7 @@ bool SimulatedInterface::receive (const std::uint8_t* report, std::size_t length
     }
 
     if (data[0] == 0x00 && data[1] == 0x51)
-        replies.after (replyDelayMs, [this] { sendStatusReport(); });
+        replies.postAfter (replyDelayMs, [this] { sendStatusReport(); });
 
     return true;
 }

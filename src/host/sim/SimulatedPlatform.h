@@ -20,8 +20,8 @@ namespace sim
 {
 /** An Ostrel and a host audio service, in process, behind the platform seam. Can be driven by its
     methods (tests) or by commands from a FIFO (OSTREL_SIM_CONTROL), and logs every event it sees
-    (OSTREL_SIM_LOG). It has no thread of its own: the FIFO and every delay are watched by the message
-    loop. Message thread only. */
+    (OSTREL_SIM_LOG). It has no thread of its own: the message loop watches the FIFO and runs every delay
+    on its timers. Message thread only. */
 class SimulatedPlatform : public platform::Platform
 {
 public:
