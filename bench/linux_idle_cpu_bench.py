@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The panel's processor use while idle with the interface connected, on the Linux backend (udev faked
 by umockdev, the interface's node played by tests/e2e/fake_ostrel.py, its audio devices by a PipeWire
-daemon of the bench's own) and on the simulated backend, one after the other in the same run. Prints figures and never fails. Run under a display, e.g.:
+daemon of the bench's own), on it again with the interface plugged and no PipeWire running, and on the
+simulated backend, one after the other in the same run. Prints figures and never fails. Run under a display, e.g.:
     scripts/with-xvfb.sh /usr/bin/python3 bench/linux_idle_cpu_bench.py build/release/ostrel [SECONDS]"""
 
 import os
@@ -54,6 +55,21 @@ def linux_backend(binary, seconds):
         panel.fake.unplug()
 
 
+def linux_backend_without_pipewire(binary, seconds):
+    """The interface plugged and no PipeWire running: the panel waits for PipeWire's socket to appear (the
+    interface never arrives without its audio devices)."""
+    panel = LinuxPanel(binary)
+    try:
+        panel.desktop.stop()
+        panel.start()
+        panel.fake.plug()
+        time.sleep(2.0)
+        report("linux backend, PipeWire absent", *measure(panel.app, seconds))
+    finally:
+        panel.close()
+        panel.fake.unplug()
+
+
 def simulated_backend(binary, seconds):
     print("simulated backend:")
     idle_cpu_bench.main(binary, seconds)
@@ -61,7 +77,7 @@ def simulated_backend(binary, seconds):
 
 if __name__ == "__main__":
     binary, seconds = sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 60.0
-    for run in (linux_backend, simulated_backend):
+    for run in (linux_backend, linux_backend_without_pipewire, simulated_backend):
         try:
             run(binary, seconds)
         except Exception as error:  # a benchmark reports, it does not fail the build

@@ -32,6 +32,7 @@ void HidLink::send (const ControlReport::Bytes& report)
     std::array<std::uint8_t, ControlReport::length + 1> travelling {};
     std::copy (report.begin(), report.end(), travelling.begin() + 1);
 
-    if (! connection->send (travelling.data(), travelling.size()))
-        connection.reset();
+    // A write the node refuses is lost, and the connection stays: the next status report tells what the
+    // device holds. The node going away is told by its removal, which ends the link.
+    connection->send (travelling.data(), travelling.size());
 }

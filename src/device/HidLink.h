@@ -16,7 +16,7 @@ public:
 
     HidLink (platform::HidDevices&, platform::HidNode, StatusCallback onStatus);
 
-    /** Opens the node unless it is open; the result. A node that failed a write is opened anew. */
+    /** Opens the node unless it is open; the result. */
     platform::HidOpenResult open();
     bool isOpen() const { return connection != nullptr; }
     void send (const ControlReport::Bytes&);

@@ -16,10 +16,20 @@ MessageThreadPost::~MessageThreadPost()
 
 void MessageThreadPost::post (std::function<void()> work)
 {
-    juce::MessageManager::callAsync ([stillAlive = alive, work = std::move (work)]
-                                     {
-                                         if (*stillAlive)
-                                             work();
-                                     });
+    juce::MessageManager::callAsync (whileAlive (std::move (work)));
+}
+
+void MessageThreadPost::postAfter (int milliseconds, std::function<void()> work)
+{
+    juce::Timer::callAfterDelay (milliseconds, whileAlive (std::move (work)));
+}
+
+std::function<void()> MessageThreadPost::whileAlive (std::function<void()> work) const
+{
+    return [stillAlive = alive, work = std::move (work)]
+    {
+        if (*stillAlive)
+            work();
+    };
 }
 } // namespace events

@@ -18,8 +18,13 @@ public:
     MessageThreadPost& operator= (const MessageThreadPost&) = delete;
 
     void post (std::function<void()> work);
+    /** Runs work on the message thread no earlier than the delay, on JUCE's timers: in the order of the
+        deadlines, and work due at the same moment in the order given. */
+    void postAfter (int milliseconds, std::function<void()> work);
 
 private:
+    std::function<void()> whileAlive (std::function<void()> work) const;
+
     // Read and cleared on the message thread only; other threads only copy the pointer.
     std::shared_ptr<bool> alive;
 };

@@ -19,25 +19,6 @@ bool isInterface (const platform::HidNode& node)
 {
     return juce::String::fromUTF8 (node.product.c_str()).equalsIgnoreCase (ostrelProductName);
 }
-
-/** The USB device is the interface: its ids, and maker and product names exactly as expected. */
-bool isInterface (const platform::UsbDeviceProperties& device)
-{
-    const auto vendorName = device.string (platform::usbVendorNameKey);
-    const auto productName = device.string (platform::usbProductNameKey);
-    const auto productId = device.number (platform::usbProductIdKey);
-    const auto vendorId = device.number (platform::usbVendorIdKey);
-    if (! vendorName || ! productName || ! productId || ! vendorId)
-        return false;
-
-    return *productId == ostrelProductId && *vendorId == ostrelVendorId
-        && *vendorName == ostrelManufacturer && *productName == ostrelProductName;
-}
-
-bool anyInterface (const std::vector<platform::UsbDeviceProperties>& devices)
-{
-    return std::any_of (devices.begin(), devices.end(), [] (const auto& device) { return isInterface (device); });
-}
 } // namespace
 
 InterfacePresence::InterfacePresence (platform::Platform& systemToWatch, Callbacks callbacks)
@@ -51,37 +32,18 @@ InterfacePresence::InterfacePresence (platform::Platform& systemToWatch, Callbac
     hidWatch = system.hid().watch (ostrelVendorId, ostrelProductId,
                                    [this] (const platform::HidNode& node) { hidArrived (node); },
                                    [this] (const platform::HidNode& node) { hidLeft (node); });
-
-    // Tells the devices already present before it returns, which can tell an arrival at once.
-    system.usbPresence().watch ([this] (const auto& usbDevices) { usbArrived (usbDevices); },
-                                [this] (const auto& usbDevices) { usbLeft (usbDevices); });
 }
 
 InterfacePresence::~InterfacePresence()
 {
     hidWatch.reset();
-    system.usbPresence().watch ([] (const auto&) {}, [] (const auto&) {});
     system.audio().setChangeListener (nullptr);
-}
-
-void InterfacePresence::interfaceCame()
-{
-    present = true;
-    search.start();
 }
 
 void InterfacePresence::audioFound (InterfaceAudioDevices found)
 {
     devices = found;
-    tell.arrived (devices, inUse);
-}
-
-void InterfacePresence::interfaceLeft()
-{
-    present = false;
-    search.forget();
-    devices = {};
-    tell.left();
+    tell.arrived (devices, *inUse);
 }
 
 /** The host's device list changed. An interface that is there but whose audio devices were never
@@ -96,7 +58,7 @@ void InterfacePresence::hostChanged (platform::AudioDeviceId device, platform::A
         return;
     }
 
-    if (present && ! search.isTrying() && ! devices.complete())
+    if (inUse && ! search.isTrying() && ! devices.complete())
         search.start();
 }
 
@@ -106,22 +68,16 @@ void InterfacePresence::hidArrived (const platform::HidNode& node)
         return;
 
     // Another interface while one is in use waits for that one to leave.
-    if (inUse && ! sameNode (*inUse, node))
+    if (inUse)
     {
-        if (std::none_of (waiting.begin(), waiting.end(), [&] (const auto& other) { return sameNode (other, node); }))
+        if (! sameNode (*inUse, node)
+            && std::none_of (waiting.begin(), waiting.end(), [&] (const auto& other) { return sameNode (other, node); }))
             waiting.push_back (node);
         return;
     }
 
-    // The HID node of an interface whose USB device was told first is the same interface: it arrives
-    // once. Its arrival is under way (the search tells it) or has been told without a HID node.
-    const bool cameByUsb = present && ! inUse;
     inUse = node;
-
-    if (cameByUsb && devices.complete())
-        tell.hidNodeFound (node);
-    else
-        interfaceCame();
+    search.start();
 }
 
 void InterfacePresence::hidLeft (const platform::HidNode& node)
@@ -133,7 +89,9 @@ void InterfacePresence::hidLeft (const platform::HidNode& node)
         return;
 
     inUse.reset();
-    interfaceLeft();
+    search.forget();
+    devices = {};
+    tell.left();
 
     // Taken as if it had just been plugged in: its arrival, then the restore.
     if (! waiting.empty())
@@ -142,20 +100,4 @@ void InterfacePresence::hidLeft (const platform::HidNode& node)
         waiting.erase (waiting.begin());
         hidArrived (next);
     }
-}
-
-// The USB notices stand in for the HID ones only while no interface is in use over HID: the HID
-// notices of the interface in use tell its arrival and removal, and a USB notice cannot say which of
-// two interfaces it is about. An interface that has left is not told as leaving again when its USB
-// device goes after its HID node.
-void InterfacePresence::usbArrived (const std::vector<platform::UsbDeviceProperties>& usbDevices)
-{
-    if (! inUse && anyInterface (usbDevices))
-        interfaceCame();
-}
-
-void InterfacePresence::usbLeft (const std::vector<platform::UsbDeviceProperties>& usbDevices)
-{
-    if (present && ! inUse && anyInterface (usbDevices))
-        interfaceLeft();
 }

@@ -151,9 +151,8 @@ private:
     /** The unlit or the lit artwork that serves the current picture size in the display's pixels. */
     RescaledArtwork& artworkForPicture (bool lit);
     void watchInterface();
-    void handleDeviceArrived (InterfaceAudioDevices, const std::optional<platform::HidNode>&);
+    void handleDeviceArrived (InterfaceAudioDevices, const platform::HidNode&);
     void handleDeviceRemoved();
-    void handleHidNodeFound (const platform::HidNode&);
     void handleHostAudioChange (platform::AudioDeviceId, platform::AudioChange);
     /** Talks to the interface's HID node once it is known. */
     void connectHidInterface();

@@ -10,8 +10,7 @@ void MainComponent::watchInterface()
     presence = std::make_unique<InterfacePresence> (
         system,
         InterfacePresence::Callbacks {
-            [this] (InterfaceAudioDevices devices, const std::optional<platform::HidNode>& node) { handleDeviceArrived (devices, node); },
-            [this] (const platform::HidNode& node) { handleHidNodeFound (node); },
+            [this] (InterfaceAudioDevices devices, const platform::HidNode& node) { handleDeviceArrived (devices, node); },
             [this] { handleDeviceRemoved(); },
             [this] (platform::AudioDeviceId device, platform::AudioChange change) { handleHostAudioChange (device, change); } });
 
@@ -22,7 +21,7 @@ void MainComponent::watchInterface()
 
 HidLink* MainComponent::hidLink() const
 {
-    return session != nullptr ? session->hid() : nullptr;
+    return session != nullptr ? &session->hid() : nullptr;
 }
 
 void MainComponent::handleHostAudioChange (platform::AudioDeviceId device, platform::AudioChange change)
@@ -31,7 +30,7 @@ void MainComponent::handleHostAudioChange (platform::AudioDeviceId device, platf
         controller->hostAudioChanged();
 }
 
-void MainComponent::handleDeviceArrived (InterfaceAudioDevices devices, const std::optional<platform::HidNode>& node)
+void MainComponent::handleDeviceArrived (InterfaceAudioDevices devices, const platform::HidNode& node)
 {
     // The lit picture is decoded now, before the arrival's timers start: decoded when the restore shows
     // the buttons, it came between the restore's report and the timer of the one after it.
@@ -52,15 +51,6 @@ void MainComponent::handleDeviceRemoved()
     session.reset();
 }
 
-void MainComponent::handleHidNodeFound (const platform::HidNode& node)
-{
-    if (session == nullptr)
-        return;
-
-    session->useHidNode (node);
-    connectHidInterface();
-}
-
 void MainComponent::connectHidInterface()
 {
     if (hidLink() != nullptr && openHidInterface())
@@ -69,7 +59,7 @@ void MainComponent::connectHidInterface()
 
 void MainComponent::sendSettingsReport (int inputSource, int phantomPower, int loopback)
 {
-    // Opening again before every report is how a node that failed a write is taken up again.
+    // Opening again before every report takes up a node that could not be opened at its arrival.
     if (hidLink() == nullptr || ! openHidInterface())
         return;
 

@@ -8,7 +8,7 @@
 
 namespace platform
 {
-/** One HID device node, as a backend found it. */
+/** One HID device node, with what its device says of itself, as a backend found it. */
 struct HidNode
 {
     /** Names the node for as long as it is there (the hidraw device file, a simulated device's name);
@@ -17,6 +17,10 @@ struct HidNode
     int vendorId = 0;
     int productId = 0;
     std::string product;
+    /** Empty where the device names none. */
+    std::string manufacturer, serial;
+    /** Where the device is plugged in (its USB port); empty where the backend cannot tell. */
+    std::string port;
 };
 
 enum class HidOpenResult
@@ -57,8 +61,9 @@ class HidDevices
 public:
     virtual ~HidDevices() = default;
 
-    /** Tells each matching node already there on a later turn of the message loop, in the order they
-        came, then each arrival and removal, until the watch is destroyed. */
+    /** Tells each matching device already there on a later turn of the message loop, in the order they
+        came, then each arrival and removal, until the watch is destroyed. A device is told once, by the
+        first of its nodes, as soon as that node exists: also when this user may not open it. */
     virtual std::unique_ptr<HidWatch> watch (int vendorId, int productId, HidNodeCallback arrived, HidNodeCallback left) = 0;
 
     /** Opens a node for writing and reading; nullptr with the reason when it cannot. Reports go to

@@ -3,7 +3,6 @@
 #include "platform/AudioService.h"
 #include "platform/Hid.h"
 #include "platform/Power.h"
-#include "platform/UsbPresence.h"
 
 namespace platform
 {
@@ -14,7 +13,6 @@ public:
     virtual ~Platform() = default;
 
     virtual HidDevices& hid() = 0;
-    virtual UsbPresence& usbPresence() = 0;
     virtual Power& power() = 0;
     virtual AudioService& audio() = 0;
 };

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <chrono>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "events/DescriptorWatch.h"
 #include "events/MessageThreadPost.h"
@@ -92,5 +95,41 @@ TEST (MessageThreadPost, WorkFromAnotherThreadRunsOnTheMessageThreadInOrderAndNo
     post.reset();
     dispatchFor (50);
     EXPECT_EQ (ran.size(), 5u) << "work still queued when the post went is dropped";
+}
+
+TEST (MessageThreadPost, DelayedWorkRunsNoEarlierThanItsDelayInDeadlineOrderAndNotAfterThePostIsGone)
+{
+    auto post = std::make_unique<events::MessageThreadPost>();
+    std::vector<std::string> ran;
+    std::vector<double> lateness;
+    const auto start = std::chrono::steady_clock::now();
+
+    const auto note = [&] (std::string name, double delayMs)
+    {
+        return [&, name, delayMs]
+        {
+            ran.push_back (name);
+            lateness.push_back (millisecondsSince (start) - delayMs);
+        };
+    };
+
+    post->postAfter (200, note ("200", 200));
+    post->postAfter (20, note ("20 first", 20));
+    post->postAfter (20, note ("20 second", 20));
+    post->postAfter (0, [&]
+                     {
+                         ran.push_back ("0");
+                         post->postAfter (30, note ("30 from work", 30 + millisecondsSince (start)));
+                     });
+
+    ASSERT_TRUE (dispatchUntil ([&] { return ran.size() == 5; }));
+    EXPECT_EQ (ran, (std::vector<std::string> { "0", "20 first", "20 second", "30 from work", "200" }));
+    for (const auto late : lateness)
+        EXPECT_GE (late, 0.0) << "ran before its deadline";
+
+    post->postAfter (10, [&] { ran.push_back ("after the post went"); });
+    post.reset();
+    dispatchFor (60);
+    EXPECT_EQ (ran.size(), 5u);
 }
 } // namespace

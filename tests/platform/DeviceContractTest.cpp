@@ -11,7 +11,7 @@
 #include "platform/PlatformContract.h"
 #include "support/Dispatch.h"
 
-// HID nodes, USB presence and power: what the interface session relies on, run against every device
+// HID nodes with the interface's presence, and power: what the interface session relies on, run against every device
 // backend. Only the seam is used here; the interface's two output reports are written out as they travel.
 // The helpers' names are this file's own: a unity build puts it in one unit with a backend's tests.
 
@@ -100,6 +100,7 @@ TEST_P (DeviceContract, PresentNodesAreToldOnceOnALaterTurnAndAnotherMakersNodeO
     EXPECT_EQ (ostrel.arrived[0].vendorId, ostrelVendorId);
     EXPECT_EQ (ostrel.arrived[0].productId, ostrelProductId);
     EXPECT_EQ (ostrel.arrived[0].product, ostrelProductName);
+    EXPECT_EQ (ostrel.arrived[0].manufacturer, ostrelManufacturer);
 
     ASSERT_EQ (other.arrived.size(), 1u);
     EXPECT_EQ (other.arrived[0].vendorId, 0x1234);
@@ -178,65 +179,6 @@ TEST_P (DeviceContract, ADestroyedWatchTellsNothingMoreAndADestroyedConnectionHe
     EXPECT_EQ (told, 0);
     EXPECT_EQ (heard, 0);
     EXPECT_EQ (backend->receivedOutputReports().size(), 1u) << "the request did reach the interface";
-}
-
-TEST_P (DeviceContract, UsbWatchGivesThePresentInterfaceThenFollowsPlugAndUnplug)
-{
-    std::vector<UsbDeviceProperties> arrived, removed;
-    bool removalsFirst = false;
-    backend->usbPresence().watch ([&] (const auto& devices) { arrived.insert (arrived.end(), devices.begin(), devices.end()); },
-                                  [&] (const auto& devices)
-                                  {
-                                      removalsFirst = arrived.empty();
-                                      removed.insert (removed.end(), devices.begin(), devices.end());
-                                  });
-
-    const auto isOstrel = [] (const UsbDeviceProperties& d)
-    {
-        return d.number (usbVendorIdKey) == ostrelVendorId && d.number (usbProductIdKey) == ostrelProductId
-            && d.string (usbVendorNameKey) == std::string (ostrelManufacturer) && d.string (usbProductNameKey) == std::string (ostrelProductName);
-    };
-
-    EXPECT_TRUE (removalsFirst);
-    EXPECT_TRUE (removed.empty());
-    ASSERT_EQ (std::count_if (arrived.begin(), arrived.end(), isOstrel), 1) << "present before watch returns";
-
-    backend->unplug();
-    ASSERT_TRUE (dispatchUntil ([&] { return ! removed.empty(); }));
-    EXPECT_TRUE (isOstrel (removed[0]));
-
-    arrived.clear();
-    backend->plug();
-    ASSERT_TRUE (dispatchUntil ([&] { return ! arrived.empty(); }));
-    EXPECT_TRUE (isOstrel (arrived[0]));
-}
-
-TEST_P (DeviceContract, ALaterUsbWatchReplacesTheEarlierOne)
-{
-    struct Seen
-    {
-        std::size_t arrived = 0, removed = 0;
-    } first, second;
-
-    const auto watch = [this] (Seen& seen)
-    {
-        backend->usbPresence().watch ([&seen] (const auto& devices) { seen.arrived += devices.size(); },
-                                      [&seen] (const auto& devices) { seen.removed += devices.size(); });
-    };
-
-    watch (first);
-    watch (second);
-    first = {};
-    ASSERT_GE (second.arrived, 1u) << "the present devices reach the new watch";
-
-    backend->unplug();
-    ASSERT_TRUE (dispatchUntil ([&] { return second.removed > 0; }));
-    backend->plug();
-    ASSERT_TRUE (dispatchUntil ([&] { return second.arrived > 1; }));
-    dispatchFor (50);
-
-    EXPECT_EQ (first.arrived, 0u);
-    EXPECT_EQ (first.removed, 0u);
 }
 
 TEST_P (DeviceContract, TheWakeCallbackRunsOncePerResumeOnTheMessageThreadAndALaterOneReplacesIt)

@@ -11,7 +11,6 @@
 #include "platform/AudioService.h"
 #include "platform/Hid.h"
 #include "platform/Power.h"
-#include "platform/UsbPresence.h"
 
 // What the device and host logic rely on from a backend, in two suites so that a backend that supplies
 // only devices or only host audio joins the one it can: each backend's own test file adds one line,
@@ -20,7 +19,7 @@
 
 namespace contract
 {
-/** A backend's devices (HID, USB presence, power) with the means to change the world around them.
+/** A backend's devices (HID with the interface's presence, power) with the means to change the world around them.
     The interface is plugged in when the backend has been created. */
 class DeviceBackend
 {
@@ -28,7 +27,6 @@ public:
     virtual ~DeviceBackend() = default;
 
     virtual platform::HidDevices& hid() = 0;
-    virtual platform::UsbPresence& usbPresence() = 0;
     virtual platform::Power& power() = 0;
 
     virtual void plug() = 0;

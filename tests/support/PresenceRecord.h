@@ -1,13 +1,12 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "interface/InterfacePresence.h"
 
-/** What an InterfacePresence told, in order, as short words: "arrived <node id or ->", "hid <node id>",
-    "left"; and the audio devices of the last arrival. */
+/** What an InterfacePresence told, in order, as short words: "arrived <node id>", "left"; and the audio
+    devices of the last arrival. */
 struct PresenceRecord
 {
     std::vector<std::string> told;
@@ -16,12 +15,11 @@ struct PresenceRecord
     InterfacePresence::Callbacks callbacks()
     {
         return {
-            [this] (InterfaceAudioDevices found, const std::optional<platform::HidNode>& node)
+            [this] (InterfaceAudioDevices found, const platform::HidNode& node)
             {
                 devices = found;
-                told.push_back ("arrived " + (node ? node->id : std::string ("-")));
+                told.push_back ("arrived " + node.id);
             },
-            [this] (const platform::HidNode& node) { told.push_back ("hid " + node.id); },
             [this]
             {
                 devices = {};

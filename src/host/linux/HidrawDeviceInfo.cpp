@@ -27,9 +27,21 @@ std::optional<HidrawDeviceInfo> HidrawDeviceInfo::fromUdev (udev_device* hidraw)
     info.node.vendorId = (int) (vendor & 0xFFFF);
     info.node.productId = (int) (product & 0xFFFF);
 
-    // The USB parent's product string, or the HID name where there is no USB parent.
-    if (auto* usb = udev_device_get_parent_with_subsystem_devtype (hidraw, "usb", "usb_device"))
+    // The USB parent says what the device is and where it is plugged in; the HID name stands in for
+    // its product string where there is no USB parent.
+    auto* usb = udev_device_get_parent_with_subsystem_devtype (hidraw, "usb", "usb_device");
+    auto* device = usb != nullptr ? usb : hid;
+    if (const char* devicePath = udev_device_get_syspath (device))
+        info.device = devicePath;
+
+    if (usb != nullptr)
+    {
         info.node.product = sysattr (usb, "product").value_or ("");
+        info.node.manufacturer = sysattr (usb, "manufacturer").value_or ("");
+        info.node.serial = sysattr (usb, "serial").value_or ("");
+        if (const char* port = udev_device_get_sysname (usb))
+            info.node.port = port;
+    }
     if (info.node.product.empty())
         info.node.product = property (hid, "HID_NAME").value_or ("");
 

@@ -14,6 +14,9 @@ namespace linuxhost
 struct HidrawDeviceInfo
 {
     std::string syspath;
+    /** The sysfs path of the physical device the node belongs to (its USB device, else its HID device):
+        the nodes of one device share it. */
+    std::string device;
     /** The node as the seam names it: its device file. */
     platform::HidNode node;
 

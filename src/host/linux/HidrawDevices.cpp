@@ -11,7 +11,7 @@ HidrawDevices::HidrawDevices (UdevMonitor& udevMonitor)
     : monitor (udevMonitor)
 {
     // A node that goes may come back with the rule installed: its next arrival tells again.
-    departures = monitor.subscribe (UdevMonitor::Subsystem::hidraw, [this] (UdevMonitor::Action action, udev_device* device)
+    departures = monitor.subscribe ([this] (UdevMonitor::Action action, udev_device* device)
                                     {
                                         if (action == UdevMonitor::Action::removed)
                                             if (const char* devnode = udev_device_get_devnode (device))

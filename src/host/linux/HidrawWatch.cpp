@@ -23,8 +23,8 @@ public:
         told with the others later. */
     void found (const HidrawDeviceInfo& info)
     {
-        if (wants (info.node) && known.emplace (info.syspath, info.node).second)
-            present.push_back (info.node);
+        if (wants (info.node) && known.emplace (info.syspath, Known { info.node, info.device }).second)
+            present.push_back (info.syspath);
     }
 
     void tellPresent()
@@ -32,8 +32,8 @@ public:
         if (std::exchange (presentTold, true))
             return;
 
-        for (const auto& node : std::exchange (present, {}))
-            if (! tell (arrived, node))
+        for (const auto& syspath : std::exchange (present, {}))
+            if (const auto node = known.find (syspath); node != known.end() && ! offer (node->second))
                 return;
     }
 
@@ -46,8 +46,9 @@ public:
 
         if (action == UdevMonitor::Action::added)
         {
-            if (const auto info = HidrawDeviceInfo::fromUdev (device); info && wants (info->node) && known.emplace (info->syspath, info->node).second)
-                tell (arrived, info->node);
+            if (const auto info = HidrawDeviceInfo::fromUdev (device); info && wants (info->node))
+                if (const auto [node, isNew] = known.emplace (info->syspath, Known { info->node, info->device }); isNew)
+                    offer (node->second);
         }
         else if (const char* syspath = udev_device_get_syspath (device))
         {
@@ -59,24 +60,47 @@ public:
     {
         tellPresent();
         if (! ended)
-            depart (std::find_if (known.begin(), known.end(), [&] (const auto& entry) { return entry.second.id == nodeId; }));
+            depart (std::find_if (known.begin(), known.end(), [&] (const auto& entry) { return entry.second.node.id == nodeId; }));
     }
 
     void end() { ended = true; }
 
 private:
-    using Known = std::map<std::string, platform::HidNode>;
+    struct Known
+    {
+        platform::HidNode node;
+        std::string device;
+        /** The node its device was told by. */
+        bool told = false;
+    };
+    /** By sysfs path: udev's removal names a node by it. */
+    using KnownNodes = std::map<std::string, Known>;
 
     bool wants (const platform::HidNode& node) const { return node.vendorId == vendorId && node.productId == productId; }
 
-    void depart (Known::iterator found)
+    /** Tells the node's arrival unless its device was told by another node. Whether the watch still
+        lives afterwards. */
+    bool offer (Known& candidate)
+    {
+        const auto sameDeviceTold = [&] (const auto& entry) { return entry.second.told && entry.second.device == candidate.device; };
+        if (std::any_of (known.begin(), known.end(), sameDeviceTold))
+            return ! ended;
+
+        candidate.told = true;
+        return tell (arrived, candidate.node);
+    }
+
+    /** The node its device was told by leaves, and with it the device: the device's other nodes go with
+        it (children first, as the kernel removes them) and are not told. */
+    void depart (KnownNodes::iterator found)
     {
         if (found == known.end())
             return;
 
-        const auto node = found->second;
+        const auto gone = found->second;
         known.erase (found);
-        tell (left, node);
+        if (gone.told)
+            tell (left, gone.node);
     }
 
     /** Whether the watch still lives afterwards. */
@@ -89,9 +113,9 @@ private:
 
     const int vendorId, productId;
     const platform::HidNodeCallback arrived, left;
-    /** By sysfs path: udev's removal names a node by it. */
-    Known known;
-    std::vector<platform::HidNode> present;
+    KnownNodes known;
+    /** Found present and not told yet, in the order found. */
+    std::vector<std::string> present;
     bool presentTold = false;
     bool ended = false;
 };
@@ -100,7 +124,7 @@ HidrawWatch::HidrawWatch (UdevMonitor& monitor, HangUps& nodeHangUps, int vendor
                           platform::HidNodeCallback left)
     : notices (std::make_shared<Notices> (vendorId, productId, std::move (arrived), std::move (left)))
 {
-    udevEvents = monitor.subscribe (UdevMonitor::Subsystem::hidraw, [notices = notices] (UdevMonitor::Action action, udev_device* device)
+    udevEvents = monitor.subscribe ([notices = notices] (UdevMonitor::Action action, udev_device* device)
                                     { notices->udevEvent (action, device); });
     hangUps = nodeHangUps.subscribe ([notices = notices] (const std::string& nodeId) { notices->hungUp (nodeId); });
 

@@ -10,9 +10,10 @@
 
 namespace linuxhost
 {
-/** The hidraw nodes of one maker and product: those present, on a later turn of the message loop,
-    then udev's arrivals and removals. A node's removal is told once, whether udev or an open
-    connection's hang-up tells first. Message thread only. */
+/** The devices of one maker and product by their hidraw nodes: those present, on a later turn of the
+    message loop, then udev's arrivals and removals. A device with several HID interfaces is told by the
+    first of its nodes only. A removal is told once, whether udev or an open connection's hang-up tells
+    first. Message thread only. */
 class HidrawWatch : public platform::HidWatch
 {
 public:

@@ -14,11 +14,6 @@ platform::HidDevices& LinuxPlatform::hid()
     return hidraw;
 }
 
-platform::UsbPresence& LinuxPlatform::usbPresence()
-{
-    return usb;
-}
-
 platform::Power& LinuxPlatform::power()
 {
     return logind;

@@ -15,7 +15,10 @@ namespace linuxhost
 {
 namespace
 {
-    constexpr int retryMilliseconds = 250;
+    /** A daemon listens on its socket a moment after it made it: a connection refused then is tried
+        again a few times, soon. */
+    constexpr int triesAfterAppearing = 5;
+    constexpr int retryMilliseconds = 50;
 
     void initialiseOnce()
     {
@@ -322,6 +325,7 @@ PipeWireConnection::PipeWireConnection (GraphCallback onGraph)
     retryTimer = pw_loop_add_timer (pw_thread_loop_get_loop (loop), Events::retry, this);
 
     pw_thread_loop_lock (loop);
+    socketWatch = std::make_unique<PipeWireSocketWatch> (pw_thread_loop_get_loop (loop), [this] { socketAppeared(); });
     connect();
     pw_thread_loop_unlock (loop);
     pw_thread_loop_start (loop);
@@ -331,6 +335,7 @@ PipeWireConnection::~PipeWireConnection()
 {
     pw_thread_loop_lock (loop);
     disconnect();
+    socketWatch.reset();
     pw_loop_destroy_source (pw_thread_loop_get_loop (loop), retryTimer);
     pw_thread_loop_unlock (loop);
     pw_thread_loop_stop (loop);
@@ -344,9 +349,15 @@ void PipeWireConnection::connect()
 
     if (core == nullptr)
     {
-        scheduleRetry (retryMilliseconds);
+        if (triesLeft > 0)
+        {
+            --triesLeft;
+            scheduleRetry (retryMilliseconds);
+        }
         return;
     }
+
+    triesLeft = 0;
 
     static const pw_core_events coreEvents = [] { pw_core_events e {}; e.version = PW_VERSION_CORE_EVENTS; e.error = Events::coreError; e.done = Events::coreDone; return e; }();
     static const pw_registry_events registryEvents = [] { pw_registry_events e {}; e.version = PW_VERSION_REGISTRY_EVENTS; e.global = Events::global; e.global_remove = Events::globalRemove; return e; }();
@@ -373,6 +384,15 @@ void PipeWireConnection::disconnect()
     core = nullptr;
     graph = {};
     publish();
+}
+
+void PipeWireConnection::socketAppeared()
+{
+    if (core != nullptr)
+        return;
+
+    triesLeft = triesAfterAppearing;
+    connect();
 }
 
 void PipeWireConnection::scheduleRetry (int milliseconds)

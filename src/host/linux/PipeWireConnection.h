@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/linux/PipeWireGraph.h"
+#include "host/linux/PipeWireSocketWatch.h"
 
 struct pw_thread_loop;
 struct pw_context;
@@ -23,7 +24,8 @@ struct Hooks;
     cards and the settings metadata of the graph, and hands a copy of what it knows to the callback after
     every change, on its loop thread with the loop lock held. The callback may send params and metadata
     (the loop lock is recursive) but must not destroy the connection.
-    Without PipeWire it tries again every quarter second, so a PipeWire that starts or restarts is found. */
+    Without PipeWire it waits for PipeWire's socket to appear, so a PipeWire that starts or restarts is
+    found. */
 class PipeWireConnection
 {
 public:
@@ -53,6 +55,7 @@ private:
 
     void connect();
     void disconnect();
+    void socketAppeared();
     void scheduleRetry (int milliseconds);
     void publish();
     bool setParam (std::uint32_t globalId, Kind, std::uint32_t paramId, const std::vector<std::uint8_t>& pod);
@@ -63,6 +66,9 @@ private:
     pw_core* core = nullptr;
     pw_registry* registry = nullptr;
     spa_source* retryTimer = nullptr;
+    /** Tries left after PipeWire's socket appeared: its daemon may not listen on it quite yet. */
+    int triesLeft = 0;
+    std::unique_ptr<PipeWireSocketWatch> socketWatch;
     std::unique_ptr<Hooks> hooks;
     std::map<std::uint32_t, std::unique_ptr<Bound>> bound;
     std::uint32_t settingsId = 0;

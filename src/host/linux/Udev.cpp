@@ -10,11 +10,6 @@ namespace
     {
         return value != nullptr ? std::optional<std::string> (value) : std::nullopt;
     }
-
-    bool same (const char* value, const char* expected)
-    {
-        return value != nullptr && std::strcmp (value, expected) == 0;
-    }
 } // namespace
 
 std::optional<std::string> sysattr (udev_device* device, const char* name)
@@ -27,9 +22,9 @@ std::optional<std::string> property (udev_device* device, const char* name)
     return text (udev_device_get_property_value (device, name));
 }
 
-bool isOf (udev_device* device, const char* subsystem, const char* deviceType)
+bool isOf (udev_device* device, const char* subsystem)
 {
-    return same (udev_device_get_subsystem (device), subsystem)
-        && (deviceType == nullptr || same (udev_device_get_devtype (device), deviceType));
+    const char* actual = udev_device_get_subsystem (device);
+    return actual != nullptr && std::strcmp (actual, subsystem) == 0;
 }
 } // namespace linuxhost

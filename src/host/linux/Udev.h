@@ -26,6 +26,6 @@ using UdevMonitorHandle = std::unique_ptr<udev_monitor, UdevUnref>;
 std::optional<std::string> sysattr (udev_device*, const char* name);
 std::optional<std::string> property (udev_device*, const char* name);
 
-/** Whether the device is of that subsystem (and device type, when one is given). */
-bool isOf (udev_device*, const char* subsystem, const char* deviceType = nullptr);
+/** Whether the device is of that subsystem. */
+bool isOf (udev_device*, const char* subsystem);
 } // namespace linuxhost

@@ -15,7 +15,6 @@ UdevMonitor::UdevMonitor()
         return;
 
     udev_monitor_filter_add_match_subsystem_devtype (monitor.get(), "hidraw", nullptr);
-    udev_monitor_filter_add_match_subsystem_devtype (monitor.get(), "usb", "usb_device");
 
     if (udev_monitor_enable_receiving (monitor.get()) < 0)
     {
@@ -28,9 +27,9 @@ UdevMonitor::UdevMonitor()
 
 UdevMonitor::~UdevMonitor() = default;
 
-UdevMonitor::Subscription UdevMonitor::subscribe (Subsystem subsystem, Listener listener)
+UdevMonitor::Subscription UdevMonitor::subscribe (Listener listener)
 {
-    return (subsystem == Subsystem::usb ? usb : hidraw).subscribe (std::move (listener));
+    return listeners.subscribe (std::move (listener));
 }
 
 void UdevMonitor::receive()
@@ -53,9 +52,7 @@ void UdevMonitor::receive()
             continue;
 
         if (isOf (received, "hidraw"))
-            hidraw.call (kind, received);
-        else if (isOf (received, "usb"))
-            usb.call (kind, received);
+            listeners.call (kind, received);
     }
 }
 } // namespace linuxhost

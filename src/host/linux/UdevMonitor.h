@@ -9,18 +9,11 @@
 
 namespace linuxhost
 {
-/** udev's hidraw and USB device events, received on the message loop and handed to whoever
-    subscribed. Message thread only. */
+/** udev's hidraw events, received on the message loop and handed to whoever subscribed. Message
+    thread only. */
 class UdevMonitor
 {
 public:
-    enum class Subsystem
-    {
-        hidraw,
-        /** USB devices, not their interfaces. */
-        usb
-    };
-
     enum class Action
     {
         added,
@@ -38,14 +31,14 @@ public:
     UdevMonitor (const UdevMonitor&) = delete;
     UdevMonitor& operator= (const UdevMonitor&) = delete;
 
-    [[nodiscard]] Subscription subscribe (Subsystem, Listener);
+    [[nodiscard]] Subscription subscribe (Listener);
 
 private:
     void receive();
 
     UdevContext context;
     UdevMonitorHandle monitor;
-    Subscribers<Action, udev_device*> hidraw, usb;
+    Subscribers<Action, udev_device*> listeners;
     std::optional<events::DescriptorWatch> watch;
 };
 } // namespace linuxhost

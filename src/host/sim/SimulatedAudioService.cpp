@@ -160,7 +160,7 @@ void SimulatedAudioService::plugOstrel (int delayMs)
     if (delayMs <= 0)
         appear();
     else
-        delays.after (delayMs, appear);
+        delays.postAfter (delayMs, appear);
 }
 
 void SimulatedAudioService::unplugOstrel()

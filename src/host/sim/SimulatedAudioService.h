@@ -6,7 +6,7 @@
 
 #include "platform/AudioService.h"
 #include "events/AudioChangeNotices.h"
-#include "host/sim/DelayedCalls.h"
+#include "events/MessageThreadPost.h"
 #include "host/sim/SimulatorLog.h"
 
 namespace sim
@@ -81,6 +81,6 @@ private:
     int plugGeneration = 0;
 
     events::AudioChangeNotices notices;
-    DelayedCalls delays; // destroyed first: no appearance runs once the service goes
+    events::MessageThreadPost delays; // destroyed first: no appearance runs once the service goes
 };
 } // namespace sim

@@ -27,7 +27,7 @@ SimulatedInterface::~SimulatedInterface()
 std::shared_ptr<SimulatedHidNode> SimulatedInterface::connect()
 {
     // One name for the interface's node however often it is plugged in, as a system reuses a free node.
-    platform::HidNode info { "simulated-hid-ostrel", ostrelVendorId, ostrelProductId, ostrelProductName };
+    platform::HidNode info { "simulated-hid-ostrel", ostrelVendorId, ostrelProductId, ostrelProductName, ostrelManufacturer, {}, {} };
     current = std::make_shared<SimulatedHidNode> (std::move (info), [this] (const std::uint8_t* report, std::size_t length)
                                                   { return receive (report, length); });
     return current;
@@ -65,7 +65,7 @@ bool SimulatedInterface::receive (const std::uint8_t* report, std::size_t length
     }
 
     if (data[0] == 0x00 && data[1] == 0x51)
-        replies.after (replyDelayMs, [this] { sendStatusReport(); });
+        replies.postAfter (replyDelayMs, [this] { sendStatusReport(); });
 
     return true;
 }

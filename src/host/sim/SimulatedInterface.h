@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/sim/DelayedCalls.h"
+#include "events/MessageThreadPost.h"
 #include "host/sim/SimulatedHidNode.h"
 #include "host/sim/SimulatorLog.h"
 
@@ -55,6 +55,6 @@ private:
     std::vector<std::vector<std::uint8_t>> received;
     std::vector<double> receivedAt;
     std::shared_ptr<SimulatedHidNode> current;
-    DelayedCalls replies; // destroyed first: no reply runs once the interface goes
+    events::MessageThreadPost replies; // destroyed first: no reply runs once the interface goes
 };
 } // namespace sim

@@ -17,7 +17,6 @@ SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
     {
         log.write ("plug");
         service.plugOstrel (0);
-        usb.deviceArrived (SimulatedUsbPresence::ostrel());
         bus->connect (ostrel.connect());
     }
 
@@ -39,11 +38,6 @@ platform::HidDevices& SimulatedPlatform::hid()
     return hidDevices;
 }
 
-platform::UsbPresence& SimulatedPlatform::usbPresence()
-{
-    return usb;
-}
-
 platform::Power& SimulatedPlatform::power()
 {
     return powerNotices;
@@ -62,7 +56,6 @@ void SimulatedPlatform::plug()
     log.write ("plug");
     service.plugOstrel (audioDelayMs);
     bus->connect (ostrel.connect());
-    usb.deviceArrived (SimulatedUsbPresence::ostrel());
 }
 
 void SimulatedPlatform::unplug()
@@ -74,7 +67,6 @@ void SimulatedPlatform::unplug()
     const auto node = ostrel.node();
     ostrel.disconnect();
     bus->disconnect (node);
-    usb.deviceRemoved (SimulatedUsbPresence::ostrel());
     service.unplugOstrel();
 }
 
@@ -121,7 +113,7 @@ std::vector<double> SimulatedPlatform::receivedOutputReportTimes() const
 
 void SimulatedPlatform::addHidDevice (int vendorId, int productId, std::string product)
 {
-    platform::HidNode info { "simulated-hid-other-" + std::to_string (++otherDevices), vendorId, productId, std::move (product) };
+    platform::HidNode info { "simulated-hid-other-" + std::to_string (++otherDevices), vendorId, productId, std::move (product), {}, {}, {} };
     bus->connect (std::make_shared<SimulatedHidNode> (std::move (info), [] (const std::uint8_t*, std::size_t) { return true; }));
 }
 

@@ -14,15 +14,14 @@
 #include "host/sim/SimulatedInterface.h"
 #include "host/sim/SimulatedPlatformOptions.h"
 #include "host/sim/SimulatedPower.h"
-#include "host/sim/SimulatedUsbPresence.h"
 #include "host/sim/SimulatorLog.h"
 
 namespace sim
 {
 /** An Ostrel and a host audio service, in process, behind the platform seam. Can be driven by its
     methods (tests) or by commands from a FIFO (OSTREL_SIM_CONTROL), and logs every event it sees
-    (OSTREL_SIM_LOG). It has no thread of its own: the FIFO and every delay are watched by the message
-    loop. Message thread only. */
+    (OSTREL_SIM_LOG). It has no thread of its own: the message loop watches the FIFO and runs every delay
+    on its timers. Message thread only. */
 class SimulatedPlatform : public platform::Platform
 {
 public:
@@ -32,7 +31,6 @@ public:
     ~SimulatedPlatform() override;
 
     platform::HidDevices& hid() override;
-    platform::UsbPresence& usbPresence() override;
     platform::Power& power() override;
     platform::AudioService& audio() override;
 
@@ -70,7 +68,6 @@ private:
     SimulatorLog log;
     const std::shared_ptr<SimulatedHidBus> bus = std::make_shared<SimulatedHidBus>();
     SimulatedHidDevices hidDevices { bus };
-    SimulatedUsbPresence usb;
     SimulatedPower powerNotices;
     SimulatedAudioService service;
     SimulatedInterface ostrel;

@@ -10,7 +10,6 @@ public:
     LinuxDeviceBackend() { system.devices.plugOstrel(); }
 
     platform::HidDevices& hid() override { return system.platform->hid(); }
-    platform::UsbPresence& usbPresence() override { return system.platform->usbPresence(); }
     platform::Power& power() override { return system.platform->power(); }
 
     void plug() override { system.devices.plugOstrel(); }

@@ -87,7 +87,7 @@ struct LinuxHid : testing::Test
 TEST_F (LinuxHid, PresentNodesAreToldOnALaterTurnInTheOrderFoundAndOtherMakersNever)
 {
     devices.addHidDevice (0x046D, 0xC31C, "Logitech Keyboard");
-    devices.plugOstrel (UmockdevSystem::Access::granted, 2);
+    devices.plugOstrel ({ UmockdevSystem::Access::granted, 2 });
 
     Watched watched (hid);
     EXPECT_TRUE (watched.arrived.empty());
@@ -107,8 +107,36 @@ TEST_F (LinuxHid, PresentNodesAreToldOnALaterTurnInTheOrderFoundAndOtherMakersNe
         EXPECT_EQ (watched.arrived[i].vendorId, ostrelVendorId);
         EXPECT_EQ (watched.arrived[i].productId, ostrelProductId);
         EXPECT_EQ (watched.arrived[i].product, ostrelProductName);
+        EXPECT_EQ (watched.arrived[i].manufacturer, ostrelManufacturer);
+        EXPECT_EQ (watched.arrived[i].serial.rfind ("OS", 0), 0u) << watched.arrived[i].serial;
     }
     EXPECT_NE (watched.arrived[0].id, watched.arrived[1].id);
+    EXPECT_FALSE (watched.arrived[0].port.empty());
+    EXPECT_NE (watched.arrived[0].port, watched.arrived[1].port);
+}
+
+TEST_F (LinuxHid, AnInterfaceWithTwoHidNodesIsToldOnceByItsFirstWhetherPresentOrPlugged)
+{
+    for (const bool present : { true, false })
+    {
+        SCOPED_TRACE (present ? "present at the watch" : "plugged while watched");
+        if (present)
+            devices.plugOstrel ({ UmockdevSystem::Access::granted, 1, 2 });
+        Watched watched (hid);
+        if (! present)
+            devices.plugOstrel ({ UmockdevSystem::Access::granted, 1, 2 });
+
+        ASSERT_TRUE (dispatchUntil ([&] { return ! watched.arrived.empty(); }));
+        dispatchFor (100);
+        ASSERT_EQ (watched.arrived.size(), 1u);
+        EXPECT_EQ (watched.arrived[0].id, devices.ostrelNode (0));
+
+        devices.unplugOstrel();
+        ASSERT_TRUE (dispatchUntil ([&] { return ! watched.left.empty(); }));
+        dispatchFor (100);
+        EXPECT_EQ (watched.left.size(), 1u);
+        EXPECT_EQ (watched.arrived.size(), 1u) << "the other node is no arrival as the first goes";
+    }
 }
 
 TEST_F (LinuxHid, ArrivalsAndRemovalsAreToldUntilTheWatchIsDestroyed)
@@ -166,7 +194,7 @@ TEST_F (LinuxHid, RemovalIsToldOnceWhetherUdevOrTheOpenNodeTellsFirst)
 
 TEST_F (LinuxHid, TwoInterfacesAreOpenedWrittenAndReadEachOnItsOwn)
 {
-    devices.plugOstrel (UmockdevSystem::Access::granted, 2);
+    devices.plugOstrel ({ UmockdevSystem::Access::granted, 2 });
     Watched watched (hid);
     ASSERT_TRUE (dispatchUntil ([&] { return watched.arrived.size() == 2; }));
     Opened first (hid, watched.arrived[0]), second (hid, watched.arrived[1]);
@@ -223,7 +251,7 @@ TEST_F (LinuxHid, ANodeWithoutPermissionIsNoAccessWithOneWarningPerArrival)
 
     for (int arrival = 0; arrival < 2; ++arrival)
     {
-        devices.plugOstrel (UmockdevSystem::Access::denied);
+        devices.plugOstrel ({ UmockdevSystem::Access::denied });
         Watched watched (hid), another (hid);
         ASSERT_TRUE (dispatchUntil ([&] { return watched.arrived.size() == 1 && another.arrived.size() == 1; }));
         for (const auto* who : { &watched, &watched, &another })

@@ -7,20 +7,21 @@
 
 namespace
 {
-/** The panel's presence logic on the Linux backend: udev tells the interface's USB device before its
-    HID node, and the interface's audio devices are already there when it does. */
-TEST (LinuxPresence, EachPlugIsOneArrivalWithTheHidNodeKnownAndEachUnplugOneRemoval)
+/** The panel's presence logic on the Linux backend, the interface's audio devices already there when
+    its node comes. A node this user may not open arrives too: the panel says why it cannot use it. */
+TEST (LinuxPresence, EachPlugIsOneArrivalWithItsNodeAndEachUnplugOneRemoval)
 {
     LinuxTestSystem system;
     PresenceRecord record;
     InterfacePresence presence (*system.platform, record.callbacks());
 
-    for (long plug = 1; plug <= 3; ++plug)
+    for (long plug = 1; plug <= 4; ++plug)
     {
         SCOPED_TRACE (plug);
-        system.devices.plugOstrel();
-        ASSERT_TRUE (dispatchUntil ([&] { return record.count ("arrived") == plug && presence.nodeInUse(); }));
-        dispatchFor (200); // the node's and the USB device's later events
+        system.devices.plugOstrel ({ plug % 2 == 0 ? UmockdevSystem::Access::denied : UmockdevSystem::Access::granted });
+        ASSERT_TRUE (dispatchUntil ([&] { return record.count ("arrived") == plug; }));
+        EXPECT_EQ (presence.nodeInUse()->id, system.devices.ostrelNode());
+        dispatchFor (200); // udev's events of the same plug
         EXPECT_EQ (record.count ("arrived"), plug);
 
         system.devices.unplugOstrel();

@@ -302,7 +302,25 @@ TEST_F (PipeWireAudioServiceTest, WithoutPipeWireReadsFailQuietlyAndARestartedOn
     EXPECT_EQ (service->sampleRate (ostrel), 48000.0);
 }
 
-TEST (PipeWireAudioServiceStartTest, APipeWireStartedAfterTheServiceIsFound)
+/** How often the named thread of this process has been switched to, so far; nothing when there is no
+    such thread. */
+std::optional<long> contextSwitches (const std::string& threadName)
+{
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (task.getChildFile ("comm").loadFileAsString().trim() != juce::String (threadName))
+            continue;
+
+        long switches = 0;
+        for (const auto& line : juce::StringArray::fromLines (task.getChildFile ("status").loadFileAsString()))
+            if (line.contains ("ctxt_switches:"))
+                switches += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+        return switches;
+    }
+    return std::nullopt;
+}
+
+TEST (PipeWireAudioServiceStartTest, APipeWireStartedAfterTheServiceIsFoundAndUntilThenItsThreadSleeps)
 {
     std::unique_ptr<linuxhost::PipeWireAudioService> service;
     {
@@ -313,6 +331,12 @@ TEST (PipeWireAudioServiceStartTest, APipeWireStartedAfterTheServiceIsFound)
         service = std::make_unique<linuxhost::PipeWireAudioService>();
         dispatchFor (300);
         EXPECT_TRUE (service->devices().empty());
+
+        // Nothing tries again and again: the connection's thread waits for PipeWire's socket.
+        const auto before = contextSwitches ("ostrel-pipewire");
+        ASSERT_TRUE (before.has_value()) << "no thread of that name";
+        dispatchFor (2000);
+        EXPECT_LE (*contextSwitches ("ostrel-pipewire") - *before, 2);
 
         desktop.start();
         ASSERT_TRUE (desktop.ready()) << desktop.whyNotReady();

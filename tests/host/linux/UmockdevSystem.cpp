@@ -225,34 +225,60 @@ std::string UmockdevSystem::addHidraw (const std::string& parent, int vendorId, 
     return hidraw;
 }
 
-void UmockdevSystem::plugOstrel (Access access, int interfaces)
+void UmockdevSystem::plugOstrel()
+{
+    plugOstrel (Plug {});
+}
+
+void UmockdevSystem::plugOstrel (Plug how)
 {
     ostrel.clear();
     ostrelNodeNames.clear();
-    ostrelPaths.clear();
-
-    // A port of its own each time: umockdev keeps a removed device's bus link, which a second device of
-    // that name would collide with.
-    const auto port = "1-" + std::to_string (++plugs);
-    const auto usb = testbed->add ("usb", "usb1/" + port, "",
-                                   { "idVendor", hex4 (ostrelVendorId), "idProduct", hex4 (ostrelProductId), "manufacturer", ostrelManufacturer,
-                                     "product", ostrelProductName },
-                                   { "DEVTYPE", "usb_device" });
+    nodePaths.clear();
+    interfacePaths.clear();
+    usbPaths.clear();
+    lateNodes.clear();
     ::mkdir ((testbed->root() + "/dev").c_str(), 0755);
 
-    for (int number = 0; number < interfaces; ++number)
+    for (int device = 0; device < how.interfaces; ++device)
     {
-        const auto interface = testbed->add ("usb", port + ":1." + std::to_string (number), usb, {}, { "DEVTYPE", "usb_interface" });
+        // A port of its own each time: umockdev keeps a removed device's bus link, which a second device
+        // of that name would collide with.
+        const auto port = "1-" + std::to_string (++plugs);
+        const auto usb = testbed->add ("usb", "usb1/" + port, "",
+                                       { "idVendor", hex4 (ostrelVendorId), "idProduct", hex4 (ostrelProductId), "manufacturer",
+                                         ostrelManufacturer, "product", ostrelProductName, "serial", "OS" + std::to_string (plugs) },
+                                       { "DEVTYPE", "usb_device" });
+        usbPaths.push_back (usb);
 
-        // The node is in place before the backend hears of it: events are read on its main loop, later.
-        ostrelNodeNames.push_back ("hidraw" + std::to_string (nextHidraw));
-        ostrel.push_back (std::make_unique<FakeOstrel> (testbed->root() + "/dev/" + ostrelNodeNames.back(), access));
+        for (int number = 0; number < how.nodesEach; ++number)
+        {
+            const auto interface = testbed->add ("usb", port + ":1." + std::to_string (number), usb, {}, { "DEVTYPE", "usb_interface" });
+            interfacePaths.insert (interfacePaths.begin(), interface);
 
-        const auto hidraw = addHidraw (interface, ostrelVendorId, ostrelProductId, std::string (ostrelManufacturer) + " " + ostrelProductName);
-        const auto hid = hidraw.substr (0, hidraw.rfind ("/hidraw/"));
-        ostrelPaths.insert (ostrelPaths.end(), { hidraw, hid, interface });
+            if (how.nodesLater)
+                lateNodes.emplace_back (interface, how.access);
+            else
+                addOstrelNode (interface, how.access);
+        }
     }
-    ostrelPaths.push_back (usb);
+}
+
+void UmockdevSystem::addLateNodes()
+{
+    for (const auto& [interface, access] : std::exchange (lateNodes, {}))
+        addOstrelNode (interface, access);
+}
+
+void UmockdevSystem::addOstrelNode (const std::string& interface, Access access)
+{
+    // The node is in place before the backend hears of it: events are read on its main loop, later.
+    ostrelNodeNames.push_back ("hidraw" + std::to_string (nextHidraw));
+    ostrel.push_back (std::make_unique<FakeOstrel> (testbed->root() + "/dev/" + ostrelNodeNames.back(), access));
+
+    const auto hidraw = addHidraw (interface, ostrelVendorId, ostrelProductId, std::string (ostrelManufacturer) + " " + ostrelProductName);
+    const auto hid = hidraw.substr (0, hidraw.rfind ("/hidraw/"));
+    nodePaths.insert (nodePaths.begin(), { hidraw, hid });
 }
 
 void UmockdevSystem::unplugOstrel()
@@ -262,7 +288,7 @@ void UmockdevSystem::unplugOstrel()
 
 void UmockdevSystem::unplugOstrel (Unplug how)
 {
-    if (ostrelPaths.empty())
+    if (usbPaths.empty())
         return;
 
     // As the kernel does it: the nodes hang up, then the children's events come before their parents'.
@@ -272,25 +298,28 @@ void UmockdevSystem::unplugOstrel (Unplug how)
 
     if (how.udevEvents)
     {
-        for (const auto& path : ostrelPaths)
-            umockdev_testbed_uevent (testbed->bed, path.c_str(), "remove");
-        umockdev_testbed_remove_device (testbed->bed, ostrelPaths.back().c_str());
+        for (const auto* paths : { &nodePaths, &interfacePaths, &usbPaths })
+            for (const auto& path : *paths)
+                umockdev_testbed_uevent (testbed->bed, path.c_str(), "remove");
+        for (const auto& usb : usbPaths)
+            umockdev_testbed_remove_device (testbed->bed, usb.c_str());
         // umockdev keeps a removed device's links and node record, which the next node of that name would
         // collide with.
         for (const auto& name : ostrelNodeNames)
             for (const auto& path : { "/dev/" + name, "/dev/.node/" + name, "/sys/class/hidraw/" + name, "/sys/dev/char/244:" + name.substr (6) })
                 ::unlink ((testbed->root() + path).c_str());
-        ostrelPaths.clear();
+        usbPaths.clear();
+        lateNodes.clear();
 
         // The kernel gives the next device the lowest free minor: a replug gets its node names back.
-        if (ostrelNodeNames.back() == "hidraw" + std::to_string (nextHidraw - 1))
+        if (! ostrelNodeNames.empty() && ostrelNodeNames.back() == "hidraw" + std::to_string (nextHidraw - 1))
             nextHidraw -= (int) ostrelNodeNames.size();
     }
 }
 
 bool UmockdevSystem::isPlugged() const
 {
-    return ! ostrelPaths.empty();
+    return ! usbPaths.empty();
 }
 
 void UmockdevSystem::addHidDevice (int vendorId, int productId, const std::string& name)
@@ -299,23 +328,23 @@ void UmockdevSystem::addHidDevice (int vendorId, int productId, const std::strin
     addHidraw (parent, vendorId, productId, name);
 }
 
-std::vector<std::vector<std::uint8_t>> UmockdevSystem::receivedOutputReports (std::size_t interface) const
+std::vector<std::vector<std::uint8_t>> UmockdevSystem::receivedOutputReports (std::size_t node) const
 {
-    return interface < ostrel.size() ? ostrel[interface]->received() : std::vector<std::vector<std::uint8_t>> {};
+    return node < ostrel.size() ? ostrel[node]->received() : std::vector<std::vector<std::uint8_t>> {};
 }
 
-std::vector<std::uint8_t> UmockdevSystem::receivedBytes (std::size_t interface) const
+std::vector<std::uint8_t> UmockdevSystem::receivedBytes (std::size_t node) const
 {
-    return interface < ostrel.size() ? ostrel[interface]->receivedBytes() : std::vector<std::uint8_t> {};
+    return node < ostrel.size() ? ostrel[node]->receivedBytes() : std::vector<std::uint8_t> {};
 }
 
-void UmockdevSystem::sendInputReport (const std::vector<std::uint8_t>& bytes, std::size_t interface)
+void UmockdevSystem::sendInputReport (const std::vector<std::uint8_t>& bytes, std::size_t node)
 {
-    if (interface < ostrel.size())
-        ostrel[interface]->send (bytes);
+    if (node < ostrel.size())
+        ostrel[node]->send (bytes);
 }
 
-std::string UmockdevSystem::ostrelNode (std::size_t interface) const
+std::string UmockdevSystem::ostrelNode (std::size_t node) const
 {
-    return interface < ostrelNodeNames.size() ? "/dev/" + ostrelNodeNames[interface] : std::string();
+    return node < ostrelNodeNames.size() ? "/dev/" + ostrelNodeNames[node] : std::string();
 }

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** A system whose udev devices and events are faked with umockdev (the process runs under
-    umockdev-wrapper), with an Ostrel that can be plugged in and out, with one HID interface or more.
+    umockdev-wrapper), with Ostrels that can be plugged in and out, each with one HID interface or more.
 
     umockdev backs a device node with a pseudo-terminal, a byte stream: it keeps no report boundaries
     and gives each byte to one reader only, where hidraw hands every open descriptor each whole report.
@@ -26,9 +27,23 @@ public:
         denied
     };
 
-    /** Adds the USB device and, for each interface, its HID device and hidraw node, with an add event
-        for each. */
-    void plugOstrel (Access = Access::granted, int interfaces = 1);
+    struct Plug
+    {
+        Access access = Access::granted;
+        /** Interfaces plugged in at once, each a USB device of its own. */
+        int interfaces = 1;
+        /** HID interfaces of each, each with a hidraw node. */
+        int nodesEach = 1;
+        /** The hidraw nodes come only with addLateNodes(), as when the driver binds late. */
+        bool nodesLater = false;
+    };
+    /** Adds each USB device and, for each of its HID interfaces, its HID device and hidraw node, with an
+        add event for each. */
+    void plugOstrel (Plug);
+    /** One interface, its one node there at once. */
+    void plugOstrel();
+    /** The hidraw nodes a plug held back, with their add events. */
+    void addLateNodes();
 
     struct Unplug
     {
@@ -43,26 +58,30 @@ public:
     /** Another HID device, with no USB parent; always present. */
     void addHidDevice (int vendorId, int productId, const std::string& name);
 
-    /** Output reports an interface received, without the report id byte. */
-    std::vector<std::vector<std::uint8_t>> receivedOutputReports (std::size_t interface = 0) const;
-    /** Every byte written to an interface's node, as written. */
-    std::vector<std::uint8_t> receivedBytes (std::size_t interface = 0) const;
-    void sendInputReport (const std::vector<std::uint8_t>& bytes, std::size_t interface = 0);
-    /** An interface's node, as udev names it. */
-    std::string ostrelNode (std::size_t interface = 0) const;
+    // Nodes are counted over the interfaces plugged, in the order they came.
+    /** Output reports a node received, without the report id byte. */
+    std::vector<std::vector<std::uint8_t>> receivedOutputReports (std::size_t node = 0) const;
+    /** Every byte written to a node, as written. */
+    std::vector<std::uint8_t> receivedBytes (std::size_t node = 0) const;
+    void sendInputReport (const std::vector<std::uint8_t>& bytes, std::size_t node = 0);
+    /** A node, as udev names it. */
+    std::string ostrelNode (std::size_t node = 0) const;
 
 private:
     class FakeOstrel;
 
     std::string addHidraw (const std::string& parent, int vendorId, int productId, const std::string& name);
+    void addOstrelNode (const std::string& interface, Access);
 
     struct Testbed;
     std::unique_ptr<Testbed> testbed;
-    /** One for each interface. */
+    /** One for each node. */
     std::vector<std::unique_ptr<FakeOstrel>> ostrel;
     std::vector<std::string> ostrelNodeNames;
-    /** Children first, as their removal events go. */
-    std::vector<std::string> ostrelPaths;
+    /** Children first, as their removal events go; the USB devices last. */
+    std::vector<std::string> nodePaths, interfacePaths, usbPaths;
+    /** The interfaces whose nodes wait for addLateNodes(), with the access they get. */
+    std::vector<std::pair<std::string, Access>> lateNodes;
     int nextHidraw = 0;
     int nextHid = 1;
     int plugs = 0;

@@ -7,7 +7,6 @@ class SimulatedDevices : public contract::DeviceBackend
 {
 public:
     platform::HidDevices& hid() override { return simulator.hid(); }
-    platform::UsbPresence& usbPresence() override { return simulator.usbPresence(); }
     platform::Power& power() override { return simulator.power(); }
 
     void plug() override { simulator.plug(); }
