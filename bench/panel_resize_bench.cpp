@@ -63,7 +63,8 @@ int main()
     options.pluggedAtStart = false;
     sim::SimulatedPlatform system (options);
 
-    auto panel = std::make_unique<MainComponent> (system);
+    PanelRuntime runtime (system);
+    auto panel = std::make_unique<MainComponent> (runtime);
 
     // 358 x 548 is the artwork's own size; the others need a real resample.
     for (auto [width, height] : { std::pair { 358, 548 }, std::pair { 357, 547 }, std::pair { 268, 411 } })

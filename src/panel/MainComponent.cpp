@@ -1,16 +1,12 @@
 #include "panel/MainComponent.h"
 
-#include "interface/InterfacePresence.h"
-#include "interface/InterfaceSession.h"
-#include "panel/PanelSettingsOptions.h"
-#include "panel/UnreadableSettings.h"
 #include "TelvBinaryData.h"
+
+#include "routing/LoopbackDialogPlacement.h"
+#include "widgets/AboutDialogWindow.h"
 
 namespace
 {
-/** Watched by the menu model and listened to for key presses; it holds no commands. */
-std::unique_ptr<juce::ApplicationCommandManager> applicationCommandManager;
-
 // Not through juce::ImageCache, whose timer would wake the idle panel (see RescaledArtwork.cpp).
 juce::Image decode (const char* data, int size)
 {
@@ -20,7 +16,7 @@ juce::Image decode (const char* data, int size)
 const juce::Colour readOutColour { 0xFFD0D0D1 };
 } // namespace
 
-MainComponent::MainComponent (platform::Platform& systemToUse)
+MainComponent::MainComponent (PanelRuntime& runtimeToShow)
     : muteButton (std::make_unique<juce::ImageButton> ("MuteOut")),
       lineButton (std::make_unique<juce::ImageButton> ("Line")),
       micButton (std::make_unique<juce::ImageButton> ("Mic")),
@@ -32,27 +28,26 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
       levelLabelLeft (std::make_unique<juce::Label>()),
       levelLabelRight (std::make_unique<juce::Label>()),
       sampleRateLabel (std::make_unique<juce::Label>()),
-      menuBar (std::make_unique<juce::MenuBarComponent> (this)),
+      menuBar (std::make_unique<juce::MenuBarComponent>()),
       smallArtworkOff (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize),
       smallArtworkOn (TELVBIN::panel_on_1x_png, TELVBIN::panel_on_1x_pngSize),
       largeArtworkOff (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize),
       largeArtworkOn (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize),
-      system (systemToUse)
+      runtime (runtimeToShow),
+      commands (runtime, *this,
+                { [this] { setFactoryDefaults(); },
+                  [this]
+                  {
+                      // Made and laid out before the choice times its report, so that making it does not delay it.
+                      builtLoopbackDialog();
+                      runtime.takeLoopbackFromInterface();
+                      showLoopbackWindow (*this, *loopbackDialogWindow);
+                  },
+                  [this] { runAboutDialog (*this, builtAboutWindow()); } })
 {
-    properties.setStorageParameters (panelSettingsOptions());
-    setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
-    controller = std::make_unique<PanelController> (state, *this, timers, userSettings());
-    settingsSaver = std::make_unique<PanelSettingsSaver> (userSettings(), panelSettingsSaveDelayMs,
-                                                          [this] (const juce::String& problem) { controller->settingsProblem (problem); });
-
-    if (applicationCommandManager == nullptr)
-        applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
-
-    addKeyListener (applicationCommandManager->getKeyMappings());
-    setApplicationCommandManagerToWatch (applicationCommandManager.get());
-
     // There is no global menu bar on Linux: the menus live in a strip at the top of the panel, and
     // every picture and control sits below it.
+    menuBar->setModel (&commands);
     menuBar->setLookAndFeel (&menuBarLook);
     addAndMakeVisible (*menuBar);
     menuBarHeight = getLookAndFeel().getDefaultMenuBarHeight();
@@ -62,6 +57,13 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
 
     defaultPanelWidth = pictureSize.x * 0.75;
     defaultPanelHeight = pictureSize.y * 0.75;
+
+    for (auto [control, id] : { std::pair<juce::Component*, const char*> { lineButton.get(), "line" }, { micButton.get(), "mic" },
+                                { hizButton.get(), "hiz" }, { micHizButton.get(), "micHiz" }, { phantomButton.get(), "phantom" },
+                                { muteButton.get(), "mute" }, { sliderOutLeft.get(), "faderLeft" }, { sliderOutRight.get(), "faderRight" },
+                                { levelLabelLeft.get(), "readOutLeft" }, { levelLabelRight.get(), "readOutRight" },
+                                { sampleRateLabel.get(), "sampleRate" } })
+        control->setComponentID (id);
 
     // The buttons show only once the state says so (see showState): until then they take no lit picture.
     for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get() })
@@ -115,6 +117,10 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
 
     sliderOutGroup = std::make_unique<StereoFaderGroup> ("sliderOutGroup", sliderOutLeft.get(), sliderOutRight.get(), &sliderLook);
     sliderOutGroup->setName ("sliderOutGroup");
+    sliderOutGroup->setComponentID ("faders");
+    menuBar->setComponentID ("menuBar");
+    settingsNote.setComponentID ("settingsNote");
+    accessNote.setComponentID ("accessNote");
 
     setSize (defaultSize().getWidth(), defaultSize().getHeight());
 
@@ -138,23 +144,21 @@ MainComponent::MainComponent (platform::Platform& systemToUse)
     accessNote.setText ("The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
                         "(see the README), then plug the Ostrel in again.");
     addChildComponent (accessNote);
+    runtime.state().addListener (this);
+    runtime.addInterfaceListener (this);
     showState();
-    watchInterface();
+
+    // An interface already plugged in arrived while the runtime was made.
+    if (runtime.hasInterface())
+        interfaceArriving();
+
     resized();
 }
 
 MainComponent::~MainComponent()
 {
-    settingsSaver.reset();
-
-    if (applicationCommandManager == nullptr)
-        applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
-
-    removeKeyListener (applicationCommandManager->getKeyMappings());
-
-    presence.reset();
-    system.power().setWakeCallback (nullptr);
-    session.reset();
+    runtime.removeInterfaceListener (this);
+    runtime.state().removeListener (this);
 
     menuBar->setModel (nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
@@ -163,7 +167,24 @@ MainComponent::~MainComponent()
     menuBar.reset();
     aboutComponent.reset();
     aboutDialogWindow.reset();
+}
 
-    setApplicationCommandManagerToWatch (nullptr);
-    applicationCommandManager.reset();
+void MainComponent::interfaceArriving()
+{
+    // The lit picture is decoded now, before the arrival's timers start: decoded when the restore shows
+    // the buttons, it came between the restore's report and the timer of the one after it.
+    if (! buttonImagesCut)
+        cutButtonImages();
+}
+
+void MainComponent::interfaceLeaving()
+{
+    if (aboutDialogWindow != nullptr)
+        aboutDialogWindow->setVisible (false);
+}
+
+void MainComponent::setFactoryDefaults()
+{
+    runtime.setFactoryDefaults();
+    setSize (defaultSize().getWidth(), defaultSize().getHeight());
 }

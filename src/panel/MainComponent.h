@@ -8,14 +8,10 @@
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/DisplayScale.h"
 #include "device/InputSource.h"
-#include "interface/InterfaceAudio.h"
-#include "panel/PanelController.h"
+#include "panel/PanelCommands.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelNote.h"
-#include "panel/PanelOutputs.h"
-#include "panel/PanelSettingsSaver.h"
-#include "panel/PanelState.h"
-#include "panel/PanelTimerRunner.h"
+#include "runtime/PanelRuntime.h"
 #include "routing/LoopbackDialog.h"
 #include "widgets/AboutWindow.h"
 #include "widgets/RescaledArtwork.h"
@@ -23,48 +19,31 @@
 #include "widgets/LevelLabelLook.h"
 #include "widgets/FaderLook.h"
 
-class HidLink;
-class InterfacePresence;
-class InterfaceSession;
-
-namespace platform
-{
-class Platform;
-struct HidNode;
-} // namespace platform
-
-/** The control panel: a picture of the device's front with live controls on it. It owns every
-    control, both dialogs with their windows once made, the settings store, the panel's state and controller, the
-    watch on the interface's presence and, while the interface is connected, its session. The widgets
-    show the state; what the user does with them goes to the controller, which writes through this
-    panel's outputs. */
+/** The control panel's window content: a picture of the device's front with live controls on it. It
+    owns every control and both dialogs with their windows once made. The widgets show the runtime's
+    state; what the user does with them goes to the runtime. */
 class MainComponent : public juce::Component,
                       public juce::Button::Listener,
-                      public juce::MenuBarModel,
                       public juce::Slider::Listener,
-                      public PanelOutputs
+                      private PanelState::Listener,
+                      private PanelRuntime::InterfaceListener
 {
 public:
-    /** Talks to the interface through the given system, which outlives the panel. */
-    explicit MainComponent (platform::Platform&);
+    /** Shows the given runtime's state, which outlives the panel. */
+    explicit MainComponent (PanelRuntime&);
     ~MainComponent() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
-    juce::StringArray getMenuBarNames() override;
-    juce::PopupMenu getMenuForIndex (int menuIndex, const juce::String& menuName) override;
     void sliderValueChanged (juce::Slider*) override;
-    void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
+    /** The menus' and keys' commands; the window listens to their keys. */
+    juce::ApplicationCommandManager& commandManager() { return commands.manager(); }
 
-    // Settings
-    void savedWindowPosition (const juce::String& windowState);
-    /** The main window's placement as savedWindowPosition stored it; empty when there is none. */
-    juce::String storedWindowPosition();
     /** The panel's own size by default: three quarters of the large picture, with the menu strip above. */
     juce::Rectangle<int> defaultSize() const;
+    /** The factory defaults, and the panel at its default size. */
     void setFactoryDefaults();
-    juce::PropertiesFile& userSettings();
 
     // Dialogs
     /** The loopback dialog with its hidden window, made the first time it is asked for and showing the
@@ -78,26 +57,13 @@ public:
         whole picture. Invalid if the artwork does not decode. */
     juce::Image unlitPicture();
 
-    // Device
-    /** The connected interface's HID link; nullptr while there is none. */
-    HidLink* hidLink() const;
-    void sendSettingsReport (int inputSource, int phantomPower, int loopback) override;
-    void sendStatusRequest() override;
-    void setOutputVolume (std::size_t channel, float decibels) override;
-    void setOutputMute (bool muted) override;
-    void setSampleRate (double hertz) override;
-    HostAudioReading readHostAudio() const override;
-
     /** The number text of the panel's read-outs: at most six significant digits, no trailing zeros. */
     static juce::String formatNumber (double value);
 
     LevelLabelLook levelLabelLook;
     PanelMenuBarLook menuBarLook;
-    juce::ApplicationProperties properties;
     /** Shown while the settings cannot be saved. */
     PanelNote settingsNote { PanelNote::Place::top };
-    /** Destroyed (saving a last time) first, while everything that shows its problems is there. */
-    std::unique_ptr<PanelSettingsSaver> settingsSaver;
     std::unique_ptr<juce::ImageButton> muteButton;
     std::unique_ptr<juce::ImageButton> lineButton;
     std::unique_ptr<juce::ImageButton> micButton;
@@ -117,13 +83,8 @@ public:
     std::unique_ptr<LoopbackDialog> loopbackDialog;
     std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
     std::unique_ptr<AboutWindow> aboutComponent;
-    /** The connected interface, from its arrival to its removal. */
-    std::unique_ptr<InterfaceSession> session;
     /** Shown while the interface is there but this user may not open it. */
     PanelNote accessNote { PanelNote::Place::bottom };
-    PanelState state { [this] { showState(); } };
-    PanelTimerRunner timers { [this] (PanelTimer timer) { controller->timerFired (timer); } };
-    std::unique_ptr<PanelController> controller;
     /** The settings problem the note says. */
     juce::String shownSettingsProblem;
     int menuBarHeight = 0;
@@ -135,6 +96,9 @@ public:
     std::unique_ptr<BorderBoundsConstrainer> loopbackConstrainer;
 
 private:
+    void panelStateChanged (const PanelValues&) override { showState(); }
+    void interfaceArriving() override;
+    void interfaceLeaving() override;
     /** Puts the state into the widgets. */
     void showState();
     /** LINE, MIC, HI-Z, MIC/HI-Z: indexed by their input code. */
@@ -150,15 +114,6 @@ private:
     void displayScaleChanged();
     /** The unlit or the lit artwork that serves the current picture size in the display's pixels. */
     RescaledArtwork& artworkForPicture (bool lit);
-    void watchInterface();
-    void handleDeviceArrived (InterfaceAudioDevices, const std::optional<platform::HidNode>&);
-    void handleDeviceRemoved();
-    void handleHidNodeFound (const platform::HidNode&);
-    void handleHostAudioChange (platform::AudioDeviceId, platform::AudioChange);
-    /** Talks to the interface's HID node once it is known. */
-    void connectHidInterface();
-    /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
-    bool openHidInterface();
 
     RescaledArtwork smallArtworkOff;
     RescaledArtwork smallArtworkOn;
@@ -172,9 +127,8 @@ private:
     bool buttonImagesCut = false;
     DisplayScaleWatcher scaleWatcher { *this, [this] { displayScaleChanged(); } };
 
-    platform::Platform& system;
-    /** Declared last: it goes first, so nothing it tells reaches a panel being taken apart. */
-    std::unique_ptr<InterfacePresence> presence;
+    PanelRuntime& runtime;
+    PanelCommands commands;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -23,12 +23,12 @@ void MainComponent::buttonClicked (juce::Button* button)
 
     if (const auto input = std::find (inputs.begin(), inputs.end(), button); input != inputs.end())
     {
-        controller->inputClicked ((int) (input - inputs.begin()));
+        runtime.chooseInput ((int) (input - inputs.begin()));
     }
     else if (button == phantomButton.get())
     {
-        const bool refused = ! state.values().phantomAllowed();
-        controller->phantomClicked();
+        const bool refused = ! runtime.state().values().phantomAllowed();
+        runtime.togglePhantom();
 
         // Pressed on mouse down: a refused press must not stay lit under the pointer.
         if (refused)
@@ -36,12 +36,11 @@ void MainComponent::buttonClicked (juce::Button* button)
     }
     else if (button == muteButton.get())
     {
-        controller->muteClicked();
+        runtime.toggleMute();
     }
     else if (loopbackDialog != nullptr && (button == &loopbackDialog->hardwareButton || button == &loopbackDialog->virtualButton))
     {
-        controller->loopbackChosen (button == &loopbackDialog->hardwareButton ? 0 : 1);
-        menuItemsChanged();
+        runtime.chooseLoopback (button == &loopbackDialog->hardwareButton ? 0 : 1);
     }
 }
 
@@ -54,6 +53,6 @@ void MainComponent::sliderValueChanged (juce::Slider* slider)
     // later); only a value the state does not hold yet is the user's move.
     const std::size_t channel = slider == sliderOutLeft.get() ? 0 : 1;
 
-    if (slider->getValue() != state.values().volumes[channel])
-        controller->faderMoved (channel, slider->getValue());
+    if (slider->getValue() != runtime.state().values().volumes[channel])
+        runtime.setVolume (channel, slider->getValue());
 }

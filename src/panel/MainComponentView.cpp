@@ -20,7 +20,7 @@ void showLoopback (LoopbackDialog& dialog, int loopback, bool available)
 
 void MainComponent::showState()
 {
-    const auto& v = state.values();
+    const auto& v = runtime.state().values();
     const auto inputs = inputButtons();
 
     for (size_t code = 0; code < inputs.size(); ++code)
@@ -59,7 +59,7 @@ void MainComponent::showState()
     if (v.settingsProblem != shownSettingsProblem)
     {
         shownSettingsProblem = v.settingsProblem;
-        settingsNote.setText ("Settings cannot be saved (" + v.settingsProblem + "):", userSettings().getFile().getFullPathName());
+        settingsNote.setText ("Settings cannot be saved (" + v.settingsProblem + "):", runtime.settings().getFile().getFullPathName());
         settingsNote.setVisible (v.settingsProblem.isNotEmpty());
         settingsNote.toFront (false);
     }

@@ -39,19 +39,19 @@ TEST_F (PanelLayoutTest, RightAfterConstructionEveryControlSitsAtItsPlace)
     EXPECT_GT (strip, 0);
     EXPECT_EQ (p.getWidth(), 268);
     EXPECT_EQ (p.getHeight(), 411 + strip);
-    EXPECT_EQ (p.menuBar->getBounds(), juce::Rectangle<int> (0, 0, 268, strip));
+    EXPECT_EQ (control<juce::Component> ("menuBar").getBounds(), juce::Rectangle<int> (0, 0, 268, strip));
 
     const std::pair<juce::Component*, juce::Rectangle<int>> expected[] = {
-        { p.lineButton.get(), { 24, 96, 64, 29 } },
-        { p.micButton.get(), { 24, 134, 34, 29 } },
-        { p.phantomButton.get(), { 59, 134, 29, 29 } },
-        { p.hizButton.get(), { 24, 171, 64, 29 } },
-        { p.micHizButton.get(), { 24, 209, 64, 29 } },
-        { p.muteButton.get(), { 150, 363, 55, 29 } },
-        { p.sampleRateLabel.get(), { 29, 306, 55, 25 } },
-        { p.levelLabelLeft.get(), { 118, 333, 59, 26 } },
-        { p.levelLabelRight.get(), { 179, 333, 59, 26 } },
-        { p.sliderOutGroup.get(), { 156, 84, 41, 245 } },
+        { &button ("line"), { 24, 96, 64, 29 } },
+        { &button ("mic"), { 24, 134, 34, 29 } },
+        { &button ("phantom"), { 59, 134, 29, 29 } },
+        { &button ("hiz"), { 24, 171, 64, 29 } },
+        { &button ("micHiz"), { 24, 209, 64, 29 } },
+        { &button ("mute"), { 150, 363, 55, 29 } },
+        { &label ("sampleRate"), { 29, 306, 55, 25 } },
+        { &label ("readOutLeft"), { 118, 333, 59, 26 } },
+        { &label ("readOutRight"), { 179, 333, 59, 26 } },
+        { &control<juce::Component> ("faders"), { 156, 84, 41, 245 } },
     };
 
     for (const auto& [control, bounds] : expected)
@@ -62,20 +62,20 @@ TEST_F (PanelLayoutTest, RightAfterConstructionOnlyTheBackgroundShows)
 {
     auto& p = panel();
 
-    EXPECT_TRUE (p.lineButton->getToggleState());
-    EXPECT_FALSE (p.lineButton->isVisible());
+    EXPECT_TRUE (button ("line").getToggleState());
+    EXPECT_FALSE (button ("line").isVisible());
 
-    for (auto* control : std::initializer_list<juce::Component*> { p.micButton.get(), p.phantomButton.get(), p.hizButton.get(),
-                                                                   p.micHizButton.get(), p.muteButton.get(), p.sliderOutGroup.get() })
+    for (auto* control : std::initializer_list<juce::Component*> { &button ("mic"), &button ("phantom"), &button ("hiz"),
+                                                                   &button ("micHiz"), &button ("mute"), &control<juce::Component> ("faders") })
         EXPECT_FALSE (control->isVisible()) << control->getName();
 
-    EXPECT_TRUE (p.sampleRateLabel->getText().isEmpty());
-    EXPECT_TRUE (p.levelLabelLeft->getText().isEmpty());
-    EXPECT_EQ (p.sliderOutLeft->getValue(), 0.0);
-    EXPECT_EQ (p.sliderOutLeft->getInterval(), 3.0);
+    EXPECT_TRUE (label ("sampleRate").getText().isEmpty());
+    EXPECT_TRUE (label ("readOutLeft").getText().isEmpty());
+    EXPECT_EQ (fader (0).getValue(), 0.0);
+    EXPECT_EQ (fader (0).getInterval(), 3.0);
 
     // Nothing is made for what does not show: no lit picture on the hidden buttons, no dialog.
-    EXPECT_FALSE (p.micButton->getDownImage().isValid());
+    EXPECT_FALSE (button ("mic").getDownImage().isValid());
     EXPECT_EQ (p.loopbackDialogWindow, nullptr);
     EXPECT_EQ (p.aboutDialogWindow, nullptr);
 }
@@ -91,7 +91,7 @@ TEST_F (PanelLayoutTest, TheButtonsTakeTheirLitPictureOnceTheInterfaceShowsThem)
 
     const auto on = rescaledSource (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize, 300, 460);
 
-    for (auto* button : { p.micButton.get(), p.muteButton.get() })
+    for (auto* button : { &button ("mic"), &button ("mute") })
         EXPECT_LE (largestPixelDifference (button->getDownImage(), on.getClippedImage (button->getBounds() - p.buttonImageOrigin)),
                    regionResampleTolerance) << button->getName();
 }
@@ -100,7 +100,7 @@ TEST_F (PanelLayoutTest, TheSmallArtworkServesUpTo209PixelsAndTheLargeOneAbove)
 {
     auto& p = panel();
     const int strip = p.menuBarHeight;
-    p.micButton->setVisible (true); // a hidden button gets no lit picture
+    button ("mic").setVisible (true); // a hidden button gets no lit picture
 
     for (const auto& [width, height, small] : { std::tuple { 209, 320, true }, std::tuple { 210, 322, false } })
     {
@@ -112,10 +112,10 @@ TEST_F (PanelLayoutTest, TheSmallArtworkServesUpTo209PixelsAndTheLargeOneAbove)
                                       : rescaledSource (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize, width, height);
         const auto otherOff = small ? rescaledSource (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize, width, height)
                                     : rescaledSource (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize, width, height);
-        const auto micArea = p.micButton->getBounds() - p.buttonImageOrigin;
+        const auto micArea = button ("mic").getBounds() - p.buttonImageOrigin;
 
         EXPECT_TRUE (samePixels (p.unlitPicture(), expectedOff)) << width;
-        EXPECT_LE (largestPixelDifference (p.micButton->getDownImage(), expectedOn.getClippedImage (micArea)), regionResampleTolerance) << width;
+        EXPECT_LE (largestPixelDifference (button ("mic").getDownImage(), expectedOn.getClippedImage (micArea)), regionResampleTolerance) << width;
         EXPECT_FALSE (samePixels (p.unlitPicture(), otherOff)) << width;
     }
 }
@@ -138,10 +138,10 @@ TEST_F (PanelLayoutTest, ThePanelShowsTheArtworkRescaledToItsSizeWithLitButtonsW
     auto& p = panel();
     const int strip = p.menuBarHeight;
 
-    p.micButton->setToggleState (true, juce::dontSendNotification);
-    p.lineButton->setToggleState (false, juce::dontSendNotification);
+    button ("mic").setToggleState (true, juce::dontSendNotification);
+    button ("line").setToggleState (false, juce::dontSendNotification);
 
-    for (auto* button : { p.lineButton.get(), p.micButton.get(), p.muteButton.get() })
+    for (auto* button : { &button ("line"), &button ("mic"), &button ("mute") })
         button->setVisible (true);
 
     for (const auto& [width, height] : { std::pair { 358, 548 }, std::pair { 357, 547 }, std::pair { 268, 411 } })
@@ -155,16 +155,16 @@ TEST_F (PanelLayoutTest, ThePanelShowsTheArtworkRescaledToItsSizeWithLitButtonsW
         const auto place = [&p] (juce::Component& button) { return button.getBounds() - p.buttonImageOrigin; };
 
         // Left of the input buttons, where nothing but the picture is drawn.
-        const juce::Rectangle<int> bare { 0, 0, place (*p.lineButton).getX(), height };
+        const juce::Rectangle<int> bare { 0, 0, place (button ("line")).getX(), height };
         EXPECT_EQ (largestPixelDifference (shown (bare), off.getClippedImage (bare).convertedToFormat (juce::Image::ARGB)), 0) << width;
 
-        for (auto* unlit : { p.lineButton.get(), p.muteButton.get() })
+        for (auto* unlit : { &button ("line"), &button ("mute") })
             EXPECT_EQ (largestPixelDifference (shown (place (*unlit)), off.getClippedImage (place (*unlit)).convertedToFormat (juce::Image::ARGB)), 0)
                 << width << " " << unlit->getName();
 
-        EXPECT_LE (largestPixelDifference (shown (place (*p.micButton)), on.getClippedImage (place (*p.micButton)).convertedToFormat (juce::Image::ARGB)),
+        EXPECT_LE (largestPixelDifference (shown (place (button ("mic"))), on.getClippedImage (place (button ("mic"))).convertedToFormat (juce::Image::ARGB)),
                    regionResampleTolerance) << width;
-        EXPECT_GT (largestPixelDifference (shown (place (*p.micButton)), off.getClippedImage (place (*p.micButton)).convertedToFormat (juce::Image::ARGB)),
+        EXPECT_GT (largestPixelDifference (shown (place (button ("mic"))), off.getClippedImage (place (button ("mic"))).convertedToFormat (juce::Image::ARGB)),
                    64) << width << ": the MIC button that is on does not show lit";
     }
 }
