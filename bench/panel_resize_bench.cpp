@@ -33,7 +33,7 @@ Spread spreadOf (std::vector<double> milliseconds)
 double timed (MainComponent& panel, int width, int height)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    panel.setSize (width, height + panel.menuBarHeight);
+    panel.setSize (width, height + panel.menuStripHeight());
     return juce::Time::getMillisecondCounterHiRes() - start;
 }
 

@@ -52,7 +52,7 @@ void OstrelApplication::MainWindow::setUpGeometry()
     const auto large = pngSize (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize);
     const auto small = pngSize (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize);
     const auto size = defaultSize();
-    const int strip = getPanel() != nullptr ? getPanel()->menuBarHeight : 0;
+    const int strip = getPanel() != nullptr ? getPanel()->menuStripHeight() : 0;
 
     centreWithSize (size.getWidth(), size.getHeight());
 

@@ -34,7 +34,7 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 TEST_F (PanelLayoutTest, RightAfterConstructionEveryControlSitsAtItsPlace)
 {
     auto& p = panel();
-    const int strip = p.menuBarHeight;
+    const int strip = p.menuStripHeight();
 
     EXPECT_GT (strip, 0);
     EXPECT_EQ (p.getWidth(), 268);
@@ -55,12 +55,12 @@ TEST_F (PanelLayoutTest, RightAfterConstructionEveryControlSitsAtItsPlace)
     };
 
     for (const auto& [control, bounds] : expected)
-        EXPECT_EQ (control->getBounds(), bounds.translated (0, strip)) << control->getName();
+        EXPECT_EQ (inPanel (*control), bounds.translated (0, strip)) << control->getName();
 }
 
 TEST_F (PanelLayoutTest, RightAfterConstructionOnlyTheBackgroundShows)
 {
-    auto& p = panel();
+    panel();
 
     EXPECT_TRUE (button ("line").getToggleState());
     EXPECT_FALSE (button ("line").isVisible());
@@ -76,14 +76,13 @@ TEST_F (PanelLayoutTest, RightAfterConstructionOnlyTheBackgroundShows)
 
     // Nothing is made for what does not show: no lit picture on the hidden buttons, no dialog.
     EXPECT_FALSE (button ("mic").getDownImage().isValid());
-    EXPECT_EQ (p.loopbackDialogWindow, nullptr);
-    EXPECT_EQ (p.aboutDialogWindow, nullptr);
+    EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0);
 }
 
 TEST_F (PanelLayoutTest, TheButtonsTakeTheirLitPictureOnceTheInterfaceShowsThem)
 {
     auto& p = panel();
-    const int strip = p.menuBarHeight;
+    const int strip = p.menuStripHeight();
     p.setSize (300, 460 + strip);
 
     simulator().plug();
@@ -92,14 +91,14 @@ TEST_F (PanelLayoutTest, TheButtonsTakeTheirLitPictureOnceTheInterfaceShowsThem)
     const auto on = rescaledSource (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize, 300, 460);
 
     for (auto* button : { &button ("mic"), &button ("mute") })
-        EXPECT_LE (largestPixelDifference (button->getDownImage(), on.getClippedImage (button->getBounds() - p.buttonImageOrigin)),
+        EXPECT_LE (largestPixelDifference (button->getDownImage(), on.getClippedImage (inPicture (*button))),
                    regionResampleTolerance) << button->getName();
 }
 
 TEST_F (PanelLayoutTest, TheSmallArtworkServesUpTo209PixelsAndTheLargeOneAbove)
 {
     auto& p = panel();
-    const int strip = p.menuBarHeight;
+    const int strip = p.menuStripHeight();
     button ("mic").setVisible (true); // a hidden button gets no lit picture
 
     for (const auto& [width, height, small] : { std::tuple { 209, 320, true }, std::tuple { 210, 322, false } })
@@ -112,7 +111,7 @@ TEST_F (PanelLayoutTest, TheSmallArtworkServesUpTo209PixelsAndTheLargeOneAbove)
                                       : rescaledSource (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize, width, height);
         const auto otherOff = small ? rescaledSource (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize, width, height)
                                     : rescaledSource (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize, width, height);
-        const auto micArea = button ("mic").getBounds() - p.buttonImageOrigin;
+        const auto micArea = inPicture (button ("mic"));
 
         EXPECT_TRUE (samePixels (p.unlitPicture(), expectedOff)) << width;
         EXPECT_LE (largestPixelDifference (button ("mic").getDownImage(), expectedOn.getClippedImage (micArea)), regionResampleTolerance) << width;
@@ -126,7 +125,7 @@ TEST_F (PanelLayoutTest, AskingForMoreThanTheLargestPictureGivesTheLargestPictur
     p.setSize (400, 600);
 
     EXPECT_EQ (p.getWidth(), 358);
-    EXPECT_EQ (p.getHeight(), 548 + p.menuBarHeight);
+    EXPECT_EQ (p.getHeight(), 548 + p.menuStripHeight());
     EXPECT_EQ (p.unlitPicture().getWidth(), 358);
     EXPECT_EQ (p.unlitPicture().getHeight(), 548);
 }
@@ -136,7 +135,7 @@ TEST_F (PanelLayoutTest, AskingForMoreThanTheLargestPictureGivesTheLargestPictur
 TEST_F (PanelLayoutTest, ThePanelShowsTheArtworkRescaledToItsSizeWithLitButtonsWhereOn)
 {
     auto& p = panel();
-    const int strip = p.menuBarHeight;
+    const int strip = p.menuStripHeight();
 
     button ("mic").setToggleState (true, juce::dontSendNotification);
     button ("line").setToggleState (false, juce::dontSendNotification);
@@ -152,7 +151,7 @@ TEST_F (PanelLayoutTest, ThePanelShowsTheArtworkRescaledToItsSizeWithLitButtonsW
         const auto on = rescaledSource (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize, width, height);
         const auto shown = [&p, strip] (juce::Rectangle<int> area)
         { return p.createComponentSnapshot (area.translated (0, strip)).convertedToFormat (juce::Image::ARGB); };
-        const auto place = [&p] (juce::Component& button) { return button.getBounds() - p.buttonImageOrigin; };
+        const auto place = [this] (juce::Component& c) { return inPicture (c); };
 
         // Left of the input buttons, where nothing but the picture is drawn.
         const juce::Rectangle<int> bare { 0, 0, place (button ("line")).getX(), height };
@@ -172,13 +171,13 @@ TEST_F (PanelLayoutTest, ThePanelShowsTheArtworkRescaledToItsSizeWithLitButtonsW
 TEST_F (PanelLayoutTest, ALayoutAtASizeSeenAMomentAgoReusesItsRescaledPicture)
 {
     auto& p = panel();
-    p.setSize (300, 460 + p.menuBarHeight);
+    p.setSize (300, 460 + p.menuStripHeight());
     const auto* off = p.unlitPicture().getPixelData();
 
-    p.setSize (301, 462 + p.menuBarHeight);
+    p.setSize (301, 462 + p.menuStripHeight());
     EXPECT_NE (p.unlitPicture().getPixelData(), off);
 
-    p.setSize (300, 460 + p.menuBarHeight);
+    p.setSize (300, 460 + p.menuStripHeight());
     EXPECT_EQ (p.unlitPicture().getPixelData(), off);
     EXPECT_TRUE (samePixels (p.unlitPicture(), rescaledSource (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize, 300, 460)));
 }
@@ -186,7 +185,7 @@ TEST_F (PanelLayoutTest, ALayoutAtASizeSeenAMomentAgoReusesItsRescaledPicture)
 TEST_F (PanelLayoutTest, TheMenuStripIsDarkLikeThePanelWithLightNames)
 {
     auto& p = panel();
-    const auto strip = p.createComponentSnapshot ({ 0, 0, p.getWidth(), p.menuBarHeight });
+    const auto strip = p.createComponentSnapshot ({ 0, 0, p.getWidth(), p.menuStripHeight() });
 
     float darkest = 1.0f, brightest = 0.0f, total = 0.0f;
 
@@ -202,7 +201,7 @@ TEST_F (PanelLayoutTest, TheMenuStripIsDarkLikeThePanelWithLightNames)
     EXPECT_LT (total / (float) (strip.getWidth() * strip.getHeight()), 0.3f) << "the strip is not dark";
     EXPECT_GT (brightest - darkest, 0.5f) << "the menu names do not stand out";
 
-    auto& look = p.menuBarLook;
+    auto& look = control<juce::Component> ("menuBar").getLookAndFeel();
     EXPECT_GT (look.findColour (juce::PopupMenu::textColourId).getPerceivedBrightness()
                    - look.findColour (juce::PopupMenu::backgroundColourId).getPerceivedBrightness(),
                0.5f) << "the menus' entries do not stand out";

@@ -217,7 +217,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     const auto shownAt = now();
 
     EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 0);
-    EXPECT_TRUE (p.loopbackDialogWindow->isVisible());
+    EXPECT_TRUE (p.builtLoopbackDialog().isShowing());
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     runNoting (400);

@@ -22,14 +22,14 @@ TEST_F (PanelNoteTest, TheSaveNoteHasAPlaceOfItsOwnInsideThePanelClearOfEveryCon
     ASSERT_TRUE (settingsNote.isVisible());
     accessNote.setVisible (true);
 
-    const juce::Component* controls[] = { &control<juce::Component> ("menuBar"), &button ("line"), &button ("mic"), &button ("phantom"),
+    juce::Component* controls[] = { &control<juce::Component> ("menuBar"), &button ("line"), &button ("mic"), &button ("phantom"),
                                            &button ("hiz"), &button ("micHiz"), &button ("mute"), &control<juce::Component> ("faders"),
                                            &label ("readOutLeft"), &label ("readOutRight"), &label ("sampleRate") };
 
     // The default size, a small one, one between and the largest the panel takes.
     for (const auto width : { 268, 201, 300, panelGeometry::widestPanel })
     {
-        p.setSize (width, juce::roundToInt (width * panelGeometry::tallestPanel / (double) panelGeometry::widestPanel) + p.menuBarHeight);
+        p.setSize (width, juce::roundToInt (width * panelGeometry::tallestPanel / (double) panelGeometry::widestPanel) + p.menuStripHeight());
         SCOPED_TRACE (p.getBounds().toString());
 
         for (const auto* note : { &settingsNote, &accessNote })
@@ -38,9 +38,9 @@ TEST_F (PanelNoteTest, TheSaveNoteHasAPlaceOfItsOwnInsideThePanelClearOfEveryCon
             EXPECT_GE (note->getHeight(), 3 * 10 + 12) << "three lines of the smallest text";
         }
 
-        for (const auto* control : controls)
-            EXPECT_FALSE (settingsNote.getBounds().intersects (control->getBounds()))
-                << control->getName() << " " << control->getBounds().toString() << " under " << settingsNote.getBounds().toString();
+        for (auto* control : controls)
+            EXPECT_FALSE (settingsNote.getBounds().intersects (inPanel (*control)))
+                << control->getName() << " " << inPanel (*control).toString() << " under " << settingsNote.getBounds().toString();
         EXPECT_FALSE (settingsNote.getBounds().intersects (accessNote.getBounds()));
     }
 }

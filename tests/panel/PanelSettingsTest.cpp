@@ -209,7 +209,7 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
     EXPECT_EQ (service.outputVolumes (ostrel), (std::vector<float> { 0.0f, 0.0f }));
     EXPECT_EQ (service.outputMute (ostrel), false);
     EXPECT_EQ (p.getWidth(), 268);
-    EXPECT_EQ (p.getHeight(), 411 + p.menuBarHeight);
+    EXPECT_EQ (p.getHeight(), 411 + p.menuStripHeight());
     EXPECT_EQ (saved(), (Saved { 2, 0, 0 }));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "device/InputSource.h"
 #include "panel/MainComponent.h"
+#include "routing/LoopbackDialog.h"
 #include "support/SimulatedRuntimeFixture.h"
 
 /** LINE, MIC, HI-Z, MIC/HI-Z: the input buttons' component IDs, indexed by their input code. */
@@ -39,6 +41,10 @@ protected:
     juce::ImageButton& button (const juce::String& id) { return control<juce::ImageButton> (id); }
     juce::Slider& fader (std::size_t channel) { return control<juce::Slider> (channel == 0 ? "faderLeft" : "faderRight"); }
     juce::Label& label (const juce::String& id) { return control<juce::Label> (id); }
+
+    /** A control's bounds in the panel's coordinates, and in those of the picture below its menu strip. */
+    juce::Rectangle<int> inPanel (juce::Component& c) { return panel().getLocalArea (&c, c.getLocalBounds()); }
+    juce::Rectangle<int> inPicture (juce::Component& c) { return inPanel (c).translated (0, -panel().menuStripHeight()); }
 
 private:
     static juce::Component* findControl (juce::Component& parent, const juce::String& id);
