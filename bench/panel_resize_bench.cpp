@@ -65,6 +65,7 @@ int main()
 
     PanelRuntime runtime (system);
     auto panel = std::make_unique<MainComponent> (runtime);
+    runtime.start();
 
     // 358 x 548 is the artwork's own size; the others need a real resample.
     for (auto [width, height] : { std::pair { 358, 548 }, std::pair { 357, 547 }, std::pair { 268, 411 } })

@@ -51,8 +51,7 @@ void OstrelApplication::initialise (const juce::String& commandLine)
     const bool useDefaults = word == CommandWord::defaults || word == CommandWord::init;
 
     // Here, on the message thread, right before the runtime, which is the first to ask the system for
-    // anything: an interface that is already plugged in arrives as the runtime registers, and the panel
-    // is there by the time it is told (the arrival is told from the message loop).
+    // anything.
     system = createPlatformFromEnvironment();
     runtime = std::make_unique<PanelRuntime> (*system);
 
@@ -63,6 +62,8 @@ void OstrelApplication::initialise (const juce::String& commandLine)
     auto* panel = window->getPanel();
     // Keys come to the window when no control has the focus, and to it from a control that has.
     window->addKeyListener (panel->commandManager().getKeyMappings());
+    // With the panel listening: an interface that is already plugged in arrives as the runtime starts.
+    runtime->start();
 
     if (useDefaults)
         runtime->saveWindowPosition ({});

@@ -35,11 +35,6 @@ MainComponent::MainComponent (PanelRuntime& runtimeToShow)
     runtime.state().addListener (this);
     runtime.addInterfaceListener (this);
     showState();
-
-    // An interface already plugged in arrived while the runtime was made.
-    if (runtime.hasInterface())
-        interfaceArriving();
-
     resized();
 }
 

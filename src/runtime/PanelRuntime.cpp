@@ -25,7 +25,10 @@ PanelRuntime::PanelRuntime (platform::Platform& systemToUse)
 {
     settingsSaver = std::make_unique<PanelSettingsSaver> (settings(), panelSettingsSaveDelayMs,
                                                           [this] (const juce::String& problem) { panelController.settingsProblem (problem); });
+}
 
+void PanelRuntime::start()
+{
     presence = std::make_unique<InterfacePresence> (
         system,
         InterfacePresence::Callbacks {

@@ -38,9 +38,13 @@ public:
         virtual void interfaceLeaving() = 0;
     };
 
-    /** Talks to the interface through the given system, which outlives the runtime. */
+    /** Talks to the interface through the given system, which outlives the runtime; reads the settings. */
     explicit PanelRuntime (platform::Platform&);
     ~PanelRuntime() override;
+
+    /** Starts following the interface and the wake: an interface already plugged in may arrive before
+        it returns, so whatever shows the panel listens first. */
+    void start();
 
     /** What the panel shows; listen to it to follow every change. */
     PanelState& state() { return panelState; }

@@ -8,10 +8,13 @@ void SimulatedPanelFixture::SetUp()
 
 MainComponent& SimulatedPanelFixture::panel()
 {
-    if (thePanel == nullptr)
-        thePanel = std::make_unique<MainComponent> (runtime());
-
+    runtime();
     return *thePanel;
+}
+
+void SimulatedPanelFixture::beforeStart (PanelRuntime& r)
+{
+    thePanel = std::make_unique<MainComponent> (r);
 }
 
 MainComponent& SimulatedPanelFixture::restoredPanel()

@@ -25,6 +25,7 @@ protected:
     MainComponent& restoredPanel();
     /** The panel goes first, then the runtime, as the application ends them. */
     void destroyRuntime() override;
+    void beforeStart (PanelRuntime&) override;
 
     /** The panel's control with this component ID, at any depth; the test fails without one. */
     template <typename Control>

@@ -24,7 +24,11 @@ SimulatedRuntimeFixture::~SimulatedRuntimeFixture()
 PanelRuntime& SimulatedRuntimeFixture::runtime()
 {
     if (theRuntime == nullptr)
+    {
         theRuntime = std::make_unique<PanelRuntime> (*simulated);
+        beforeStart (*theRuntime);
+        theRuntime->start();
+    }
 
     return *theRuntime;
 }

@@ -26,8 +26,10 @@ protected:
     explicit SimulatedRuntimeFixture (bool plugged = false);
     ~SimulatedRuntimeFixture() override;
 
-    /** Made the first time it is asked for. */
-    virtual PanelRuntime& runtime();
+    /** Made and started the first time it is asked for. */
+    PanelRuntime& runtime();
+    /** Between the runtime's making and its start: where what shows it starts listening. */
+    virtual void beforeStart (PanelRuntime&) {}
     /** Destroys the runtime, as the application does when it quits. */
     virtual void destroyRuntime() { theRuntime.reset(); }
     sim::SimulatedPlatform& simulator() { return *simulated; }
