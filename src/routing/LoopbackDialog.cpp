@@ -35,6 +35,8 @@ LoopbackDialog::LoopbackDialog (PanelState& stateToShow, std::function<void (int
     for (auto* button : { &hardwareButton, &virtualButton })
         addAndMakeVisible (button);
 
+    hardwareButton.setComponentID ("hardwarePair");
+    virtualButton.setComponentID ("virtualPair");
     hardwareButton.onClick = [this] { choose (0); };
     virtualButton.onClick = [this] { choose (1); };
 

@@ -64,9 +64,6 @@ public:
     juce::Point<float> hardwareCurveControl1, hardwareCurveControl2;
     juce::Point<float> virtualCurveControl3, virtualCurveControl4;
 
-    juce::ImageButton hardwareButton;
-    juce::ImageButton virtualButton;
-
 private:
     void panelStateChanged (const PanelValues&) override;
     /** The pair clicked, or selected as a click would. */
@@ -76,6 +73,8 @@ private:
 
     PanelState& state;
     const std::function<void (int)> onChoice;
+    /** Component IDs "hardwarePair" and "virtualPair". */
+    juce::ImageButton hardwareButton, virtualButton;
     bool pathsInitialised = false;
     RescaledArtwork artOff1x, artOff2x, artOn2x;
     const juce::Colour lineColour { juce::Colours::green };

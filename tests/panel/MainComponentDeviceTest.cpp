@@ -7,6 +7,11 @@
 
 namespace
 {
+/** One of the dialog's two source buttons, by its component ID. */
+juce::ImageButton& source (juce::Component& dialog, const char* id)
+{
+    return *dynamic_cast<juce::ImageButton*> (dialog.findChildWithID (id));
+}
 class PluggedPanelTest : public SimulatedPanelFixture
 {
 protected:
@@ -42,8 +47,8 @@ TEST_F (PluggedPanelTest, RemovalLeavesTheDisconnectedPanel)
     EXPECT_FALSE (button ("mute").isVisible());
     EXPECT_FALSE (control<juce::Component> ("faders").isEnabled());
     EXPECT_EQ (label ("sampleRate").getText(), "");
-    EXPECT_FALSE (dialog.hardwareButton.isVisible());
-    EXPECT_FALSE (dialog.virtualButton.isEnabled());
+    EXPECT_FALSE (source (dialog, "hardwarePair").isVisible());
+    EXPECT_FALSE (source (dialog, "virtualPair").isEnabled());
 }
 
 TEST_F (PluggedPanelTest, AHostVolumeChangeReachesTheFader)
@@ -65,13 +70,13 @@ TEST_F (UnpluggedPanelTest, TheLoopbackSourcesShowOnlyFromTheRestoreOn)
     auto& p = panel();
     runFor (50);
     auto& dialog = p.builtLoopbackDialog();
-    EXPECT_FALSE (dialog.hardwareButton.isVisible());
-    EXPECT_FALSE (dialog.virtualButton.isEnabled());
+    EXPECT_FALSE (source (dialog, "hardwarePair").isVisible());
+    EXPECT_FALSE (source (dialog, "virtualPair").isEnabled());
 
     simulator().plug();
     ASSERT_TRUE (waitForRestore());
-    EXPECT_TRUE (dialog.hardwareButton.isVisible());
-    EXPECT_TRUE (dialog.virtualButton.isEnabled());
+    EXPECT_TRUE (source (dialog, "hardwarePair").isVisible());
+    EXPECT_TRUE (source (dialog, "virtualPair").isEnabled());
 }
 
 } // namespace

@@ -7,6 +7,11 @@
 
 namespace
 {
+/** One of the dialog's two source buttons, by its component ID. */
+juce::ImageButton& source (juce::Component& dialog, const char* id)
+{
+    return *dynamic_cast<juce::ImageButton*> (dialog.findChildWithID (id));
+}
 using Point = juce::Point<float>;
 
 /** The dialog as the panel makes it, on a state of its own with the interface's controls live,
@@ -47,8 +52,8 @@ TEST_P (LoopbackGeometry, PlacesDotsButtonsAndCurvesInWholePixels)
     EXPECT_EQ (dialog.hardwareDot2, c.hardware2);
     EXPECT_EQ (dialog.virtualDot3, c.virtual3);
     EXPECT_EQ (dialog.virtualDot4, c.virtual4);
-    EXPECT_EQ (dialog.hardwareButton.getBounds(), c.hardwareButton);
-    EXPECT_EQ (dialog.virtualButton.getBounds(), c.virtualButton);
+    EXPECT_EQ (source (dialog, "hardwarePair").getBounds(), c.hardwareButton);
+    EXPECT_EQ (source (dialog, "virtualPair").getBounds(), c.virtualButton);
     EXPECT_EQ (dialog.hardwareCurveControl1, c.control1);
     EXPECT_EQ (dialog.hardwareCurveControl2, c.control2);
     EXPECT_EQ (dialog.virtualCurveControl3, c.control3);
@@ -110,7 +115,7 @@ TEST (LoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209Pixels)
 
         EXPECT_TRUE (samePixels (dialog.unlitPicture(), large ? large2x : small1x)) << "width " << width;
 
-        for (auto* button : { &dialog.hardwareButton, &dialog.virtualButton })
+        for (auto* button : { &source (dialog, "hardwarePair"), &source (dialog, "virtualPair") })
             EXPECT_LE (largestPixelDifference (button->getDownImage(), lit2x.getClippedImage (button->getBounds())),
                        regionResampleTolerance) << "width " << width;
     }
@@ -133,7 +138,7 @@ TEST (LoopbackDialog, SettingTheStateTellsAChoiceOnlyForRealChanges)
         dialog.setLoopbackState (step.set);
         EXPECT_EQ (dialog.getLoopbackState(), step.state) << "after setting " << step.set;
         EXPECT_EQ (shown.takeChoices(), step.choices) << "after setting " << step.set;
-        EXPECT_FALSE (dialog.hardwareButton.getToggleState() && dialog.virtualButton.getToggleState());
+        EXPECT_FALSE (source (dialog, "hardwarePair").getToggleState() && source (dialog, "virtualPair").getToggleState());
     }
 
 }
@@ -171,8 +176,8 @@ TEST (LoopbackDialog, ClickingAButtonSelectsItsPairAndAlwaysTellsTheChoice)
     dialog.setVisible (true);
     DesktopMouse mouse (dialog);
 
-    const auto hardware = dialog.hardwareButton.getBounds().getCentre();
-    const auto virtualPair = dialog.virtualButton.getBounds().getCentre();
+    const auto hardware = source (dialog, "hardwarePair").getBounds().getCentre();
+    const auto virtualPair = source (dialog, "virtualPair").getBounds().getCentre();
 
     for (auto [where, state] : { std::pair { hardware, 0 }, std::pair { hardware, 0 }, std::pair { virtualPair, 1 } })
     {
@@ -198,9 +203,9 @@ TEST (LoopbackDialog, FollowsTheStateWithoutTellingAChoiceAndShowsTheSourcesOnly
         EXPECT_EQ (shown.takeChoices(), 0) << "a state from elsewhere is not the user's choice";
     }
 
-    EXPECT_TRUE (dialog.virtualButton.isVisible());
+    EXPECT_TRUE (source (dialog, "virtualPair").isVisible());
     shown.state.change ([] (PanelValues& v) { v.connected = false; });
-    EXPECT_FALSE (dialog.hardwareButton.isVisible());
-    EXPECT_FALSE (dialog.virtualButton.isEnabled());
+    EXPECT_FALSE (source (dialog, "hardwarePair").isVisible());
+    EXPECT_FALSE (source (dialog, "virtualPair").isEnabled());
 }
 } // namespace
