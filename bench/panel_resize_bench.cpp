@@ -33,7 +33,7 @@ Spread spreadOf (std::vector<double> milliseconds)
 double timed (MainComponent& panel, int width, int height)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    panel.setSize (width, height + panel.menuBarHeight);
+    panel.setSize (width, height + panel.menuStripHeight());
     return juce::Time::getMillisecondCounterHiRes() - start;
 }
 
@@ -63,7 +63,9 @@ int main()
     options.pluggedAtStart = false;
     sim::SimulatedPlatform system (options);
 
-    auto panel = std::make_unique<MainComponent> (system);
+    PanelRuntime runtime (system);
+    auto panel = std::make_unique<MainComponent> (runtime);
+    runtime.start();
 
     // 358 x 548 is the artwork's own size; the others need a real resample.
     for (auto [width, height] : { std::pair { 358, 548 }, std::pair { 357, 547 }, std::pair { 268, 411 } })

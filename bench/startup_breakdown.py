@@ -194,7 +194,7 @@ STAGES = [
                                              "udev_", "pw_", "sd_bus")),
     ("window creation and mapping", ("addToDesktop", "createWindow", "setVisible", "setUpGeometry")),
     ("X connection, JUCE's desktop", ("XWindowSystem", "Desktop::Desktop", "initialiseJuce_GUI")),
-    ("panel construction, other", ("MainComponent::MainComponent",)),
+    ("panel construction, other", ("MainComponent::MainComponent", "PanelRuntime::PanelRuntime")),
     ("application start, other", ("OstrelApplication::initialise", "runApplication")),
     ("dynamic linking", ("_dl_start", "_dl_relocate_object", "dl_main", "_dl_fixup", "_dl_runtime_resolve",
                          "_dl_map_object")),

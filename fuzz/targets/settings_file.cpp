@@ -4,8 +4,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "app/WindowPlacementText.h"
-#include "panel/StoredPanelSettings.h"
-#include "panel/UnreadableSettings.h"
+#include "runtime/StoredPanelSettings.h"
+#include "runtime/UnreadableSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

@@ -12,8 +12,9 @@ namespace
 constexpr int artworkHeightMargin = 45;
 } // namespace
 
-OstrelApplication::MainWindow::MainWindow (const juce::String& title)
-    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
+OstrelApplication::MainWindow::MainWindow (const juce::String& title, PanelRuntime& runtimeToSave)
+    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false),
+      runtime (runtimeToSave)
 {
     // On Linux a native-title-bar window that is already on the desktop is recreated, and mapped,
     // whenever its title bar, resizability or constrainer changes: it joins the desktop once these
@@ -23,6 +24,9 @@ OstrelApplication::MainWindow::MainWindow (const juce::String& title)
 
 OstrelApplication::MainWindow::~MainWindow()
 {
+    if (auto* panel = getPanel())
+        removeKeyListener (panel->commandManager().getKeyMappings());
+
     resizeGuard.reset();
     setConstrainer (nullptr);
     windowConstrainer.reset();
@@ -35,8 +39,7 @@ MainComponent* OstrelApplication::MainWindow::getPanel() const
 
 void OstrelApplication::MainWindow::closeButtonPressed()
 {
-    if (auto* panel = getPanel())
-        panel->savedWindowPosition (getWindowStateAsString());
+    runtime.saveWindowPosition (getWindowStateAsString());
 
     if (auto* app = juce::JUCEApplication::getInstance())
         app->systemRequestedQuit();
@@ -49,7 +52,7 @@ void OstrelApplication::MainWindow::setUpGeometry()
     const auto large = pngSize (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize);
     const auto small = pngSize (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize);
     const auto size = defaultSize();
-    const int strip = getPanel() != nullptr ? getPanel()->menuBarHeight : 0;
+    const int strip = getPanel() != nullptr ? getPanel()->menuStripHeight() : 0;
 
     centreWithSize (size.getWidth(), size.getHeight());
 

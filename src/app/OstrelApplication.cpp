@@ -8,6 +8,7 @@
 #include "app/TerminationSignals.h"
 #include "platform/Platform.h"
 #include "panel/MainComponent.h"
+#include "runtime/PanelRuntime.h"
 
 
 OstrelApplication::OstrelApplication (InstanceLock lock, std::unique_ptr<FontListScan> fontScan)
@@ -49,27 +50,32 @@ void OstrelApplication::initialise (const juce::String& commandLine)
 
     const bool useDefaults = word == CommandWord::defaults || word == CommandWord::init;
 
-    auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion());
-
-    // Here, on the message thread, right before the panel, which is the first to ask the system for
-    // anything: an interface that is already plugged in arrives as the panel registers.
+    // Here, on the message thread, right before the runtime, which is the first to ask the system for
+    // anything.
     system = createPlatformFromEnvironment();
-    window->setContentOwned (new MainComponent (*system), true);
+    runtime = std::make_unique<PanelRuntime> (*system);
+
+    auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion(), *runtime);
+    window->setContentOwned (new MainComponent (*runtime), true);
     window->setUpGeometry();
 
     auto* panel = window->getPanel();
+    // Keys come to the window when no control has the focus, and to it from a control that has.
+    window->addKeyListener (panel->commandManager().getKeyMappings());
+    // With the panel listening: an interface that is already plugged in arrives as the runtime starts.
+    runtime->start();
 
     if (useDefaults)
-        panel->savedWindowPosition ({});
+        runtime->saveWindowPosition ({});
 
-    window->restorePlacement (panel->storedWindowPosition(), useDefaults);
+    window->restorePlacement (runtime->storedWindowPosition(), useDefaults);
     window->setVisible (true);
     mainWindow = std::move (window);
 
     if (useDefaults)
     {
         panel->setFactoryDefaults();
-        panel->savedWindowPosition ({});
+        runtime->saveWindowPosition ({});
     }
 
     if (word == CommandWord::init)
@@ -95,14 +101,10 @@ void OstrelApplication::shutdown()
     instanceServer.reset();
 
     if (mainWindow != nullptr)
-    {
-        const auto state = mainWindow->getWindowStateAsString();
-
-        if (auto* panel = mainWindow->getPanel())
-            panel->savedWindowPosition (state);
-    }
+        runtime->saveWindowPosition (mainWindow->getWindowStateAsString());
 
     mainWindow.reset();
+    runtime.reset();
     // Before JUCE shuts down: the backend's threads post to the message thread while they run.
     system.reset();
 }
@@ -116,7 +118,7 @@ void OstrelApplication::anotherInstanceStarted (const juce::String& commandLine)
         if (word == CommandWord::defaults)
         {
             panel->setFactoryDefaults();
-            panel->savedWindowPosition ({});
+            runtime->saveWindowPosition ({});
         }
 
         panel->setVisible (true);

@@ -13,6 +13,7 @@ class InstanceServer;
 class TerminationSignals;
 struct WindowPlacementText;
 class MainComponent;
+class PanelRuntime;
 
 class OstrelApplication : public juce::JUCEApplication
 {
@@ -21,7 +22,8 @@ public:
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        explicit MainWindow (const juce::String& title);
+        /** Stores its placement in the runtime's settings when it closes. */
+        MainWindow (const juce::String& title, PanelRuntime&);
         ~MainWindow() override;
 
         void closeButtonPressed() override;
@@ -40,6 +42,7 @@ public:
         juce::Rectangle<int> defaultSize() const;
         bool fitsSizeLimits (const WindowPlacementText&) const;
 
+        PanelRuntime& runtime;
         std::unique_ptr<WindowManagerResizeGuard> resizeGuard;
     };
 
@@ -63,6 +66,8 @@ private:
     InstanceLock instanceLock;
     std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<InstanceServer> instanceServer;
-    /** The backend the panel uses; it outlives the panel. */
+    /** The backend the panel uses; it outlives the runtime. */
     std::unique_ptr<platform::Platform> system;
+    /** The panel without its window; it outlives the window. */
+    std::unique_ptr<PanelRuntime> runtime;
 };

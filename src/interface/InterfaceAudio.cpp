@@ -12,7 +12,6 @@ namespace
 using platform::AudioChange;
 using platform::AudioDeviceId;
 
-constexpr int rateSettleMilliseconds = 300;
 constexpr std::array<double, 7> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
 
 bool isKnownRate (double rate)
@@ -55,6 +54,10 @@ InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, In
 InterfaceAudio::InterfaceAudio (platform::AudioService& service, InterfaceAudioDevices devices)
     : host (service), ids (devices)
 {
+    // The interface runs both directions at one rate: an input found at another rate than the output's
+    // is brought to it now, so that reading the rate never has to write it.
+    if (const auto rate = host.sampleRate (ids.output))
+        followRate (ids.input, *rate);
 }
 
 void InterfaceAudio::followRate (AudioDeviceId device, double rate)
@@ -86,31 +89,15 @@ bool InterfaceAudio::setSampleRate (double hertz)
     host.setSampleRate (ids.input, hertz);
     host.setSampleRate (ids.output, hertz);
 
-    auto inputRate = host.sampleRate (ids.input);
-    auto outputRate = host.sampleRate (ids.output);
-
-    if (inputRate != outputRate)
-    {
-        juce::Time::waitForMillisecondCounter (juce::Time::getMillisecondCounter() + rateSettleMilliseconds);
-        inputRate = host.sampleRate (ids.input);
-        outputRate = host.sampleRate (ids.output);
-    }
-
-    return outputRate.has_value() && inputRate == outputRate;
+    // The service shows a write from the moment it is made, so there is nothing to wait for: a rate
+    // one device refused is told by the two disagreeing now.
+    const auto outputRate = host.sampleRate (ids.output);
+    return outputRate.has_value() && host.sampleRate (ids.input) == outputRate;
 }
 
-double InterfaceAudio::sampleRate()
+double InterfaceAudio::sampleRate() const
 {
-    const auto inputRate = host.sampleRate (ids.input);
-    const auto outputRate = host.sampleRate (ids.output);
-
-    if (inputRate == outputRate)
-        return inputRate.value_or (0.0);
-
-    if (! outputRate)
-        return 0;
-
-    return setSampleRate (*outputRate) ? *outputRate : 0;
+    return host.sampleRate (ids.output).value_or (0.0);
 }
 
 std::optional<float> InterfaceAudio::outputVolume (std::size_t channel) const

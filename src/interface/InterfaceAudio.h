@@ -35,8 +35,8 @@ public:
 
     /** Sets the rate on both devices; true when both then agree. */
     bool setSampleRate (double hertz);
-    /** The rate in Hz, 0 when none can be read. When the devices disagree the output device's rate rules. */
-    double sampleRate();
+    /** The output device's rate in Hz, which rules the input's; 0 when none can be read. */
+    double sampleRate() const;
 
     /** Output volume in dB of channel 0 (left) or 1 (right) of the output device. */
     std::optional<float> outputVolume (std::size_t channel) const;

@@ -1,169 +1,189 @@
 #include "panel/MainComponent.h"
 
-#include "interface/InterfacePresence.h"
-#include "interface/InterfaceSession.h"
-#include "panel/PanelSettingsOptions.h"
-#include "panel/UnreadableSettings.h"
-#include "TelvBinaryData.h"
+#include "panel/PanelGeometry.h"
+#include "routing/LoopbackDialog.h"
+#include "routing/LoopbackDialogPlacement.h"
+#include "routing/LoopbackDialogWindow.h"
+#include "widgets/AboutDialogWindow.h"
+#include "widgets/AboutWindow.h"
 
-namespace
+MainComponent::MainComponent (PanelRuntime& runtimeToShow)
+    : runtime (runtimeToShow),
+      commands (runtime, *this, { [this] { setFactoryDefaults(); }, [this] { showLoopbackDialog(); },
+                                  [this] { runAboutDialog (*this, builtAboutWindow()); } }),
+      menuBarHeight (getLookAndFeel().getDefaultMenuBarHeight())
 {
-/** Watched by the menu model and listened to for key presses; it holds no commands. */
-std::unique_ptr<juce::ApplicationCommandManager> applicationCommandManager;
-
-// Not through juce::ImageCache, whose timer would wake the idle panel (see RescaledArtwork.cpp).
-juce::Image decode (const char* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
-}
-
-const juce::Colour readOutColour { 0xFFD0D0D1 };
-} // namespace
-
-MainComponent::MainComponent (platform::Platform& systemToUse)
-    : muteButton (std::make_unique<juce::ImageButton> ("MuteOut")),
-      lineButton (std::make_unique<juce::ImageButton> ("Line")),
-      micButton (std::make_unique<juce::ImageButton> ("Mic")),
-      phantomButton (std::make_unique<juce::ImageButton> ("phantompower")),
-      hizButton (std::make_unique<juce::ImageButton> ("HIZ")),
-      micHizButton (std::make_unique<juce::ImageButton> ("MicHIZ")),
-      sliderOutLeft (std::make_unique<juce::Slider>()),
-      sliderOutRight (std::make_unique<juce::Slider>()),
-      levelLabelLeft (std::make_unique<juce::Label>()),
-      levelLabelRight (std::make_unique<juce::Label>()),
-      sampleRateLabel (std::make_unique<juce::Label>()),
-      menuBar (std::make_unique<juce::MenuBarComponent> (this)),
-      smallArtworkOff (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize),
-      smallArtworkOn (TELVBIN::panel_on_1x_png, TELVBIN::panel_on_1x_pngSize),
-      largeArtworkOff (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize),
-      largeArtworkOn (TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize),
-      system (systemToUse)
-{
-    properties.setStorageParameters (panelSettingsOptions());
-    setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
-    controller = std::make_unique<PanelController> (state, *this, timers, userSettings());
-    settingsSaver = std::make_unique<PanelSettingsSaver> (userSettings(), panelSettingsSaveDelayMs,
-                                                          [this] (const juce::String& problem) { controller->settingsProblem (problem); });
-
-    if (applicationCommandManager == nullptr)
-        applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
-
-    addKeyListener (applicationCommandManager->getKeyMappings());
-    setApplicationCommandManagerToWatch (applicationCommandManager.get());
-
     // There is no global menu bar on Linux: the menus live in a strip at the top of the panel, and
     // every picture and control sits below it.
-    menuBar->setLookAndFeel (&menuBarLook);
-    addAndMakeVisible (*menuBar);
-    menuBarHeight = getLookAndFeel().getDefaultMenuBarHeight();
+    menuBar.setComponentID ("menuBar");
+    menuBar.setModel (&commands);
+    menuBar.setLookAndFeel (&menuBarLook);
+    addAndMakeVisible (menuBar);
 
-    pictureSize = { largeArtworkOff.size().getWidth(), largeArtworkOff.size().getHeight() };
-    buttonImageOrigin = { 0, menuBarHeight };
+    for (auto* part : std::initializer_list<juce::Component*> { &inputSelector, &outputSection, &sampleRate })
+        addAndMakeVisible (part);
 
-    defaultPanelWidth = pictureSize.x * 0.75;
-    defaultPanelHeight = pictureSize.y * 0.75;
-
-    // The buttons show only once the state says so (see showState): until then they take no lit picture.
-    for (auto* button : { lineButton.get(), micButton.get(), hizButton.get(), micHizButton.get() })
-    {
-        button->setClickingTogglesState (true);
-        addChildComponent (*button);
-        button->addListener (this);
-        button->setEnabled (true);
-    }
-
-    muteButton->setClickingTogglesState (true);
-    addChildComponent (*muteButton);
-    muteButton->addListener (this);
-
-    addChildComponent (*phantomButton);
-    phantomButton->addListener (this);
-    phantomButton->setEnabled (true);
-    phantomButton->setTriggeredOnMouseDown (true);
-    phantomButton->setClickingTogglesState (true);
-
-    const juce::Image knob1x = decode (TELVBIN::knob_1x_png, TELVBIN::knob_1x_pngSize);
-    const juce::Image linked1x = decode (TELVBIN::knob_linked_1x_png, TELVBIN::knob_linked_1x_pngSize);
-    const juce::Image knob2x = decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize);
-    const juce::Image linked2x = decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize);
-    const juce::Image knobs[] = { knob1x, knob2x, knob2x };
-    const juce::Image linkedKnobs[] = { linked1x, linked2x, linked2x };
-
-    for (int sizeClass = 0; sizeClass < 3; ++sizeClass)
-    {
-        sliderLook.currentKnobSources[sizeClass] = knobs[sizeClass];
-        sliderLook.normalKnobSources[sizeClass] = knobs[sizeClass];
-        sliderLook.linkedKnobSources[sizeClass] = linkedKnobs[sizeClass];
-    }
-
-    sliderLook.resizeKnobImages (22, 33);
-
-    for (auto [slider, name] : { std::pair { sliderOutLeft.get(), "sliderOutLeft" },
-                                 std::pair { sliderOutRight.get(), "sliderOutRight" } })
-    {
-        slider->setName (name);
-        slider->setSliderStyle (juce::Slider::LinearVertical);
-        slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        slider->setNormalisableRange (PanelState::faderRange());
-        addAndMakeVisible (*slider);
-        slider->setEnabled (true);
-        slider->setLookAndFeel (&sliderLook);
-        slider->addListener (this);
-        slider->setScrollWheelEnabled (true);
-        slider->setSliderSnapsToMousePosition (false);
-    }
-
-    sliderOutGroup = std::make_unique<StereoFaderGroup> ("sliderOutGroup", sliderOutLeft.get(), sliderOutRight.get(), &sliderLook);
-    sliderOutGroup->setName ("sliderOutGroup");
-
-    setSize (defaultSize().getWidth(), defaultSize().getHeight());
-
-    addAndMakeVisible (*sliderOutGroup);
-    addAndMakeVisible (*levelLabelRight);
-    addAndMakeVisible (*levelLabelLeft);
-    addAndMakeVisible (*sampleRateLabel);
+    settingsNote.setComponentID ("settingsNote");
     addChildComponent (settingsNote);
-
-    for (auto* label : { levelLabelRight.get(), levelLabelLeft.get(), sampleRateLabel.get() })
-        label->setColour (juce::Label::textColourId, readOutColour);
-
-    sampleRateLabel->setJustificationType (juce::Justification::centred);
-
-    for (auto* label : { levelLabelLeft.get(), levelLabelRight.get() })
-    {
-        label->setLookAndFeel (&levelLabelLook);
-        label->setJustificationType (juce::Justification::centred);
-    }
-
+    accessNote.setComponentID ("accessNote");
     accessNote.setText ("The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
                         "(see the README), then plug the Ostrel in again.");
     addChildComponent (accessNote);
+
+    setSize (defaultSize().getWidth(), defaultSize().getHeight());
+
+    runtime.state().addListener (this);
+    runtime.addInterfaceListener (this);
     showState();
-    watchInterface();
     resized();
 }
 
 MainComponent::~MainComponent()
 {
-    settingsSaver.reset();
-
-    if (applicationCommandManager == nullptr)
-        applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
-
-    removeKeyListener (applicationCommandManager->getKeyMappings());
-
-    presence.reset();
-    system.power().setWakeCallback (nullptr);
-    session.reset();
-
-    menuBar->setModel (nullptr);
+    runtime.removeInterfaceListener (this);
+    runtime.state().removeListener (this);
+    menuBar.setModel (nullptr);
+    menuBar.setLookAndFeel (nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
+}
 
-    sliderOutGroup.reset();
-    menuBar.reset();
-    aboutComponent.reset();
-    aboutDialogWindow.reset();
+juce::Rectangle<int> MainComponent::defaultSize() const
+{
+    const auto large = artwork.largeSize();
+    return { (int) (large.getWidth() * 0.75), (int) (large.getHeight() * 0.75) + menuBarHeight };
+}
 
-    setApplicationCommandManagerToWatch (nullptr);
-    applicationCommandManager.reset();
+void MainComponent::setFactoryDefaults()
+{
+    runtime.setFactoryDefaults();
+    setSize (defaultSize().getWidth(), defaultSize().getHeight());
+}
+
+void MainComponent::interfaceArriving()
+{
+    // The lit picture is decoded now, before the arrival's timers start: decoded when the restore shows
+    // the buttons, it came between the restore's report and the timer of the one after it.
+    if (! buttonImagesCut)
+        cutButtonImages();
+}
+
+void MainComponent::interfaceLeaving()
+{
+    if (aboutDialogWindow != nullptr)
+        aboutDialogWindow->setVisible (false);
+}
+
+void MainComponent::showState()
+{
+    const auto& v = runtime.state().values();
+    inputSelector.show (v);
+    outputSection.show (v);
+    sampleRate.show (v);
+    cutButtonImagesWhenShown();
+
+    accessNote.setVisible (v.accessRefused);
+
+    if (v.settingsProblem != shownSettingsProblem)
+    {
+        shownSettingsProblem = v.settingsProblem;
+        settingsNote.setText ("Settings cannot be saved (" + v.settingsProblem + "):", runtime.settings().getFile().getFullPathName());
+        settingsNote.setVisible (v.settingsProblem.isNotEmpty());
+        settingsNote.toFront (false);
+    }
+}
+
+void MainComponent::resized()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    const int strip = juce::jmin (height, menuBarHeight);
+
+    menuBar.setBounds (0, 0, width, strip);
+
+    if (width > panelGeometry::widestPanel)
+    {
+        setSize (panelGeometry::widestPanel, panelGeometry::tallestPanel + menuBarHeight);
+        return;
+    }
+
+    const int contentHeight = height - strip;
+
+    // Only the size is taken here: the whole unlit picture is resampled when it is first painted, and
+    // the lit one only where a button shows it, which keeps a frame drag's layouts cheap.
+    if (width > 0 && contentHeight > 0)
+        artwork.setPictureSize ({ width, contentHeight });
+
+    const juce::Rectangle<int> picture { 0, menuBarHeight, width, contentHeight };
+    inputSelector.setBounds (picture);
+    outputSection.setBounds (picture);
+    sampleRate.setBounds (panelGeometry::sampleRateLabel.toPixels (width, contentHeight, menuBarHeight));
+    preparePictures();
+
+    for (auto* note : { &settingsNote, &accessNote })
+        note->placeIn ({ 0, strip, width, contentHeight });
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    const auto picture = artwork.unlitPicture();
+    const auto size = artwork.drawnSize();
+
+    if (picture.isValid())
+        g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) size.x / (float) picture.getWidth(),
+                                                                       (float) size.y / (float) picture.getHeight())
+                                             .translated (0.0f, (float) menuBarHeight));
+}
+
+void MainComponent::preparePictures()
+{
+    artwork.setScale (displayScale::of (*this));
+    buttonImagesCut = false;
+    cutButtonImagesWhenShown();
+}
+
+void MainComponent::cutButtonImagesWhenShown()
+{
+    // Every button is hidden until an interface is there: decoding the lit picture for them would
+    // cost a good part of the start, for a picture most starts never show.
+    if (! buttonImagesCut && (inputSelector.showsButtons() || outputSection.showsButtons()))
+        cutButtonImages();
+}
+
+void MainComponent::cutButtonImages()
+{
+    buttonImagesCut = true;
+    outputSection.takeLitPictures (artwork);
+    inputSelector.takeLitPictures (artwork);
+}
+
+void MainComponent::showLoopbackDialog()
+{
+    // Made and laid out before the choice times its report, so that making it does not delay it.
+    builtLoopbackDialog();
+    runtime.takeLoopbackFromInterface();
+    showLoopbackWindow (*this, *loopbackDialogWindow);
+}
+
+LoopbackDialog& MainComponent::builtLoopbackDialog()
+{
+    if (loopbackDialog == nullptr)
+    {
+        loopbackDialog = std::make_unique<LoopbackDialog> (runtime.state(), [this] (int loopback) { runtime.chooseLoopback (loopback); });
+        loopbackConstrainer = std::make_unique<BorderBoundsConstrainer>();
+        loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog, *loopbackConstrainer);
+    }
+
+    return *loopbackDialog;
+}
+
+juce::DialogWindow& MainComponent::builtAboutWindow()
+{
+    if (aboutDialogWindow == nullptr)
+    {
+        aboutComponent = std::make_unique<AboutWindow>();
+        aboutConstrainer = std::make_unique<BorderBoundsConstrainer>();
+        aboutDialogWindow = createAboutDialogWindow (*aboutComponent, *aboutConstrainer);
+    }
+
+    return *aboutDialogWindow;
 }

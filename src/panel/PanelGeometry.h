@@ -24,6 +24,9 @@ inline constexpr RelativeBounds levelLabelLeft { 0.441341f, 0.812044f, 0.22067f,
 inline constexpr RelativeBounds levelLabelRight { 0.670391f, 0.812044f, 0.22067f, 0.0638686f };
 inline constexpr RelativeBounds sliderOutGroup { 0.583799f, 0.20438f, 0.156425f, 0.596715f };
 
+/** The read-outs' text colour, the artwork's light grey. */
+inline constexpr juce::uint32 readOutColour = 0xFFD0D0D1;
+
 /** The widest panel drawn from the small artwork, and the largest panel picture there is. */
 inline constexpr int widestSmallArtwork = 209;
 inline constexpr int widestPanel = 358;

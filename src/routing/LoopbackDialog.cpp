@@ -23,18 +23,22 @@ juce::Rectangle<int> pixelRectangle (juce::Rectangle<float> fraction, int width,
 }
 } // namespace
 
-LoopbackDialog::LoopbackDialog()
-    : artOff1x (TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize),
+LoopbackDialog::LoopbackDialog (PanelState& stateToShow, std::function<void (int)> choiceCallback)
+    : state (stateToShow),
+      onChoice (std::move (choiceCallback)),
+      artOff1x (TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize),
       artOff2x (TELVBIN::loopback_off_2x_png, TELVBIN::loopback_off_2x_pngSize),
       artOn2x (TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize)
 {
     const auto artwork = artOff2x.size();
 
     for (auto* button : { &hardwareButton, &virtualButton })
-    {
         addAndMakeVisible (button);
-        button->addListener (this);
-    }
+
+    hardwareButton.setComponentID ("hardwarePair");
+    virtualButton.setComponentID ("virtualPair");
+    hardwareButton.onClick = [this] { choose (0); };
+    virtualButton.onClick = [this] { choose (1); };
 
     // Positions are pixels of the 2x artwork, kept as fractions so that they follow the dialog's size.
     const auto artWidth = (double) artwork.getWidth();
@@ -63,12 +67,28 @@ LoopbackDialog::LoopbackDialog()
     // The change of size lays the dialog out; the records must exist even if the artwork is missing.
     setSize (artwork.getWidth(), artwork.getHeight());
     initConnectionPaths();
+
+    state.addListener (this);
+    panelStateChanged (state.values());
 }
 
 LoopbackDialog::~LoopbackDialog()
 {
-    hardwareButton.removeListener (this);
-    virtualButton.removeListener (this);
+    state.removeListener (this);
+}
+
+void LoopbackDialog::panelStateChanged (const PanelValues& values)
+{
+    // Shown without a click: the state came from elsewhere, and is not a choice.
+    if (getLoopbackState() != values.loopback)
+    {
+        hardwareButton.setToggleState (values.loopback == 0, juce::dontSendNotification);
+        virtualButton.setToggleState (values.loopback == 1, juce::dontSendNotification);
+        repaint();
+    }
+
+    if (virtualButton.isVisible() != values.connected)
+        setSourcesAvailable (values.connected);
 }
 
 int LoopbackDialog::getLoopbackState() const
@@ -79,12 +99,12 @@ int LoopbackDialog::getLoopbackState() const
     return hardwareButton.getToggleState() ? 0 : -1;
 }
 
-void LoopbackDialog::setLoopbackState (int state)
+void LoopbackDialog::setLoopbackState (int loopback)
 {
-    if (state == 0 || state == 1)
+    if (loopback == 0 || loopback == 1)
     {
-        // A synchronous click runs buttonClicked, and so broadcasts, only when the button was off.
-        auto& button = state == 0 ? hardwareButton : virtualButton;
+        // A synchronous click runs onClick, and so tells the choice, only when the button was off.
+        auto& button = loopback == 0 ? hardwareButton : virtualButton;
         button.setToggleState (true, juce::sendNotificationSync);
     }
     else
@@ -218,13 +238,12 @@ void LoopbackDialog::resized()
     unlitPicture();
 }
 
-void LoopbackDialog::buttonClicked (juce::Button* button)
+void LoopbackDialog::choose (int loopback)
 {
-    hardwareButton.setToggleState (false, juce::dontSendNotification);
-    virtualButton.setToggleState (false, juce::dontSendNotification);
-    button->setToggleState (true, juce::dontSendNotification);
+    hardwareButton.setToggleState (loopback == 0, juce::dontSendNotification);
+    virtualButton.setToggleState (loopback == 1, juce::dontSendNotification);
     repaint();
-    sendActionMessage (updateMessage);
+    onChoice (loopback);
 }
 
 void LoopbackDialog::setButtonImages()

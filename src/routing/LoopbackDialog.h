@@ -1,33 +1,33 @@
 #pragma once
 
 #include "routing/LoopbackConnectionPath.h"
+#include "runtime/PanelState.h"
 #include "widgets/DisplayScale.h"
 #include "widgets/RescaledArtwork.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Shows and edits the loopback state as a routing picture: two buttons select the hardware or the
-    virtual playback pair, and curves join the selected pair's dots to the recording dots 3 and 4.
-    A click broadcasts the action message "loopback_update".
+/** Shows the panel's loopback state as a routing picture: two buttons select the hardware or the
+    virtual playback pair, and curves join the selected pair's dots to the recording dots 3 and 4. It
+    follows the state itself (the sources show only while the interface's controls are live), and
+    tells a click as the user's choice.
 
     Loopback state: 0 = hardware pair, 1 = virtual pair, -1 = none. */
 class LoopbackDialog : public juce::Component,
-                                 public juce::ActionBroadcaster,
-                                 private juce::Button::Listener
+                       private PanelState::Listener
 {
 public:
-    static constexpr const char* updateMessage = "loopback_update";
-
-    LoopbackDialog();
+    /** onChoice: told the pair of each click, 0 or 1, even when it was selected already. */
+    LoopbackDialog (PanelState&, std::function<void (int loopback)> onChoice);
     ~LoopbackDialog() override;
 
     /** 1 if the virtual pair is selected, else 0 if the hardware pair is, else -1. */
     int getLoopbackState() const;
 
-    /** 0 or 1 selects that pair as a click would (broadcasting only if the state changes); any other
-        value selects nothing, silently. */
-    void setLoopbackState (int state);
+    /** 0 or 1 selects that pair as a click would (telling the choice only if the state changes); any
+        other value selects nothing, silently. */
+    void setLoopbackState (int loopback);
 
     /** Whether the interface's playback pairs can be chosen: without the interface neither source
         button is shown. */
@@ -64,14 +64,17 @@ public:
     juce::Point<float> hardwareCurveControl1, hardwareCurveControl2;
     juce::Point<float> virtualCurveControl3, virtualCurveControl4;
 
-    juce::ImageButton hardwareButton;
-    juce::ImageButton virtualButton;
-
 private:
-    void buttonClicked (juce::Button*) override;
+    void panelStateChanged (const PanelValues&) override;
+    /** The pair clicked, or selected as a click would. */
+    void choose (int loopback);
     /** Cuts the buttons' lit pictures at the current size and display scale. */
     void setButtonImages();
 
+    PanelState& state;
+    const std::function<void (int)> onChoice;
+    /** Component IDs "hardwarePair" and "virtualPair". */
+    juce::ImageButton hardwareButton, virtualButton;
     bool pathsInitialised = false;
     RescaledArtwork artOff1x, artOff2x, artOn2x;
     const juce::Colour lineColour { juce::Colours::green };

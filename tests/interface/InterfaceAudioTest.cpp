@@ -157,14 +157,14 @@ TEST_F (SampleRateTest, ARateBothRefuseLeavesThemAgreeingOnTheOldOne)
     EXPECT_EQ (audio.sampleRate(), 48000.0);
 }
 
-TEST_F (SampleRateTest, ARateOnlyOneTakesIsAFailureAfterTheSettlingWait)
+TEST_F (SampleRateTest, ARateOnlyOneTakesIsAFailureToldWithoutWaiting)
 {
     auto audio = twoDevices (48000, 48000);
     service.acceptRates (output, { 44100, 48000 });
 
     const auto start = juce::Time::getMillisecondCounter();
     EXPECT_FALSE (audio.setSampleRate (96000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 300u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 100u) << "the message thread is not held";
     EXPECT_EQ (service.sampleRate (input), 96000.0);
     EXPECT_EQ (service.sampleRate (output), 48000.0);
 }

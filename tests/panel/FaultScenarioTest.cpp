@@ -32,12 +32,13 @@ public:
     using SimulatedPanelFixture::runFor;
     using SimulatedPanelFixture::runUntil;
     using SimulatedPanelFixture::simulator;
+    using SimulatedPanelFixture::runtime;
 
     /** The restored panel some time after a click on MIC, which saves MIC. */
     MainComponent& afterChoosingMic (int milliseconds)
     {
         auto& p = restoredPanel();
-        p.micButton->triggerClick();
+        button ("mic").triggerClick();
         runFor (milliseconds);
         return p;
     }
@@ -45,9 +46,9 @@ public:
     /** Unplugs, waits until the panel let go, and plugs again with the audio devices that late. */
     void replugWithAudioDelay (int delayMs)
     {
-        auto& p = panel();
+        panel();
         simulator().unplug();
-        runUntil ([&] { return p.hidLink() == nullptr; }, 2000);
+        runUntil ([this] { return runtime().hidLink() == nullptr; }, 2000);
         simulator().setAudioDelayMs (delayMs);
         simulator().plug();
     }
@@ -62,13 +63,13 @@ double unplugNow (sim::SimulatedPlatform& simulator)
 
 TEST_P (VanishingInterfaceTest, LetsGoSendsNothingMoreAndRestoresOnReturn)
 {
-    auto& p = panel();
+    panel();
     const auto goneAt = GetParam().vanish (*this);
 
-    ASSERT_TRUE (runUntil ([&] { return p.hidLink() == nullptr; }, 2000));
+    ASSERT_TRUE (runUntil ([&] { return runtime().hidLink() == nullptr; }, 2000));
     runNoting (400);
-    EXPECT_FALSE (p.muteButton->isVisible());
-    EXPECT_EQ (p.session, nullptr);
+    EXPECT_FALSE (button ("mute").isVisible());
+    EXPECT_FALSE (runtime().hasInterface());
 
     for (const auto& report : controlReports())
         EXPECT_LT (report.atMilliseconds, goneAt + 1.0) << "a control report reached a vanished interface";
@@ -77,8 +78,8 @@ TEST_P (VanishingInterfaceTest, LetsGoSendsNothingMoreAndRestoresOnReturn)
     simulator().plug();
     ASSERT_TRUE (waitForRestore());
     runNoting (300);
-    EXPECT_TRUE (p.muteButton->isVisible());
-    ASSERT_TRUE (p.hidLink() != nullptr && p.hidLink()->isOpen());
+    EXPECT_TRUE (button ("mute").isVisible());
+    ASSERT_TRUE (runtime().hidLink() != nullptr && runtime().hidLink()->isOpen());
     ASSERT_FALSE (controlReports().empty());
     EXPECT_EQ (controlReports()[0].bytes, controlBytes (1, 0, 1)) << "MIC was saved by the click before the first removal";
 }
@@ -100,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P (
         VanishCase { "BetweenArrivalAndRestore",
                      [] (VanishingInterfaceTest& fixture)
                      {
-                         auto& p = fixture.afterChoosingMic (50);
+                         fixture.afterChoosingMic (50);
                          fixture.replugWithAudioDelay (0);
-                         fixture.runUntil ([&] { return p.hidLink() != nullptr; }, 2000);
+                         fixture.runUntil ([&] { return fixture.runtime().hidLink() != nullptr; }, 2000);
                          fixture.runFor (1000);
                          return unplugNow (fixture.simulator());
                      } },
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P (
                          double at = 0;
                          juce::Timer::callAfterDelay (200, [&] { at = unplugNow (fixture.simulator()); });
                          juce::Timer::callAfterDelay (700, [&] { p.builtAboutWindow().exitModalState (0); });
-                         p.menuItemSelected (8198, 3);
+                         p.commandManager().invokeDirectly (PanelCommands::about, false);
                          return at;
                      } }),
     [] (const testing::TestParamInfo<VanishCase>& instance) { return std::string (instance.param.name); });
@@ -146,11 +147,11 @@ TEST_F (HostAudioAwayTest, TheInterfaceKeepsBeingControlledWhileItsAudioDevicesA
     runFor (100);
 
     // Whatever touches the host audio device now finds none, and the device's own controls go on.
-    p.sliderOutLeft->setValue (-12.0, juce::sendNotificationSync);
-    p.muteButton->triggerClick();
-    p.menuItemSelected (8449, 3);
+    fader (0).setValue (-12.0, juce::sendNotificationSync);
+    button ("mute").triggerClick();
+    p.commandManager().invokeDirectly (PanelCommands::rate48000, false);
     const auto clickedAt = now();
-    p.hizButton->triggerClick();
+    button ("hiz").triggerClick();
     runNoting (400);
     expectOneReportAfter (clickedAt, controlBytes (2, 0, 1));
 
@@ -158,9 +159,9 @@ TEST_F (HostAudioAwayTest, TheInterfaceKeepsBeingControlledWhileItsAudioDevicesA
     runFor (100);
     forgetReports();
     const auto againAt = now();
-    p.micButton->triggerClick();
+    button ("mic").triggerClick();
     runNoting (400);
     expectOneReportAfter (againAt, controlBytes (1, 0, 1));
-    EXPECT_TRUE (p.hidLink() != nullptr && p.hidLink()->isOpen());
+    EXPECT_TRUE (runtime().hidLink() != nullptr && runtime().hidLink()->isOpen());
 }
 } // namespace

@@ -7,6 +7,11 @@
 
 namespace
 {
+/** One of the dialog's two source buttons, by its component ID. */
+juce::ImageButton& source (juce::Component& dialog, const char* id)
+{
+    return *dynamic_cast<juce::ImageButton*> (dialog.findChildWithID (id));
+}
 class PluggedPanelTest : public SimulatedPanelFixture
 {
 protected:
@@ -16,63 +21,17 @@ protected:
     MainComponent& connectedPanel()
     {
         auto& p = panel();
-        EXPECT_TRUE (runUntil ([&] { return p.hidLink() != nullptr && p.hidLink()->isOpen(); }, 3000));
+        EXPECT_TRUE (runUntil ([this] { return runtime().hidLink() != nullptr && runtime().hidLink()->isOpen(); }, 3000));
         return p;
     }
 
-    static std::vector<std::uint8_t> report (std::initializer_list<std::uint8_t> start)
-    {
-        std::vector<std::uint8_t> bytes (start);
-        bytes.resize (16, 0);
-        return bytes;
-    }
 };
 
-TEST_F (PluggedPanelTest, AResumeAsksTheInterfaceForItsSettingsOnce)
+TEST_F (PluggedPanelTest, TheArrivalShowsTheHostsRateAndNoInputYet)
 {
     connectedPanel();
-    ASSERT_TRUE (waitForRestore());
-    settle();
-    forgetReports();
-
-    // While the computer slept the interface may have been set otherwise (another computer, a power cut).
-    simulator().sleep();
-    simulator().wake();
-    runNoting (300);
-    EXPECT_EQ (statusRequests().size(), 1u);
-    EXPECT_TRUE (controlReports().empty()) << "a resume changes nothing on the interface";
-}
-
-TEST_F (PluggedPanelTest, TheArrivalAsksForTheStatusAndShowsTheHostsRate)
-{
-    auto& p = connectedPanel();
-    EXPECT_EQ (p.sampleRateLabel->getText(), "48 kHz");
-    EXPECT_FALSE (p.micButton->isVisible());
-
-    EXPECT_TRUE (runUntil ([&]
-                           {
-                               for (const auto& sent : simulator().receivedOutputReports())
-                                   if (sent == report ({ 0x00, 0x51 }))
-                                       return true;
-                               return false;
-                           },
-                           1000));
-}
-
-TEST_F (PluggedPanelTest, AControlReportCarriesThePanelsSelection)
-{
-    auto& p = connectedPanel();
-    p.state.change ([] (PanelValues& v)
-                    {
-                        v.input = inputMic;
-                        v.phantomPower = true;
-                        v.loopback = 1;
-                    });
-
-    p.controller->timerFired (sendControlTimer);
-
-    ASSERT_FALSE (simulator().receivedOutputReports().empty());
-    EXPECT_EQ (simulator().receivedOutputReports().back(), report ({ 0x11, 0x50, 0x01, 0x01, 0x01 }));
+    EXPECT_EQ (label ("sampleRate").getText(), "48 kHz");
+    EXPECT_FALSE (button ("mic").isVisible());
 }
 
 TEST_F (PluggedPanelTest, RemovalLeavesTheDisconnectedPanel)
@@ -81,70 +40,43 @@ TEST_F (PluggedPanelTest, RemovalLeavesTheDisconnectedPanel)
     auto& dialog = p.builtLoopbackDialog();
 
     simulator().unplug();
-    ASSERT_TRUE (runUntil ([&] { return p.hidLink() == nullptr; }, 2000));
+    ASSERT_TRUE (runUntil ([&] { return runtime().hidLink() == nullptr; }, 2000));
     runFor (200); // the USB device's removal after the HID node's
 
-    EXPECT_EQ (p.session, nullptr);
-    EXPECT_FALSE (p.muteButton->isVisible());
-    EXPECT_FALSE (p.sliderOutGroup->isEnabled());
-    EXPECT_EQ (p.sampleRateLabel->getText(), "");
-    EXPECT_FALSE (dialog.hardwareButton.isVisible());
-    EXPECT_FALSE (dialog.virtualButton.isEnabled());
+    EXPECT_FALSE (runtime().hasInterface());
+    EXPECT_FALSE (button ("mute").isVisible());
+    EXPECT_FALSE (control<juce::Component> ("faders").isEnabled());
+    EXPECT_EQ (label ("sampleRate").getText(), "");
+    EXPECT_FALSE (source (dialog, "hardwarePair").isVisible());
+    EXPECT_FALSE (source (dialog, "virtualPair").isEnabled());
 }
 
 TEST_F (PluggedPanelTest, AHostVolumeChangeReachesTheFader)
 {
-    auto& p = connectedPanel();
+    connectedPanel();
     const auto ostrel = simulator().audioService().ostrelDevice();
 
     simulator().audioService().hostSetVolume (ostrel, 1, -30.0f);
 
-    EXPECT_TRUE (runUntil ([&] { return p.sliderOutLeft->getValue() == -30.0; }, 1000));
+    EXPECT_TRUE (runUntil ([&] { return fader (0).getValue() == -30.0; }, 1000));
 }
 
 class UnpluggedPanelTest : public SimulatedPanelFixture
 {
 };
 
-TEST_F (UnpluggedPanelTest, WithoutAConnectionNothingIsSent)
-{
-    auto& p = panel();
-    runFor (50);
-
-    p.sendSettingsReport (inputMic, 1, 1);
-    p.sendStatusRequest();
-
-    EXPECT_EQ (p.hidLink(), nullptr);
-    EXPECT_TRUE (simulator().receivedOutputReports().empty());
-}
-
 TEST_F (UnpluggedPanelTest, TheLoopbackSourcesShowOnlyFromTheRestoreOn)
 {
     auto& p = panel();
     runFor (50);
     auto& dialog = p.builtLoopbackDialog();
-    EXPECT_FALSE (dialog.hardwareButton.isVisible());
-    EXPECT_FALSE (dialog.virtualButton.isEnabled());
+    EXPECT_FALSE (source (dialog, "hardwarePair").isVisible());
+    EXPECT_FALSE (source (dialog, "virtualPair").isEnabled());
 
     simulator().plug();
     ASSERT_TRUE (waitForRestore());
-    EXPECT_TRUE (dialog.hardwareButton.isVisible());
-    EXPECT_TRUE (dialog.virtualButton.isEnabled());
+    EXPECT_TRUE (source (dialog, "hardwarePair").isVisible());
+    EXPECT_TRUE (source (dialog, "virtualPair").isEnabled());
 }
 
-TEST_F (UnpluggedPanelTest, AfterThePanelIsGoneNothingReachesIt)
-{
-    auto gone = std::make_unique<MainComponent> (simulator());
-    runFor (50);
-    gone.reset();
-
-    simulator().plug();
-    simulator().sleep();
-    simulator().wake();
-    runFor (300);
-    simulator().unplug();
-    runFor (100);
-
-    EXPECT_TRUE (simulator().receivedOutputReports().empty());
-}
 } // namespace

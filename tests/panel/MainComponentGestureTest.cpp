@@ -8,9 +8,9 @@
 
 namespace
 {
-int inputCode (ButtonSlot slot)
+int inputCode (const std::string& id)
 {
-    return (int) (std::find (std::begin (inputSlots), std::end (inputSlots), slot) - std::begin (inputSlots));
+    return (int) (std::find (std::begin (inputButtonIds), std::end (inputButtonIds), id) - std::begin (inputButtonIds));
 }
 
 /** Notes that a click has reached a button's listeners. */
@@ -27,14 +27,14 @@ protected:
 
     /** Clicks as the user would and returns once the click has been handled, with the moment just
         before it: whatever the click starts, starts no earlier. */
-    double click (juce::Button& button)
+    double click (juce::Button& target)
     {
         ClickSeen seen;
-        button.addListener (&seen);
+        target.addListener (&seen);
         const auto clickedAt = now();
-        button.triggerClick();
+        target.triggerClick();
         EXPECT_TRUE (runUntil ([&] { return seen.seen; }, 1000));
-        button.removeListener (&seen);
+        target.removeListener (&seen);
         return clickedAt;
     }
 
@@ -59,15 +59,15 @@ protected:
 
 TEST_F (MainComponentGestureTest, ABurstOfInputClicksSendsOneReportAfterTheLastAndOneStatusRequestAfterThat)
 {
-    auto& p = restoredPanel();
+    restoredPanel();
     double lastClick = 0;
 
-    for (auto* button : { p.micButton.get(), p.hizButton.get(), p.micHizButton.get() })
+    for (auto* input : { &button ("mic"), &button ("hiz"), &button ("micHiz") })
     {
         if (lastClick > 0)
             runUntil ([&] { return now() >= lastClick + 50.0; }, 100);
 
-        lastClick = click (*button);
+        lastClick = click (*input);
     }
 
     runNoting (400);
@@ -89,36 +89,36 @@ TEST_F (MainComponentGestureTest, AnInputClickKeepsPhantomPowerOnlyForTheMicInpu
     struct Case
     {
         const char* name;
-        ButtonSlot button;
+        const char* button;
         int code;
         bool keepsPhantom;
     };
 
     const Case cases[] = {
-        { "LINE", &MainComponent::lineButton, 0, false },
-        { "HI-Z", &MainComponent::hizButton, 2, false },
-        { "MIC", &MainComponent::micButton, 1, true },
-        { "MIC/HI-Z", &MainComponent::micHizButton, 3, true },
+        { "LINE", "line", 0, false },
+        { "HI-Z", "hiz", 2, false },
+        { "MIC", "mic", 1, true },
+        { "MIC/HI-Z", "micHiz", 3, true },
     };
 
-    auto& p = restoredPanel();
+    restoredPanel();
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        p.state.change ([] (PanelValues& v)
+        runtime().state().change ([] (PanelValues& v)
                         {
                             v.input = inputMic;
                             v.phantomPower = true;
                         });
         forgetReports();
 
-        const auto clickedAt = click (*(p.*c.button));
+        const auto clickedAt = click (button (c.button));
 
-        EXPECT_TRUE ((p.*c.button)->getToggleState());
-        EXPECT_EQ (p.phantomButton->getToggleState(), c.keepsPhantom);
-        EXPECT_EQ (p.userSettings().getIntValue ("input_select", -1), c.code);
-        EXPECT_EQ (p.userSettings().getIntValue ("phantom_power", -1), c.keepsPhantom ? 1 : 0);
+        EXPECT_TRUE (button (c.button).getToggleState());
+        EXPECT_EQ (button ("phantom").getToggleState(), c.keepsPhantom);
+        EXPECT_EQ (runtime().settings().getIntValue ("input_select", -1), c.code);
+        EXPECT_EQ (runtime().settings().getIntValue ("phantom_power", -1), c.keepsPhantom ? 1 : 0);
         runNoting (300);
         expectOneReportAfter (clickedAt, controlBytes (c.code, c.keepsPhantom ? 1 : 0, 1));
         settle();
@@ -130,30 +130,30 @@ TEST_F (MainComponentGestureTest, PhantomPowerIsRefusedWithoutAMicInputButStillS
     struct Case
     {
         const char* name;
-        ButtonSlot input;
+        const char* input;
         int code;
         bool allowed;
     };
 
     const Case cases[] = {
-        { "LINE", &MainComponent::lineButton, 0, false },
-        { "HI-Z", &MainComponent::hizButton, 2, false },
-        { "MIC", &MainComponent::micButton, 1, true },
+        { "LINE", "line", 0, false },
+        { "HI-Z", "hiz", 2, false },
+        { "MIC", "mic", 1, true },
     };
 
-    auto& p = restoredPanel();
+    restoredPanel();
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        p.state.change ([&c] (PanelValues& v) { v.input = c.code; });
-        p.userSettings().removeValue ("phantom_power");
+        runtime().state().change ([&c] (PanelValues& v) { v.input = c.code; });
+        runtime().settings().removeValue ("phantom_power");
         forgetReports();
 
-        const auto clickedAt = click (*p.phantomButton);
+        const auto clickedAt = click (button ("phantom"));
 
-        EXPECT_EQ (p.phantomButton->getToggleState(), c.allowed);
-        EXPECT_EQ (p.userSettings().getIntValue ("phantom_power", -1), c.allowed ? 1 : 0);
+        EXPECT_EQ (button ("phantom").getToggleState(), c.allowed);
+        EXPECT_EQ (runtime().settings().getIntValue ("phantom_power", -1), c.allowed ? 1 : 0);
         runNoting (300);
         expectOneReportAfter (clickedAt, controlBytes (c.code, c.allowed ? 1 : 0, 1));
         settle();
@@ -162,7 +162,7 @@ TEST_F (MainComponentGestureTest, PhantomPowerIsRefusedWithoutAMicInputButStillS
 
 TEST_F (MainComponentGestureTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffTheHostRefreshFor50Ms)
 {
-    auto& p = restoredPanel();
+    restoredPanel();
     auto& service = simulator().audioService();
     const auto ostrel = service.ostrelDevice();
 
@@ -173,21 +173,21 @@ TEST_F (MainComponentGestureTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffT
         ASSERT_LE (attempt, 5) << "the machine never let the check run within 50 ms of the click";
 
         const auto mark = simulator().logEvents().size();
-        const auto clickedAt = click (*p.muteButton);
+        const auto clickedAt = click (button ("mute"));
 
         EXPECT_EQ (audioWritesSince (mark, "mute"), std::vector<std::string> { audioWrite ("mute outp 0 1") });
         EXPECT_EQ (service.outputMute (ostrel), true);
 
         service.hostSetVolume (ostrel, 1, -30.0f);
-        p.controller->timerFired (audioRefreshTimer);
+        runtime().controller().timerFired (audioRefreshTimer);
         const auto refreshedAt = now();
-        const auto heldValue = p.sliderOutLeft->getValue();
+        const auto heldValue = fader (0).getValue();
 
         if (refreshedAt - clickedAt >= 50.0)
         {
             service.hostSetMute (ostrel, false);
             service.hostSetVolume (ostrel, 1, -12.0f);
-            ASSERT_TRUE (runUntil ([&] { return ! p.muteButton->getToggleState() && p.sliderOutLeft->getValue() == -12.0; }, 2000));
+            ASSERT_TRUE (runUntil ([&] { return ! button ("mute").getToggleState() && fader (0).getValue() == -12.0; }, 2000));
             forgetReports();
             continue;
         }
@@ -198,7 +198,7 @@ TEST_F (MainComponentGestureTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffT
         EXPECT_TRUE (runUntil ([&]
                                {
                                    pickedUp = now();
-                                   return p.sliderOutLeft->getValue() == -30.0;
+                                   return fader (0).getValue() == -30.0;
                                },
                                1000));
         EXPECT_GE (pickedUp - clickedAt, 50.0);
@@ -209,23 +209,23 @@ TEST_F (MainComponentGestureTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffT
 
 TEST_F (MainComponentGestureTest, AFaderMoveUnmutesOnlyWhileMuted)
 {
-    auto& p = restoredPanel();
+    restoredPanel();
 
     for (const bool muted : { true, false })
     {
         SCOPED_TRACE (muted ? "muted" : "not muted");
-        p.state.change ([muted] (PanelValues& v) { v.muted = muted; });
+        runtime().state().change ([muted] (PanelValues& v) { v.muted = muted; });
         const auto mark = simulator().logEvents().size();
 
-        p.sliderOutLeft->setValue (-21.0, juce::sendNotificationSync);
+        fader (0).setValue (-21.0, juce::sendNotificationSync);
 
         EXPECT_EQ (audioWritesSince (mark, "vold"), std::vector<std::string> { audioWrite ("vold outp 1 -21") });
         const auto expectedMutes = muted ? std::vector<std::string> { audioWrite ("mute outp 0 0") } : std::vector<std::string> {};
         EXPECT_EQ (audioWritesSince (mark, "mute"), expectedMutes);
-        EXPECT_EQ (p.levelLabelLeft->getText(), "-21 dB");
-        EXPECT_EQ (p.muteButton->getToggleState(), muted) << "the button follows the device, not the fader";
+        EXPECT_EQ (label ("readOutLeft").getText(), "-21 dB");
+        EXPECT_EQ (button ("mute").getToggleState(), muted) << "the button follows the device, not the fader";
 
-        p.sliderOutLeft->setValue (-12.0, juce::sendNotificationSync);
+        fader (0).setValue (-12.0, juce::sendNotificationSync);
         settle();
     }
 }
@@ -234,15 +234,15 @@ TEST_F (MainComponentGestureTest, AFaderMoveUnmutesOnlyWhileMuted)
 // must not make that notice write the host's own value, rounded to the fader's step, back to it.
 TEST_F (MainComponentGestureTest, AFadersLateMoveNoticeAfterAHostRefreshWritesNothing)
 {
-    auto& p = restoredPanel();
+    restoredPanel();
     auto& service = simulator().audioService();
     const auto ostrel = service.ostrelDevice();
     const auto mark = simulator().logEvents().size();
 
-    p.sliderOutLeft->setValue (-21.0, juce::sendNotificationAsync);
+    fader (0).setValue (-21.0, juce::sendNotificationAsync);
     service.hostSetVolume (ostrel, 1, -31.5f);
-    p.controller->timerFired (audioRefreshTimer);
-    ASSERT_EQ (p.sliderOutLeft->getValue(), -30.0);
+    runtime().controller().timerFired (audioRefreshTimer);
+    ASSERT_EQ (fader (0).getValue(), -30.0);
     runFor (100);
 
     EXPECT_EQ (audioWritesSince (mark, "vold"), std::vector<std::string> {});
@@ -255,35 +255,35 @@ TEST_F (MainComponentGestureTest, AStatusReportReachesTheButtons100MsLaterAndOne
     {
         const char* name;
         int input, phantom;
-        ButtonSlot before;
+        const char* before;
         bool phantomBefore;
-        ButtonSlot after;
+        const char* after;
         bool phantomAfter;
     };
 
     const Case cases[] = {
-        { "MIC/HI-Z with +48V", 3, 1, &MainComponent::lineButton, false, &MainComponent::micHizButton, true },
-        { "HI-Z", 2, 0, &MainComponent::micButton, true, &MainComponent::hizButton, false },
+        { "MIC/HI-Z with +48V", 3, 1, "line", false, "micHiz", true },
+        { "HI-Z", 2, 0, "mic", true, "hiz", false },
         // A report the device only sends when confused: what the buttons showed stays.
-        { "input 7", 7, 0, &MainComponent::micButton, true, &MainComponent::micButton, true },
-        { "input 255", 255, 1, &MainComponent::hizButton, false, &MainComponent::hizButton, false },
-        { "+48V 2", 1, 2, &MainComponent::micButton, true, &MainComponent::micButton, true },
+        { "input 7", 7, 0, "mic", true, "mic", true },
+        { "input 255", 255, 1, "hiz", false, "hiz", false },
+        { "+48V 2", 1, 2, "mic", true, "mic", true },
     };
 
-    auto& p = restoredPanel();
-    const auto shows = [&p] (ButtonSlot input, bool phantom)
+    restoredPanel();
+    const auto shows = [this] (const std::string& input, bool phantom)
     {
-        for (auto slot : inputSlots)
-            if ((p.*slot)->getToggleState() != (slot == input))
+        for (auto id : inputButtonIds)
+            if (button (id).getToggleState() != (id == input))
                 return false;
 
-        return p.phantomButton->getToggleState() == phantom;
+        return button ("phantom").getToggleState() == phantom;
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        p.state.change ([&] (PanelValues& v)
+        runtime().state().change ([&] (PanelValues& v)
                         {
                             v.input = inputCode (c.before);
                             v.phantomPower = c.phantomBefore;

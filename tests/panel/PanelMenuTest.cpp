@@ -7,10 +7,10 @@
 namespace
 {
 /** One menu entry as text: "menu | id | text | flags", so that a mismatch reads as a table row. */
-std::vector<std::string> describeMenu (MainComponent& p, int menuIndex)
+std::vector<std::string> describeMenu (juce::MenuBarModel& menus, int menuIndex)
 {
-    const auto menuName = p.getMenuBarNames()[menuIndex];
-    const auto menu = p.getMenuForIndex (menuIndex, menuName);
+    const auto menuName = menus.getMenuBarNames()[menuIndex];
+    const auto menu = menus.getMenuForIndex (menuIndex, menuName);
     std::vector<std::string> rows;
 
     for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
@@ -35,10 +35,10 @@ std::vector<std::string> describeMenu (MainComponent& p, int menuIndex)
     return rows;
 }
 
-std::set<int> tickedIds (MainComponent& p, int menuIndex)
+std::set<int> tickedIds (juce::MenuBarModel& menus, int menuIndex)
 {
     std::set<int> ticked;
-    const auto menu = p.getMenuForIndex (menuIndex, {});
+    const auto menu = menus.getMenuForIndex (menuIndex, {});
 
     for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
         if (items.getItem().isTicked)
@@ -47,9 +47,9 @@ std::set<int> tickedIds (MainComponent& p, int menuIndex)
     return ticked;
 }
 
-bool isEnabled (MainComponent& p, int menuIndex, int itemId)
+bool isEnabled (juce::MenuBarModel& menus, int menuIndex, int itemId)
 {
-    const auto menu = p.getMenuForIndex (menuIndex, {});
+    const auto menu = menus.getMenuForIndex (menuIndex, {});
 
     for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
         if (items.getItem().itemID == itemId)
@@ -83,40 +83,62 @@ protected:
         runFor (200);
         return window;
     }
+
+    /** The model of the panel's menu bar. */
+    juce::MenuBarModel& menus() { return *control<juce::MenuBarComponent> ("menuBar").getModel(); }
+
+    /** Chooses a menu's item, as a click on it does once its menu has closed. */
+    void choose (PanelCommands::Command command) { panel().commandManager().invokeDirectly (command, false); }
 };
 
 TEST_F (PanelMenuTest, EveryItemWithItsIdTextEnabledStateAndTick)
 {
-    auto& p = restoredPanel();
+    restoredPanel();
 
-    EXPECT_EQ (p.getMenuBarNames(), juce::StringArray ({ "File", "Config", "PatchWEAVE", "Help" }));
+    EXPECT_EQ (menus().getMenuBarNames(), juce::StringArray ({ "File", "Config", "PatchWEAVE", "Help" }));
 
     std::vector<std::string> rows;
     for (int menu = fileMenu; menu <= helpMenu; ++menu)
-        for (auto& row : describeMenu (p, menu))
+        for (auto& row : describeMenu (menus(), menu))
             rows.push_back (row);
 
+    const auto row = [] (const char* menu, int command, const char* rest) { return std::string (menu) + " | " + std::to_string (command) + " | " + rest; };
     const std::vector<std::string> expected {
-        "File | 8192 | Always on top | enabled",
+        row ("File", PanelCommands::alwaysOnTop, "Always on top | enabled"),
         "File | 0 |  | separator enabled",
-        "File | 8193 | Audio Settings | enabled",
+        row ("File", PanelCommands::audioSettings, "Audio Settings | enabled"),
         "File | 0 |  | separator enabled",
-        "File | 8194 | Close | enabled",
-        "Config | 8195 | Factory Defaults | enabled",
+        row ("File", PanelCommands::close, "Close | enabled"),
+        row ("Config", PanelCommands::factoryDefaults, "Factory Defaults | enabled"),
         "Config | 0 |  | separator enabled",
         "Config | 0 | Sample rate | enabled submenu",
-        "Config | 8448 | 44100  Hz | enabled",
-        "Config | 8449 | 48000  Hz | enabled ticked",
-        "Config | 8450 | 88200  Hz | enabled",
-        "Config | 8451 | 96000  Hz | enabled",
-        "Config | 8452 | 176400 Hz | enabled",
-        "Config | 8453 | 192000 Hz | enabled",
-        "PatchWEAVE | 8197 | Loopback | enabled",
-        "PatchWEAVE | 9218 | Reset | enabled",
-        "Help | 8198 | About | enabled",
+        row ("Config", PanelCommands::rate44100, "44100  Hz | enabled"),
+        row ("Config", PanelCommands::rate48000, "48000  Hz | enabled ticked"),
+        row ("Config", PanelCommands::rate88200, "88200  Hz | enabled"),
+        row ("Config", PanelCommands::rate96000, "96000  Hz | enabled"),
+        row ("Config", PanelCommands::rate176400, "176400 Hz | enabled"),
+        row ("Config", PanelCommands::rate192000, "192000 Hz | enabled"),
+        row ("PatchWEAVE", PanelCommands::loopback, "Loopback | enabled"),
+        row ("PatchWEAVE", PanelCommands::loopbackReset, "Reset | enabled"),
+        row ("Help", PanelCommands::about, "About | enabled"),
     };
     EXPECT_EQ (rows, expected);
-    EXPECT_EQ (p.getMenuForIndex (4, {}).getNumItems(), 0);
+    EXPECT_EQ (menus().getMenuForIndex (4, {}).getNumItems(), 0);
+}
+
+TEST_F (PanelMenuTest, TheKeysALinuxUserExpects)
+{
+    auto& keys = *panel().commandManager().getKeyMappings();
+    const auto keysOf = [&keys] (PanelCommands::Command command) { return keys.getKeyPressesAssignedToCommand (command); };
+
+    EXPECT_EQ (keysOf (PanelCommands::close),
+               (juce::Array<juce::KeyPress> { juce::KeyPress ('q', juce::ModifierKeys::ctrlModifier, 0),
+                                              juce::KeyPress ('w', juce::ModifierKeys::ctrlModifier, 0) }));
+    EXPECT_EQ (keysOf (PanelCommands::about), juce::Array<juce::KeyPress> { juce::KeyPress (juce::KeyPress::F1Key) });
+
+    for (auto command : { PanelCommands::alwaysOnTop, PanelCommands::audioSettings, PanelCommands::factoryDefaults,
+                          PanelCommands::rate48000, PanelCommands::loopback, PanelCommands::loopbackReset })
+        EXPECT_TRUE (keysOf (command).isEmpty()) << command;
 }
 
 TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
@@ -124,45 +146,45 @@ TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
     auto& p = panel();
     runNoting (500);
     EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), -1) << "before the first restore";
-    EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> { 8197 });
+    EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     ASSERT_TRUE (waitForRestore());
-    EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> {});
+    EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> {});
     p.builtLoopbackDialog().setLoopbackState (0);
-    EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> { 8197 });
+    EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     simulator().audioService().hostSetRate (simulator().audioService().ostrelDevice(), 176400.0);
-    EXPECT_EQ (tickedIds (p, configMenu), std::set<int> { 8452 });
+    EXPECT_EQ (tickedIds (menus(), configMenu), std::set<int> { PanelCommands::rate176400 });
 
     p.setEnabled (false);
-    EXPECT_FALSE (isEnabled (p, patchWeaveMenu, 8197));
-    EXPECT_FALSE (isEnabled (p, patchWeaveMenu, 9218));
-    EXPECT_TRUE (isEnabled (p, helpMenu, 8198));
-    EXPECT_TRUE (isEnabled (p, configMenu, 8195));
+    EXPECT_FALSE (isEnabled (menus(), patchWeaveMenu, PanelCommands::loopback));
+    EXPECT_FALSE (isEnabled (menus(), patchWeaveMenu, PanelCommands::loopbackReset));
+    EXPECT_TRUE (isEnabled (menus(), helpMenu, PanelCommands::about));
+    EXPECT_TRUE (isEnabled (menus(), configMenu, PanelCommands::factoryDefaults));
 
     ASSERT_TRUE (unplugAndWait());
-    EXPECT_EQ (tickedIds (p, configMenu), std::set<int> {}) << "no rate to read";
+    EXPECT_EQ (tickedIds (menus(), configMenu), std::set<int> {}) << "no rate to read";
 }
 
 TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
 {
     struct Case
     {
-        int item;
+        PanelCommands::Command item;
         const char* shown;
         double rate;
         int ticked;
     };
 
     const Case cases[] = {
-        { 8448, "44.1 kHz", 44100.0, 8448 },
-        { 8451, "96 kHz", 96000.0, 8451 },
-        { 8452, "96 kHz", 96000.0, 8451 },
-        { 8453, "96 kHz", 96000.0, 8451 },
-        { 8449, "48 kHz", 48000.0, 8449 },
+        { PanelCommands::rate44100, "44.1 kHz", 44100.0, PanelCommands::rate44100 },
+        { PanelCommands::rate96000, "96 kHz", 96000.0, PanelCommands::rate96000 },
+        { PanelCommands::rate176400, "96 kHz", 96000.0, PanelCommands::rate96000 },
+        { PanelCommands::rate192000, "96 kHz", 96000.0, PanelCommands::rate96000 },
+        { PanelCommands::rate48000, "48 kHz", 48000.0, PanelCommands::rate48000 },
     };
 
-    auto& p = restoredPanel();
+    restoredPanel();
     auto& service = simulator().audioService();
     const auto ostrel = service.ostrelDevice();
     service.acceptRates (ostrel, { 44100.0, 48000.0, 88200.0, 96000.0 });
@@ -170,13 +192,13 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.item);
-        p.menuItemSelected (c.item, configMenu);
+        choose (c.item);
 
-        EXPECT_EQ (p.sampleRateLabel->getText(), c.shown);
+        EXPECT_EQ (label ("sampleRate").getText(), c.shown);
         EXPECT_EQ (service.sampleRate (ostrel), c.rate);
-        EXPECT_EQ (tickedIds (p, configMenu), std::set<int> { c.ticked });
+        EXPECT_EQ (tickedIds (menus(), configMenu), std::set<int> { c.ticked });
         runNoting (100);
-        EXPECT_EQ (p.sampleRateLabel->getText(), c.shown) << "after the host's change notice";
+        EXPECT_EQ (label ("sampleRate").getText(), c.shown) << "after the host's change notice";
     }
 }
 
@@ -186,17 +208,17 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     ASSERT_EQ (p.builtLoopbackDialog().getLoopbackState(), 1);
 
     simulator().sendStatus (0, 0, 0);
-    ASSERT_TRUE (runUntil ([&p] { return p.state.values().reported.loopback == 0; }, 1000));
+    ASSERT_TRUE (runUntil ([this] { return runtime().state().values().reported.loopback == 0; }, 1000));
     settle();
     forgetReports();
 
     const auto chosenAt = now();
-    p.menuItemSelected (8197, patchWeaveMenu);
+    choose (PanelCommands::loopback);
     const auto shownAt = now();
 
     EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 0);
-    EXPECT_TRUE (p.loopbackDialogWindow->isVisible());
-    EXPECT_EQ (tickedIds (p, patchWeaveMenu), std::set<int> { 8197 });
+    EXPECT_TRUE (p.builtLoopbackDialog().isShowing());
+    EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     runNoting (400);
     expectOneReportAfter (chosenAt, shownAt, controlBytes (0, 0, 0));
@@ -214,7 +236,7 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
         forgetReports();
 
         const auto chosenAt = now();
-        p.menuItemSelected (9218, patchWeaveMenu);
+        choose (PanelCommands::loopbackReset);
         runNoting (400);
 
         EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 1);
@@ -229,18 +251,18 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
 TEST_F (PanelMenuTest, AlwaysOnTopChosenTwiceReturnsTheWindowToNormalWithTheTickFollowing)
 {
     auto& p = restoredPanel();
-    EXPECT_EQ (tickedIds (p, fileMenu), std::set<int> {}) << "without a window";
+    EXPECT_EQ (tickedIds (menus(), fileMenu), std::set<int> {}) << "without a window";
 
     auto window = showInWindow (p);
 
     for (const bool onTop : { true, false })
     {
-        p.menuItemSelected (8192, fileMenu);
+        choose (PanelCommands::alwaysOnTop);
         runFor (50);
 
         EXPECT_EQ (window->isAlwaysOnTop(), onTop);
         EXPECT_TRUE (window->isOnDesktop());
-        EXPECT_EQ (tickedIds (p, fileMenu), onTop ? std::set<int> { 8192 } : std::set<int> {});
+        EXPECT_EQ (tickedIds (menus(), fileMenu), onTop ? std::set<int> { PanelCommands::alwaysOnTop } : std::set<int> {});
     }
 }
 
@@ -274,7 +296,7 @@ TEST_F (PanelMenuTest, AboutOpensModally50PixelsBelowThePanelsCornerWhereverItWa
     } watcher (about);
 
     watcher.startTimer (20);
-    p.menuItemSelected (8198, helpMenu);
+    choose (PanelCommands::about);
 
     EXPECT_TRUE (watcher.wasModal);
     EXPECT_EQ (watcher.shownAt, p.getScreenPosition() + juce::Point<int> (0, 50));

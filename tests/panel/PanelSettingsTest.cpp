@@ -27,20 +27,21 @@ protected:
     PluggedSettingsTest() : SimulatedPanelFixture (true) {}
 
     /** The input code the buttons show, -1 for none and -2 for more than one. */
-    static int shownInput (MainComponent& p)
+    int shownInput()
     {
         int shown = -1;
 
         for (int code = 0; code < 4; ++code)
-            if ((p.*inputSlots[code])->getToggleState())
+            if (button (inputButtonIds[code]).getToggleState())
                 shown = shown == -1 ? code : -2;
 
         return shown;
     }
 
-    static Saved saved (MainComponent& p)
+public:
+    Saved saved()
     {
-        auto& settings = p.userSettings();
+        auto& settings = runtime().settings();
         return { settings.getIntValue ("input_select", -9), settings.getIntValue ("phantom_power", -9),
                  settings.getIntValue ("input_loop", -9) };
     }
@@ -76,8 +77,8 @@ TEST_P (RestoreFromFileTest, RestoresTheSelectionAndSendsItWithTheLoopbackUpdate
     ASSERT_TRUE (waitForRestore());
     runNoting (400);
 
-    EXPECT_EQ (shownInput (p), c.input);
-    EXPECT_EQ (p.phantomButton->getToggleState(), c.phantom);
+    EXPECT_EQ (shownInput(), c.input);
+    EXPECT_EQ (button ("phantom").getToggleState(), c.phantom);
     EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), c.loopback);
 
     // The panel starts with no loopback selected, so restoring any state changes it and its update
@@ -116,10 +117,10 @@ TEST_F (PluggedSettingsTest, AnUnreadableFileIsReplacedOnlyByTheNextSaveAndThenW
     const juce::String unreadable ("<PROPERTIES><VALUE name=\"input_select\"");
     writeSettingsFile (unreadable);
 
-    auto& p = panel();
+    panel();
     ASSERT_TRUE (waitForRestore());
-    p.micButton->triggerClick();
-    ASSERT_TRUE (runUntil ([&p] { return p.micButton->getToggleState(); }, 1000));
+    button ("mic").triggerClick();
+    ASSERT_TRUE (runUntil ([this] { return button ("mic").getToggleState(); }, 1000));
     EXPECT_EQ (settingsFile().loadFileAsString(), unreadable) << "written before its delay";
 
     std::unique_ptr<juce::XmlElement> written;
@@ -147,25 +148,25 @@ TEST_F (PluggedSettingsTest, ARemovalSavesTheControlsAndTheReplugRestoresThem280
     settle();
 
     // Changed without a click, so that only the removal can save them.
-    p.state.change ([] (PanelValues& v)
+    runtime().state().change ([] (PanelValues& v)
                     {
                         v.input = inputMicHiZ;
                         v.phantomPower = true;
                     });
     p.builtLoopbackDialog().setLoopbackState (0);
     settle();
-    EXPECT_FALSE (p.userSettings().containsKey ("input_select"));
+    EXPECT_FALSE (runtime().settings().containsKey ("input_select"));
 
     ASSERT_TRUE (unplugAndWait());
-    EXPECT_EQ (saved (p), (Saved { 3, 1, 0 }));
+    EXPECT_EQ (saved(), (Saved { 3, 1, 0 }));
 
     forgetReports();
     const auto pluggedAt = now();
     simulator().plug();
     ASSERT_TRUE (waitForRestore());
 
-    EXPECT_EQ (shownInput (p), 3);
-    EXPECT_TRUE (p.phantomButton->getToggleState());
+    EXPECT_EQ (shownInput(), 3);
+    EXPECT_TRUE (button ("phantom").getToggleState());
     EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 0);
 
     const auto sent = controlReports();
@@ -184,16 +185,16 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
 
     p.builtLoopbackDialog().setLoopbackState (0);
     settle();
-    p.hizButton->triggerClick();
+    button ("hiz").triggerClick();
     service.hostSetRate (ostrel, 44100.0);
     service.hostSetVolume (ostrel, 1, -30.0f);
     service.hostSetMute (ostrel, true);
     settle();
-    ASSERT_EQ (saved (p), (Saved { 2, 0, 0 }));
+    ASSERT_EQ (saved(), (Saved { 2, 0, 0 }));
     forgetReports();
 
     const auto chosenAt = now();
-    p.menuItemSelected (8195, 1);
+    p.commandManager().invokeDirectly (PanelCommands::factoryDefaults, false);
     runNoting (500);
 
     const auto sent = controlReports();
@@ -202,14 +203,14 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
     EXPECT_GE (sent[0].atMilliseconds - chosenAt, 100.0);
     EXPECT_LE (sent[0].atMilliseconds - chosenAt, withSlack (160.0));
 
-    EXPECT_EQ (shownInput (p), 1);
-    EXPECT_FALSE (p.phantomButton->getToggleState());
+    EXPECT_EQ (shownInput(), 1);
+    EXPECT_FALSE (button ("phantom").getToggleState());
     EXPECT_EQ (service.sampleRate (ostrel), 48000.0);
     EXPECT_EQ (service.outputVolumes (ostrel), (std::vector<float> { 0.0f, 0.0f }));
     EXPECT_EQ (service.outputMute (ostrel), false);
     EXPECT_EQ (p.getWidth(), 268);
-    EXPECT_EQ (p.getHeight(), 411 + p.menuBarHeight);
-    EXPECT_EQ (saved (p), (Saved { 2, 0, 0 }));
+    EXPECT_EQ (p.getHeight(), 411 + p.menuStripHeight());
+    EXPECT_EQ (saved(), (Saved { 2, 0, 0 }));
 }
 
 //==============================================================================
@@ -219,7 +220,7 @@ struct MendCase
 {
     const char* name;
     /** Brings the panel to an arrival whose restore is still pending, then causes a save. */
-    void (*interrupt) (SaveBeforeRestoreTest&, MainComponent&);
+    void (*interrupt) (SaveBeforeRestoreTest&);
     juce::String windowPosition;
 };
 
@@ -232,6 +233,7 @@ class SaveBeforeRestoreTest : public PluggedSettingsTest, public testing::WithPa
 {
 public:
     using PluggedSettingsTest::runNoting;
+    using PluggedSettingsTest::runtime;
     using PluggedSettingsTest::simulator;
     using PluggedSettingsTest::unplugAndWait;
     using PluggedSettingsTest::waitForRestore;
@@ -240,12 +242,12 @@ public:
 TEST_P (SaveBeforeRestoreTest, KeepsTheSelectionSavedBefore)
 {
     writeSettingsFile (settingsXml ({ { "input_select", "2" }, { "phantom_power", "1" }, { "input_loop", "0" } }));
-    auto& p = panel();
+    panel();
 
-    GetParam().interrupt (*this, p);
+    GetParam().interrupt (*this);
 
-    EXPECT_EQ (saved (p), (Saved { 2, 1, 0 }));
-    EXPECT_EQ (p.userSettings().getValue ("WindowPosition", "none"), GetParam().windowPosition);
+    EXPECT_EQ (saved(), (Saved { 2, 1, 0 }));
+    EXPECT_EQ (runtime().settings().getValue ("WindowPosition", "none"), GetParam().windowPosition);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -253,21 +255,21 @@ INSTANTIATE_TEST_SUITE_P (
     SaveBeforeRestoreTest,
     testing::Values (
         MendCase { "RemovalBeforeTheFirstRestore",
-                   [] (SaveBeforeRestoreTest& test, MainComponent&)
+                   [] (SaveBeforeRestoreTest& test)
                    {
                        test.runNoting (500);
                        EXPECT_TRUE (test.unplugAndWait());
                    },
                    "none" },
         MendCase { "WindowClosedBeforeTheFirstRestore",
-                   [] (SaveBeforeRestoreTest& test, MainComponent& p)
+                   [] (SaveBeforeRestoreTest& test)
                    {
                        test.runNoting (500);
-                       p.savedWindowPosition ("120 80 268 431");
+                       test.runtime().saveWindowPosition ("120 80 268 431");
                    },
                    "120 80 268 431" },
         MendCase { "RemovalBetweenAReplugAndItsRestore",
-                   [] (SaveBeforeRestoreTest& test, MainComponent&)
+                   [] (SaveBeforeRestoreTest& test)
                    {
                        EXPECT_TRUE (test.waitForRestore());
                        EXPECT_TRUE (test.unplugAndWait());
@@ -281,14 +283,14 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST_F (PluggedSettingsTest, ARemovalBeforeTheRestoreCancelsIt)
 {
-    auto& p = panel();
-    ASSERT_TRUE (runUntil ([&] { return p.hidLink() != nullptr; }, 2000));
+    panel();
+    ASSERT_TRUE (runUntil ([&] { return runtime().hidLink() != nullptr; }, 2000));
 
     ASSERT_TRUE (unplugAndWait());
     forgetReports();
     runFor (3200);
 
-    EXPECT_FALSE (p.lineButton->isVisible());
-    EXPECT_FALSE (p.sliderOutGroup->isVisible());
+    EXPECT_FALSE (button ("line").isVisible());
+    EXPECT_FALSE (control<juce::Component> ("faders").isVisible());
     EXPECT_TRUE (controlReports().empty());
 }

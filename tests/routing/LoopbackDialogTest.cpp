@@ -7,7 +7,25 @@
 
 namespace
 {
+/** One of the dialog's two source buttons, by its component ID. */
+juce::ImageButton& source (juce::Component& dialog, const char* id)
+{
+    return *dynamic_cast<juce::ImageButton*> (dialog.findChildWithID (id));
+}
 using Point = juce::Point<float>;
+
+/** The dialog as the panel makes it, on a state of its own with the interface's controls live,
+    counting the choices it tells. */
+struct ShownDialog
+{
+    ShownDialog() { state.change ([] (PanelValues& v) { v.connected = true; }); }
+
+    int takeChoices() { return std::exchange (choices, 0); }
+
+    PanelState state;
+    int choices = 0;
+    LoopbackDialog dialog { state, [this] (int) { ++choices; } };
+};
 
 struct GeometryCase
 {
@@ -24,7 +42,8 @@ class LoopbackGeometry : public testing::TestWithParam<GeometryCase>
 TEST_P (LoopbackGeometry, PlacesDotsButtonsAndCurvesInWholePixels)
 {
     const auto& c = GetParam();
-    LoopbackDialog dialog;
+    ShownDialog shown;
+    auto& dialog = shown.dialog;
     dialog.setSize (c.width, c.height);
 
     EXPECT_EQ (dialog.recordingDot3, c.recording3);
@@ -33,8 +52,8 @@ TEST_P (LoopbackGeometry, PlacesDotsButtonsAndCurvesInWholePixels)
     EXPECT_EQ (dialog.hardwareDot2, c.hardware2);
     EXPECT_EQ (dialog.virtualDot3, c.virtual3);
     EXPECT_EQ (dialog.virtualDot4, c.virtual4);
-    EXPECT_EQ (dialog.hardwareButton.getBounds(), c.hardwareButton);
-    EXPECT_EQ (dialog.virtualButton.getBounds(), c.virtualButton);
+    EXPECT_EQ (source (dialog, "hardwarePair").getBounds(), c.hardwareButton);
+    EXPECT_EQ (source (dialog, "virtualPair").getBounds(), c.virtualButton);
     EXPECT_EQ (dialog.hardwareCurveControl1, c.control1);
     EXPECT_EQ (dialog.hardwareCurveControl2, c.control2);
     EXPECT_EQ (dialog.virtualCurveControl3, c.control3);
@@ -83,7 +102,8 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 
 TEST (LoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209Pixels)
 {
-    LoopbackDialog dialog;
+    ShownDialog shown;
+    auto& dialog = shown.dialog;
 
     for (auto [width, height, large] : { std::tuple { 209, 223, false }, std::tuple { 210, 224, true } })
     {
@@ -95,40 +115,21 @@ TEST (LoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209Pixels)
 
         EXPECT_TRUE (samePixels (dialog.unlitPicture(), large ? large2x : small1x)) << "width " << width;
 
-        for (auto* button : { &dialog.hardwareButton, &dialog.virtualButton })
+        for (auto* button : { &source (dialog, "hardwarePair"), &source (dialog, "virtualPair") })
             EXPECT_LE (largestPixelDifference (button->getDownImage(), lit2x.getClippedImage (button->getBounds())),
                        regionResampleTolerance) << "width " << width;
     }
 }
 
-/** Counts the dialog's broadcasts once the message loop has delivered them. */
-struct BroadcastCounter : juce::ActionListener
+TEST (LoopbackDialog, SettingTheStateTellsAChoiceOnlyForRealChanges)
 {
-    void actionListenerCallback (const juce::String& message) override
-    {
-        if (message == "loopback_update")
-            ++count;
-    }
-
-    int takeCount()
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        return std::exchange (count, 0);
-    }
-
-    int count = 0;
-};
-
-TEST (LoopbackDialog, SettingTheStateBroadcastsOnlyRealChanges)
-{
-    LoopbackDialog dialog;
-    BroadcastCounter counter;
-    dialog.addActionListener (&counter);
+    ShownDialog shown;
+    auto& dialog = shown.dialog;
     EXPECT_EQ (dialog.getLoopbackState(), -1);
 
     struct Step
     {
-        int set, state, broadcasts;
+        int set, state, choices;
     };
 
     for (auto step : { Step { 0, 0, 1 }, Step { 0, 0, 0 }, Step { 1, 1, 1 }, Step { 1, 1, 0 }, Step { 5, -1, 0 },
@@ -136,16 +137,16 @@ TEST (LoopbackDialog, SettingTheStateBroadcastsOnlyRealChanges)
     {
         dialog.setLoopbackState (step.set);
         EXPECT_EQ (dialog.getLoopbackState(), step.state) << "after setting " << step.set;
-        EXPECT_EQ (counter.takeCount(), step.broadcasts) << "after setting " << step.set;
-        EXPECT_FALSE (dialog.hardwareButton.getToggleState() && dialog.virtualButton.getToggleState());
+        EXPECT_EQ (shown.takeChoices(), step.choices) << "after setting " << step.set;
+        EXPECT_FALSE (source (dialog, "hardwarePair").getToggleState() && source (dialog, "virtualPair").getToggleState());
     }
 
-    dialog.removeActionListener (&counter);
 }
 
 TEST (LoopbackDialog, DrawsTheSelectedPairsCurvesOnly)
 {
-    LoopbackDialog dialog;
+    ShownDialog shown;
+    auto& dialog = shown.dialog;
     const auto green = juce::Colour (0xff008000);
     const auto pixelAt = [&dialog] (Point p) { return dialog.createComponentSnapshot (dialog.getLocalBounds()).getPixelAt ((int) p.x, (int) p.y); };
 
@@ -163,29 +164,48 @@ TEST (LoopbackDialog, DrawsTheSelectedPairsCurvesOnly)
     EXPECT_NE (pixelAt (dialog.recordingDot3), green);
 }
 
-TEST (LoopbackDialog, ClickingAButtonSelectsItsPairAndAlwaysBroadcasts)
+TEST (LoopbackDialog, ClickingAButtonSelectsItsPairAndAlwaysTellsTheChoice)
 {
     if (! DesktopMouse::hasDisplay())
         GTEST_SKIP() << "needs a display";
 
-    LoopbackDialog dialog;
+    ShownDialog shown;
+    auto& dialog = shown.dialog;
     dialog.setTopLeftPosition (40, 40);
     dialog.addToDesktop (0);
     dialog.setVisible (true);
-    BroadcastCounter counter;
-    dialog.addActionListener (&counter);
     DesktopMouse mouse (dialog);
 
-    const auto hardware = dialog.hardwareButton.getBounds().getCentre();
-    const auto virtualPair = dialog.virtualButton.getBounds().getCentre();
+    const auto hardware = source (dialog, "hardwarePair").getBounds().getCentre();
+    const auto virtualPair = source (dialog, "virtualPair").getBounds().getCentre();
 
     for (auto [where, state] : { std::pair { hardware, 0 }, std::pair { hardware, 0 }, std::pair { virtualPair, 1 } })
     {
         mouse.click (where);
         EXPECT_EQ (dialog.getLoopbackState(), state);
-        EXPECT_EQ (counter.takeCount(), 1);
+        EXPECT_EQ (shown.takeChoices(), 1);
     }
 
-    dialog.removeActionListener (&counter);
+}
+} // namespace
+
+namespace
+{
+TEST (LoopbackDialog, FollowsTheStateWithoutTellingAChoiceAndShowsTheSourcesOnlyWhileLive)
+{
+    ShownDialog shown;
+    auto& dialog = shown.dialog;
+
+    for (const int loopback : { 0, 1, -1 })
+    {
+        shown.state.change ([loopback] (PanelValues& v) { v.loopback = loopback; });
+        EXPECT_EQ (dialog.getLoopbackState(), loopback);
+        EXPECT_EQ (shown.takeChoices(), 0) << "a state from elsewhere is not the user's choice";
+    }
+
+    EXPECT_TRUE (source (dialog, "virtualPair").isVisible());
+    shown.state.change ([] (PanelValues& v) { v.connected = false; });
+    EXPECT_FALSE (source (dialog, "hardwarePair").isVisible());
+    EXPECT_FALSE (source (dialog, "virtualPair").isEnabled());
 }
 } // namespace

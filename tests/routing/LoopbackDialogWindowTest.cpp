@@ -88,7 +88,8 @@ struct LoopbackWindow : testing::Test
             window->setVisible (false);
     }
 
-    LoopbackDialog dialog;
+    PanelState state;
+    LoopbackDialog dialog { state, [] (int) {} };
     BorderBoundsConstrainer constrainer;
     std::unique_ptr<juce::DialogWindow> window;
 };

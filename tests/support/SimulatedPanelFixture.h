@@ -1,90 +1,54 @@
 #pragma once
 
-#include "host/sim/SimulatedPlatform.h"
+#include "device/InputSource.h"
 #include "panel/MainComponent.h"
-#include "support/Dispatch.h"
+#include "routing/LoopbackDialog.h"
+#include "support/SimulatedRuntimeFixture.h"
 
-#include <gtest/gtest.h>
+/** LINE, MIC, HI-Z, MIC/HI-Z: the input buttons' component IDs, indexed by their input code. */
+inline const char* const inputButtonIds[] = { "line", "mic", "hiz", "micHiz" };
 
-#include <cstdint>
-#include <functional>
-#include <utility>
-#include <vector>
-
-/** A panel's button, as a member of it. */
-using ButtonSlot = std::unique_ptr<juce::ImageButton> MainComponent::*;
-/** LINE, MIC, HI-Z, MIC/HI-Z: indexed by their input code. */
-inline constexpr ButtonSlot inputSlots[] = { &MainComponent::lineButton, &MainComponent::micButton, &MainComponent::hizButton,
-                                             &MainComponent::micHizButton };
-
-/** A panel on a fresh simulated interface, with settings in a folder of the test's own. */
-class SimulatedPanelFixture : public testing::Test
+/** The panel's window content showing a runtime of SimulatedRuntimeFixture's. Its controls are found
+    by their component IDs. */
+class SimulatedPanelFixture : public SimulatedRuntimeFixture
 {
-public:
-    static double now() { return juce::Time::getMillisecondCounterHiRes(); }
-    /** A control report as the device receives it: 11 50 input phantom loopback, zero-padded to 16. */
-    static std::vector<std::uint8_t> controlBytes (int input, int phantom, int loopback);
-    /** A settings document holding the given names and values. */
-    static juce::String settingsXml (std::initializer_list<std::pair<const char*, const char*>> values);
-
 protected:
-    explicit SimulatedPanelFixture (bool plugged = false);
-    ~SimulatedPanelFixture() override;
+    using SimulatedRuntimeFixture::SimulatedRuntimeFixture;
 
+    /** Skips the test without a display: the panel's dialog windows need an X server (the test runner
+        gives each shard one). */
     void SetUp() override;
 
+    /** Made, with the runtime, the first time it is asked for. */
     MainComponent& panel();
-    /** Destroys the panel, as the application does when it quits. */
-    void destroyPanel() { thePanel.reset(); }
-    sim::SimulatedPlatform& simulator() { return *simulated; }
-
-    /** Runs the message loop for the given time. */
-    static void runFor (int milliseconds);
-
-    /** An output report to the interface and when the interface received it. */
-    struct SeenReport
-    {
-        std::vector<std::uint8_t> bytes;
-        double atMilliseconds;
-    };
-
-    /** Runs the message loop in slices of a millisecond until the condition holds or the time is up,
-        noting when each output report to the interface appears. True when the condition held. */
-    bool runUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
-    /** The same for a fixed time. */
-    void runNoting (int milliseconds);
-    /** Forgets the reports noted so far; later ones are noted from here on. */
-    void forgetReports();
-    /** The control reports (11 50 ...) and status requests (00 51 ...) noted since forgetReports. */
-    std::vector<SeenReport> controlReports() const;
-    std::vector<SeenReport> statusRequests() const;
-    /** Exactly one control report noted, with these bytes, a 100 ms timer after the given moment. Where the
-        gesture kept the message thread busy (a window opened), the timer's lateness is counted from when
-        it was free again. */
-    void expectOneReportAfter (double since, const std::vector<std::uint8_t>& bytes) const;
-    void expectOneReportAfter (double since, double messageThreadFreeAt, const std::vector<std::uint8_t>& bytes) const;
-
-    /** Waits (up to 4 s) for the restore that follows an arrival: the input buttons show again. */
-    bool waitForRestore();
     /** The panel once restored from its settings, with nothing in flight and no report noted yet. */
     MainComponent& restoredPanel();
-    /** Unplugs the interface and waits (up to 2 s) until the panel has let go of it. */
-    bool unplugAndWait();
-    /** Lets the restore's follow-ups (reports, the device's answer, the button update) pass. */
-    void settle();
+    /** The panel goes first, then the runtime, as the application ends them. */
+    void destroyRuntime() override;
+    void beforeStart (PanelRuntime&) override;
 
-    juce::File settingsFile() const;
-    /** Writes the settings file the panel will read (call before panel()). */
-    void writeSettingsFile (const juce::String& text) const;
+    /** The panel's control with this component ID, at any depth; the test fails without one. */
+    template <typename Control>
+    Control& control (const juce::String& id)
+    {
+        auto* found = dynamic_cast<Control*> (findControl (panel(), id));
+
+        if (found == nullptr)
+            throw std::runtime_error ("no control " + id.toStdString());
+
+        return *found;
+    }
+
+    juce::ImageButton& button (const juce::String& id) { return control<juce::ImageButton> (id); }
+    juce::Slider& fader (std::size_t channel) { return control<juce::Slider> (channel == 0 ? "faderLeft" : "faderRight"); }
+    juce::Label& label (const juce::String& id) { return control<juce::Label> (id); }
+
+    /** A control's bounds in the panel's coordinates, and in those of the picture below its menu strip. */
+    juce::Rectangle<int> inPanel (juce::Component& c) { return panel().getLocalArea (&c, c.getLocalBounds()); }
+    juce::Rectangle<int> inPicture (juce::Component& c) { return inPanel (c).translated (0, -panel().menuStripHeight()); }
 
 private:
-    void noteNewReports();
-    std::vector<SeenReport> reportsStarting (std::uint8_t first, std::uint8_t second) const;
+    static juce::Component* findControl (juce::Component& parent, const juce::String& id);
 
-    std::vector<SeenReport> noted;
-    std::size_t reportsKnown = 0;
-    bool pluggedAtStart;
-    juce::TemporaryFile configFolder;
-    std::unique_ptr<sim::SimulatedPlatform> simulated;
     std::unique_ptr<MainComponent> thePanel;
 };

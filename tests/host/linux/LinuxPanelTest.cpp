@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "host/linux/LinuxTestSystem.h"
-#include "panel/MainComponent.h"
+#include "runtime/PanelRuntime.h"
 #include "support/Dispatch.h"
 
 namespace
 {
-/** The whole panel on the Linux backend, its settings in a folder of the test's own. */
+/** The panel's runtime on the Linux backend, its settings in a folder of the test's own. */
 struct LinuxPanel : testing::Test
 {
     LinuxPanel()
@@ -44,7 +44,8 @@ struct LinuxPanel : testing::Test
 TEST_F (LinuxPanel, AnInterfaceWhoseNodeComesLateGetsTheSavedSettingsOnItsNode)
 {
     writeSettings (R"(<PROPERTIES><VALUE name="input_select" val="1"/><VALUE name="phantom_power" val="1"/></PROPERTIES>)");
-    MainComponent panel (*system.platform);
+    PanelRuntime panel (*system.platform);
+    panel.start();
 
     // The USB device now, its hidraw node 4 s later (a driver that binds late): longer than the restore's
     // wait after an arrival.

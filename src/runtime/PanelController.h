@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "device/StatusReport.h"
-#include "panel/PanelOutputs.h"
-#include "panel/PanelState.h"
-#include "panel/PanelTimers.h"
+#include "runtime/PanelOutputs.h"
+#include "runtime/PanelState.h"
+#include "runtime/PanelTimers.h"
 
 /** The panel's rules. Only a gesture writes (besides an arrival, which asks for the device's status and
     restores the saved selection to it): to the host audio device at once, to the interface from one of

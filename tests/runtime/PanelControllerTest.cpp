@@ -1,6 +1,6 @@
 #include "device/InputSource.h"
-#include "panel/PanelController.h"
-#include "panel/StoredPanelSettings.h"
+#include "runtime/PanelController.h"
+#include "runtime/StoredPanelSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ protected:
 
     const PanelValues& shown() const { return state.values(); }
 
-    PanelState state { nullptr };
+    PanelState state;
     RecordingOutputs outputs;
     ManualTimers timers;
     juce::PropertySet settings;

@@ -1,4 +1,4 @@
-#include "panel/UnreadableSettings.h"
+#include "runtime/UnreadableSettings.h"
 
 #include <cstring>
 #include <iostream>

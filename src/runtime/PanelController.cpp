@@ -1,7 +1,7 @@
-#include "panel/PanelController.h"
+#include "runtime/PanelController.h"
 
 #include "device/InputSource.h"
-#include "panel/StoredPanelSettings.h"
+#include "runtime/StoredPanelSettings.h"
 
 namespace
 {

@@ -24,9 +24,6 @@ public:
     /** Writes pending changes now; true when nothing is left unsaved. */
     bool saveNow();
 
-    /** Why the last save failed; empty when it did not. */
-    const juce::String& problem() const { return currentProblem; }
-
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;

@@ -9,7 +9,7 @@
 #include "device/StatusReport.h"
 
 /** What the panel shows: the selection, the output, the rate, whether the interface's controls are
-    live, and the notes. The controller changes it; the widgets only show it. */
+    live, and the notes. The controller changes it; its listeners only show it. */
 struct PanelValues
 {
     /** The input code the buttons show; noInput between an arrival and its restore. */
@@ -44,21 +44,29 @@ struct PanelValues
     int inputCode() const;
 };
 
-/** Holds the panel's values and tells the one who shows them after every change. */
+/** Holds the panel's values and tells every listener after each change: the view and whatever else
+    shows the panel's state. Message thread only. */
 class PanelState
 {
 public:
-    explicit PanelState (std::function<void()> onChange);
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void panelStateChanged (const PanelValues&) = 0;
+    };
 
     const PanelValues& values() const { return current; }
 
     /** Edits the values and tells once. */
     void change (const std::function<void (PanelValues&)>& edit);
 
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
     /** The faders' scale and step: a host's value is shown where the fader can stand. */
     static juce::NormalisableRange<double> faderRange() { return { -45.0, 0.0, 3.0 }; }
 
 private:
     PanelValues current;
-    const std::function<void()> onChange;
+    juce::ListenerList<Listener> listeners;
 };

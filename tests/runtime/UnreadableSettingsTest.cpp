@@ -1,4 +1,4 @@
-#include "panel/UnreadableSettings.h"
+#include "runtime/UnreadableSettings.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,4 +1,4 @@
-#include "panel/PanelTimerRunner.h"
+#include "runtime/PanelTimerRunner.h"
 
 PanelTimerRunner::PanelTimerRunner (std::function<void (PanelTimer)> fired) : onFired (std::move (fired))
 {

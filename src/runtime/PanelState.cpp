@@ -1,4 +1,4 @@
-#include "panel/PanelState.h"
+#include "runtime/PanelState.h"
 
 #include "device/InputSource.h"
 
@@ -12,14 +12,8 @@ int PanelValues::inputCode() const
     return input == noInput ? inputLine : input;
 }
 
-PanelState::PanelState (std::function<void()> changed) : onChange (std::move (changed))
-{
-}
-
 void PanelState::change (const std::function<void (PanelValues&)>& edit)
 {
     edit (current);
-
-    if (onChange != nullptr)
-        onChange();
+    listeners.call ([this] (Listener& l) { l.panelStateChanged (current); });
 }

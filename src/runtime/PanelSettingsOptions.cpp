@@ -1,4 +1,4 @@
-#include "panel/PanelSettingsOptions.h"
+#include "runtime/PanelSettingsOptions.h"
 
 namespace
 {

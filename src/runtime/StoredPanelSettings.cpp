@@ -1,4 +1,4 @@
-#include "panel/StoredPanelSettings.h"
+#include "runtime/StoredPanelSettings.h"
 
 #include <limits>
 

@@ -3,12 +3,12 @@
 /** The panel's one-shot timers. */
 enum PanelTimer : int
 {
-    volumeSettleTimer = 4096,
-    deviceStatusTimer = 4099,
-    sendControlTimer = 4100,
-    restoreSettingsTimer = 4101,
-    statusRequestTimer = 4102,
-    audioRefreshTimer = 4103
+    volumeSettleTimer,
+    deviceStatusTimer,
+    sendControlTimer,
+    restoreSettingsTimer,
+    statusRequestTimer,
+    audioRefreshTimer
 };
 
 /** Starts and stops the panel's one-shots; one that fires is stopped before it is told. */

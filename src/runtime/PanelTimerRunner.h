@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "panel/PanelTimers.h"
+#include "runtime/PanelTimers.h"
 
 /** The panel's one-shots on JUCE's timers. The build's JUCE (cmake/juce/juce_Timer.patch) calls a timer
     no earlier than its interval, and timers due together in the order of their deadlines: the end of a

@@ -1,4 +1,4 @@
-#include "panel/PanelSettingsSaver.h"
+#include "runtime/PanelSettingsSaver.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "panel/PanelTimerRunner.h"
+#include "runtime/PanelTimerRunner.h"
 #include "support/Dispatch.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+#include "panel/PanelArtwork.h"
+#include "runtime/PanelRuntime.h"
+
+/** The input buttons (LINE, MIC, HI-Z, MIC/HI-Z) and +48V. It spans the panel's picture and lets
+    clicks beside its buttons through; a click goes to the runtime. */
+class InputSelector : public juce::Component
+{
+public:
+    explicit InputSelector (PanelRuntime&);
+
+    void show (const PanelValues&);
+    bool showsButtons() const;
+    /** The buttons' lit pictures from the artwork, at their current places. */
+    void takeLitPictures (PanelArtwork&);
+
+    void resized() override;
+
+private:
+    PanelRuntime& runtime;
+    /** Indexed by their input code. */
+    std::array<juce::ImageButton, 4> inputs;
+    juce::ImageButton phantom { "phantompower" };
+};

@@ -1,0 +1,129 @@
+#include "panel/OutputSection.h"
+
+#include "panel/PanelGeometry.h"
+#include "TelvBinaryData.h"
+
+#include <locale>
+#include <sstream>
+
+namespace
+{
+// Not through juce::ImageCache, whose timer would wake the idle panel (see RescaledArtwork.cpp).
+juce::Image decode (const char* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+}
+} // namespace
+
+OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUse)
+{
+    setInterceptsMouseClicks (false, true);
+
+    const juce::Image knob1x = decode (TELVBIN::knob_1x_png, TELVBIN::knob_1x_pngSize);
+    const juce::Image linked1x = decode (TELVBIN::knob_linked_1x_png, TELVBIN::knob_linked_1x_pngSize);
+    const juce::Image knob2x = decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize);
+    const juce::Image linked2x = decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize);
+    const juce::Image knobs[] = { knob1x, knob2x, knob2x };
+    const juce::Image linkedKnobs[] = { linked1x, linked2x, linked2x };
+
+    for (int sizeClass = 0; sizeClass < 3; ++sizeClass)
+    {
+        faderLook.currentKnobSources[sizeClass] = knobs[sizeClass];
+        faderLook.normalKnobSources[sizeClass] = knobs[sizeClass];
+        faderLook.linkedKnobSources[sizeClass] = linkedKnobs[sizeClass];
+    }
+
+    faderLook.resizeKnobImages (22, 33);
+
+    for (auto [fader, name, id, channel] : { std::tuple { &left, "sliderOutLeft", "faderLeft", std::size_t { 0 } },
+                                             std::tuple { &right, "sliderOutRight", "faderRight", std::size_t { 1 } } })
+    {
+        fader->setName (name);
+        fader->setComponentID (id);
+        fader->setSliderStyle (juce::Slider::LinearVertical);
+        fader->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        fader->setNormalisableRange (PanelState::faderRange());
+        fader->setLookAndFeel (&faderLook);
+        fader->setScrollWheelEnabled (true);
+        fader->setSliderSnapsToMousePosition (false);
+        fader->onValueChange = [this, c = channel] { faderMoved (c); };
+    }
+
+    faders = std::make_unique<StereoFaderGroup> ("sliderOutGroup", &left, &right, &faderLook);
+    faders->setComponentID ("faders");
+    addAndMakeVisible (*faders);
+
+    for (auto [label, id] : { std::pair { &readOutRight, "readOutRight" }, std::pair { &readOutLeft, "readOutLeft" } })
+    {
+        label->setComponentID (id);
+        label->setColour (juce::Label::textColourId, juce::Colour (panelGeometry::readOutColour));
+        label->setLookAndFeel (&readOutLook);
+        label->setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (*label);
+    }
+
+    mute.setComponentID ("mute");
+    mute.setClickingTogglesState (true);
+    mute.onClick = [this] { runtime.toggleMute(); };
+    addChildComponent (mute);
+}
+
+OutputSection::~OutputSection()
+{
+    faders.reset();
+
+    for (auto* label : { &readOutLeft, &readOutRight })
+        label->setLookAndFeel (nullptr);
+}
+
+juce::String OutputSection::formatNumber (double value)
+{
+    std::ostringstream text;
+    text.imbue (std::locale::classic());
+    text << value;
+    return text.str();
+}
+
+void OutputSection::faderMoved (std::size_t channel)
+{
+    // A notice can arrive after the fader has been shown a value from the host (linking sends it
+    // later); only a value the state does not hold yet is the user's move.
+    const auto value = (channel == 0 ? left : right).getValue();
+
+    if (value != runtime.state().values().volumes[channel])
+        runtime.setVolume (channel, value);
+}
+
+void OutputSection::show (const PanelValues& v)
+{
+    mute.setToggleState (v.muted, juce::dontSendNotification);
+    mute.setEnabled (v.connected);
+    mute.setVisible (v.connected);
+    faders->setEnabled (v.connected);
+    faders->setVisible (v.connected);
+
+    // The read-outs say what the faders show, and only while they are live.
+    const std::pair<juce::Slider*, juce::Label*> outputs[] = { { &left, &readOutLeft }, { &right, &readOutRight } };
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        auto [fader, label] = outputs[channel];
+        fader->setValue (v.volumes[channel], juce::dontSendNotification);
+        label->setText (v.connected ? formatNumber (v.volumes[channel]) + " dB" : juce::String(), juce::dontSendNotification);
+    }
+}
+
+void OutputSection::takeLitPictures (PanelArtwork& artwork)
+{
+    artwork.lightUp (mute);
+}
+
+void OutputSection::resized()
+{
+    const auto place = [this] (const RelativeBounds& bounds) { return bounds.toPixels (getWidth(), getHeight(), 0); };
+
+    mute.setBounds (place (panelGeometry::muteButton));
+    readOutLeft.setBounds (place (panelGeometry::levelLabelLeft));
+    readOutRight.setBounds (place (panelGeometry::levelLabelRight));
+    faders->setBounds (place (panelGeometry::sliderOutGroup));
+}

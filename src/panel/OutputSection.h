@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+#include "panel/PanelArtwork.h"
+#include "runtime/PanelRuntime.h"
+#include "widgets/FaderLook.h"
+#include "widgets/LevelLabelLook.h"
+#include "widgets/StereoFaderGroup.h"
+
+/** The output: the left and right faders with their dB read-outs, and MUTE. It spans the panel's
+    picture and lets clicks beside its controls through; a move or a click goes to the runtime. */
+class OutputSection : public juce::Component
+{
+public:
+    explicit OutputSection (PanelRuntime&);
+    ~OutputSection() override;
+
+    void show (const PanelValues&);
+    bool showsButtons() const { return mute.isVisible(); }
+    /** MUTE's lit picture from the artwork, at its current place. */
+    void takeLitPictures (PanelArtwork&);
+
+    void resized() override;
+
+    /** The number text of the read-outs: at most six significant digits, no trailing zeros. */
+    static juce::String formatNumber (double value);
+
+private:
+    void faderMoved (std::size_t channel);
+
+    PanelRuntime& runtime;
+    FaderLook faderLook;
+    LevelLabelLook readOutLook;
+    juce::Slider left, right;
+    juce::Label readOutLeft, readOutRight;
+    juce::ImageButton mute { "MuteOut" };
+    /** Made after the faders it holds, and goes before them. */
+    std::unique_ptr<StereoFaderGroup> faders;
+};

@@ -1,0 +1,158 @@
+#include "runtime/PanelRuntime.h"
+
+#include "device/ControlReport.h"
+#include "device/HidLink.h"
+#include "interface/InterfacePresence.h"
+#include "interface/InterfaceSession.h"
+#include "runtime/PanelSettingsOptions.h"
+#include "runtime/PanelSettingsSaver.h"
+#include "runtime/StoredPanelSettings.h"
+#include "runtime/UnreadableSettings.h"
+
+namespace
+{
+juce::ApplicationProperties& withPanelSettings (juce::ApplicationProperties& properties)
+{
+    properties.setStorageParameters (panelSettingsOptions());
+    setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
+    return properties;
+}
+} // namespace
+
+PanelRuntime::PanelRuntime (platform::Platform& systemToUse)
+    : system (systemToUse),
+      panelController (panelState, *this, timers, *withPanelSettings (properties).getUserSettings())
+{
+    settingsSaver = std::make_unique<PanelSettingsSaver> (settings(), panelSettingsSaveDelayMs,
+                                                          [this] (const juce::String& problem) { panelController.settingsProblem (problem); });
+}
+
+void PanelRuntime::start()
+{
+    presence = std::make_unique<InterfacePresence> (
+        system,
+        InterfacePresence::Callbacks {
+            [this] (InterfaceAudioDevices devices, const platform::HidNode& node) { handleDeviceArrived (devices, node); },
+            [this] { handleDeviceRemoved(); },
+            [this] (platform::AudioDeviceId device, platform::AudioChange change) { handleHostAudioChange (device, change); } });
+
+    // After a resume the interface may hold other settings than the buttons show (it lost power, or
+    // another computer used it): one status request brings them back in line.
+    system.power().setWakeCallback ([this] { sendStatusRequest(); });
+}
+
+PanelRuntime::~PanelRuntime()
+{
+    settingsSaver.reset();
+    presence.reset();
+    system.power().setWakeCallback (nullptr);
+    session.reset();
+}
+
+juce::PropertiesFile& PanelRuntime::settings()
+{
+    return *properties.getUserSettings();
+}
+
+void PanelRuntime::saveWindowPosition (const juce::String& windowState)
+{
+    settings().setValue (settingsKey::windowPosition, windowState);
+    panelController.saveSelection();
+}
+
+juce::String PanelRuntime::storedWindowPosition()
+{
+    return settings().getValue (settingsKey::windowPosition);
+}
+
+HidLink* PanelRuntime::hidLink() const
+{
+    return session != nullptr ? &session->hid() : nullptr;
+}
+
+double PanelRuntime::hostSampleRate() const
+{
+    return readHostAudio().sampleRate;
+}
+
+void PanelRuntime::handleHostAudioChange (platform::AudioDeviceId device, platform::AudioChange change)
+{
+    if (session != nullptr && session->audio().changed (device, change))
+        panelController.hostAudioChanged();
+}
+
+void PanelRuntime::handleDeviceArrived (InterfaceAudioDevices devices, const platform::HidNode& node)
+{
+    interfaceListeners.call ([] (InterfaceListener& l) { l.interfaceArriving(); });
+    session = std::make_unique<InterfaceSession> (system, devices, node, [this] (const StatusReport& status) { panelController.statusReported (status); });
+    connectHidInterface();
+    panelController.interfaceArrived();
+}
+
+void PanelRuntime::handleDeviceRemoved()
+{
+    interfaceListeners.call ([] (InterfaceListener& l) { l.interfaceLeaving(); });
+    panelController.interfaceRemoved();
+    session.reset();
+}
+
+void PanelRuntime::connectHidInterface()
+{
+    if (hidLink() != nullptr && openHidInterface())
+        panelController.linkOpened();
+}
+
+void PanelRuntime::sendSettingsReport (int inputSource, int phantomPower, int loopback)
+{
+    // Opening again before every report takes up a node that could not be opened at its arrival.
+    if (hidLink() == nullptr || ! openHidInterface())
+        return;
+
+    hidLink()->send (ControlReport::settings (inputSource, phantomPower, loopback));
+}
+
+bool PanelRuntime::openHidInterface()
+{
+    const auto result = hidLink()->open();
+    panelController.linkAccess (result == platform::HidOpenResult::noAccess);
+    return result == platform::HidOpenResult::opened;
+}
+
+void PanelRuntime::sendStatusRequest()
+{
+    if (auto* link = hidLink(); link != nullptr && link->isOpen())
+        link->send (ControlReport::statusRequest());
+}
+
+void PanelRuntime::setOutputVolume (std::size_t channel, float decibels)
+{
+    if (session != nullptr)
+        session->audio().setOutputVolume (channel, decibels);
+}
+
+void PanelRuntime::setOutputMute (bool muted)
+{
+    if (session != nullptr)
+        session->audio().setOutputMute (muted);
+}
+
+void PanelRuntime::setSampleRate (double hertz)
+{
+    if (session != nullptr)
+        session->audio().setSampleRate (hertz);
+}
+
+HostAudioReading PanelRuntime::readHostAudio() const
+{
+    HostAudioReading reading;
+    if (session == nullptr)
+        return reading;
+
+    auto& audio = session->audio();
+    reading.present = true;
+    reading.sampleRate = audio.sampleRate();
+    reading.volumes[0] = audio.outputVolume (0);
+    reading.volumes[1] = audio.outputVolume (1);
+    reading.muted = audio.outputMute();
+    return reading;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+#include <optional>
+
+#include "interface/InterfaceAudio.h"
+#include "runtime/PanelController.h"
+#include "runtime/PanelOutputs.h"
+#include "runtime/PanelState.h"
+#include "runtime/PanelTimerRunner.h"
+
+class HidLink;
+class InterfacePresence;
+class InterfaceSession;
+class PanelSettingsSaver;
+
+namespace platform
+{
+class Platform;
+struct HidNode;
+} // namespace platform
+
+/** The panel without a window: the connected interface (its presence, and its session while it is
+    there), the panel's state, the controller with its timers, the settings with their saving, and the
+    wake. It writes to the interface and the host itself; a window, or anything else that shows the
+    panel, listens to its state and calls its gestures. Message thread only. */
+class PanelRuntime : private PanelOutputs
+{
+public:
+    /** The interface coming and going, told before the panel's own work on it. */
+    struct InterfaceListener
+    {
+        virtual ~InterfaceListener() = default;
+        /** Told before the arrival's timers start. */
+        virtual void interfaceArriving() = 0;
+        virtual void interfaceLeaving() = 0;
+    };
+
+    /** Talks to the interface through the given system, which outlives the runtime; reads the settings. */
+    explicit PanelRuntime (platform::Platform&);
+    ~PanelRuntime() override;
+
+    /** Starts following the interface and the wake: an interface already plugged in may arrive before
+        it returns, so whatever shows the panel listens first. */
+    void start();
+
+    /** What the panel shows; listen to it to follow every change. */
+    PanelState& state() { return panelState; }
+    void addInterfaceListener (InterfaceListener* listener) { interfaceListeners.add (listener); }
+    void removeInterfaceListener (InterfaceListener* listener) { interfaceListeners.remove (listener); }
+
+    // Gestures: each acts as the click, fader move or menu choice of the same name does.
+    void chooseInput (int inputCode) { panelController.inputClicked (inputCode); }
+    void togglePhantom() { panelController.phantomClicked(); }
+    void setVolume (std::size_t channel, double decibels) { panelController.faderMoved (channel, decibels); }
+    void toggleMute() { panelController.muteClicked(); }
+    void chooseSampleRate (double hertz) { panelController.sampleRateChosen (hertz); }
+    /** A pair clicked in the loopback dialog: 0 hardware, 1 virtual. */
+    void chooseLoopback (int loopback) { panelController.loopbackChosen (loopback); }
+    /** The loopback dialog opens on the pair the interface reported. */
+    void takeLoopbackFromInterface() { panelController.loopbackFromDevice(); }
+    void resetLoopback() { panelController.loopbackReset(); }
+    void setFactoryDefaults() { panelController.factoryDefaults(); }
+
+    // Settings
+    juce::PropertiesFile& settings();
+    /** Stores the main window's placement, and the selection with it. */
+    void saveWindowPosition (const juce::String& windowState);
+    /** The placement saveWindowPosition stored; empty when there is none. */
+    juce::String storedWindowPosition();
+
+    /** The rate the interface's host audio device runs at, in Hz; 0 without one. */
+    double hostSampleRate() const;
+    bool hasInterface() const { return session != nullptr; }
+    /** The connected interface's HID link; nullptr while there is none. */
+    HidLink* hidLink() const;
+    /** The rules, for tests that fire their timers themselves. */
+    PanelController& controller() { return panelController; }
+
+private:
+    void sendSettingsReport (int inputSource, int phantomPower, int loopback) override;
+    void sendStatusRequest() override;
+    void setOutputVolume (std::size_t channel, float decibels) override;
+    void setOutputMute (bool muted) override;
+    void setSampleRate (double hertz) override;
+    HostAudioReading readHostAudio() const override;
+
+    void handleDeviceArrived (InterfaceAudioDevices, const platform::HidNode&);
+    void handleDeviceRemoved();
+    void handleHostAudioChange (platform::AudioDeviceId, platform::AudioChange);
+    /** Talks to the interface's HID node once it is known. */
+    void connectHidInterface();
+    /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
+    bool openHidInterface();
+
+    platform::Platform& system;
+    juce::ApplicationProperties properties;
+    PanelState panelState;
+    PanelTimerRunner timers { [this] (PanelTimer timer) { panelController.timerFired (timer); } };
+    PanelController panelController;
+    /** Destroyed (saving a last time) before the interface goes. */
+    std::unique_ptr<PanelSettingsSaver> settingsSaver;
+    juce::ListenerList<InterfaceListener> interfaceListeners;
+    /** The connected interface, from its arrival to its removal. */
+    std::unique_ptr<InterfaceSession> session;
+    /** Declared last: it goes first, so nothing it tells reaches a runtime being taken apart. */
+    std::unique_ptr<InterfacePresence> presence;
+};

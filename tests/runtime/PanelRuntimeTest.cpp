@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "device/HidLink.h"
+#include "device/InputSource.h"
+#include "support/SimulatedRuntimeFixture.h"
+
+namespace
+{
+std::vector<std::uint8_t> report (std::initializer_list<std::uint8_t> start)
+{
+    std::vector<std::uint8_t> bytes (start);
+    bytes.resize (16, 0);
+    return bytes;
+}
+
+/** Counts the state's changes, as a window showing it would see them. */
+struct ChangeCount : PanelState::Listener
+{
+    void panelStateChanged (const PanelValues&) override { ++changes; }
+    int changes = 0;
+};
+
+class PluggedRuntimeTest : public SimulatedRuntimeFixture
+{
+protected:
+    PluggedRuntimeTest() : SimulatedRuntimeFixture (true) {}
+
+    /** The runtime once the interface's HID device arrived and its link is open. */
+    PanelRuntime& connectedRuntime()
+    {
+        auto& r = runtime();
+        EXPECT_TRUE (runUntil ([&] { return r.hidLink() != nullptr && r.hidLink()->isOpen(); }, 3000));
+        return r;
+    }
+};
+
+TEST_F (PluggedRuntimeTest, AResumeAsksTheInterfaceForItsSettingsOnce)
+{
+    connectedRuntime();
+    ASSERT_TRUE (waitForRestore());
+    settle();
+    forgetReports();
+
+    // While the computer slept the interface may have been set otherwise (another computer, a power cut).
+    simulator().sleep();
+    simulator().wake();
+    runNoting (300);
+    EXPECT_EQ (statusRequests().size(), 1u);
+    EXPECT_TRUE (controlReports().empty()) << "a resume changes nothing on the interface";
+}
+
+TEST_F (PluggedRuntimeTest, TheArrivalAsksForTheStatusAndTakesTheHostsRate)
+{
+    auto& r = connectedRuntime();
+    EXPECT_EQ (r.state().values().sampleRate, 48000.0);
+    EXPECT_FALSE (r.state().values().inputsShown());
+
+    EXPECT_TRUE (runUntil ([&]
+                           {
+                               for (const auto& sent : simulator().receivedOutputReports())
+                                   if (sent == report ({ 0x00, 0x51 }))
+                                       return true;
+                               return false;
+                           },
+                           1000));
+}
+
+TEST_F (PluggedRuntimeTest, AControlReportCarriesTheSelection)
+{
+    auto& r = connectedRuntime();
+    r.state().change ([] (PanelValues& v)
+                      {
+                          v.input = inputMic;
+                          v.phantomPower = true;
+                          v.loopback = 1;
+                      });
+
+    r.controller().timerFired (sendControlTimer);
+
+    ASSERT_FALSE (simulator().receivedOutputReports().empty());
+    EXPECT_EQ (simulator().receivedOutputReports().back(), report ({ 0x11, 0x50, 0x01, 0x01, 0x01 }));
+}
+
+// A verb from a script takes the same way as the click: the rules, the saving and the report 100 ms later.
+TEST_F (PluggedRuntimeTest, ChoosingMicSavesItAndSendsOneReportAfterItsTimer)
+{
+    auto& r = restoredRuntime();
+    ChangeCount seen;
+    r.state().addListener (&seen);
+
+    const auto chosenAt = now();
+    r.chooseInput (inputMic);
+
+    EXPECT_EQ (r.state().values().input, inputMic);
+    EXPECT_EQ (seen.changes, 1);
+    EXPECT_EQ (r.settings().getIntValue ("input_select", -1), inputMic);
+    runNoting (300);
+    expectOneReportAfter (chosenAt, controlBytes (inputMic, 0, 1));
+    r.state().removeListener (&seen);
+}
+
+TEST_F (PluggedRuntimeTest, AVolumeAndAMuteGoToTheHostAtOnce)
+{
+    auto& r = restoredRuntime();
+    auto& service = simulator().audioService();
+    const auto ostrel = service.ostrelDevice();
+
+    r.setVolume (1, -21.0);
+    EXPECT_EQ (service.outputVolumes (ostrel)[1], -21.0f);
+
+    r.toggleMute();
+    EXPECT_EQ (service.outputMute (ostrel), true);
+    EXPECT_TRUE (r.state().values().muted);
+    EXPECT_TRUE (controlReports().empty()) << "volume and mute live in the audio device only";
+}
+
+TEST_F (PluggedRuntimeTest, AHostVolumeChangeReachesTheState)
+{
+    auto& r = connectedRuntime();
+    const auto ostrel = simulator().audioService().ostrelDevice();
+
+    simulator().audioService().hostSetVolume (ostrel, 1, -30.0f);
+
+    EXPECT_TRUE (runUntil ([&] { return r.state().values().volumes[0] == -30.0; }, 1000));
+}
+
+TEST_F (PluggedRuntimeTest, RemovalLetsGoOfTheInterface)
+{
+    auto& r = connectedRuntime();
+
+    simulator().unplug();
+    ASSERT_TRUE (runUntil ([&] { return r.hidLink() == nullptr; }, 2000));
+    runFor (200); // the USB device's removal after the HID node's
+
+    EXPECT_FALSE (r.hasInterface());
+    EXPECT_FALSE (r.state().values().connected);
+    EXPECT_FALSE (r.state().values().sampleRate.has_value());
+}
+
+class UnpluggedRuntimeTest : public SimulatedRuntimeFixture
+{
+};
+
+TEST_F (UnpluggedRuntimeTest, WithoutAConnectionNothingIsSent)
+{
+    auto& r = runtime();
+    runFor (50);
+
+    r.chooseInput (inputMic);
+    r.controller().timerFired (sendControlTimer);
+    r.controller().timerFired (statusRequestTimer);
+
+    EXPECT_EQ (r.hidLink(), nullptr);
+    EXPECT_TRUE (simulator().receivedOutputReports().empty());
+}
+
+TEST_F (UnpluggedRuntimeTest, AfterTheRuntimeIsGoneNothingReachesIt)
+{
+    runtime();
+    runFor (50);
+    destroyRuntime();
+
+    simulator().plug();
+    simulator().sleep();
+    simulator().wake();
+    runFor (300);
+    simulator().unplug();
+    runFor (100);
+
+    EXPECT_TRUE (simulator().receivedOutputReports().empty());
+}
+} // namespace
