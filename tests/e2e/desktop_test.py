@@ -132,6 +132,9 @@ def test_always_on_top_asks_the_window_manager_to_keep_it_above(window_manager, 
 
 def test_the_loopback_window_beside_a_panel_at_the_right_edge_stays_on_screen(managed, panel):
     _, window = panel()
+    # Moved once its own placement has settled: under load the centred placement of its start could
+    # still come after the move and put it back in the middle (seen under ThreadSanitizer: at 507).
+    stable_geometry(window)
     target = SCREEN_WIDTH - 268 - 30
     move_window(window, target, 100)
     # A window manager puts the frame there, and the window a border's width further in.

@@ -6,7 +6,7 @@ import os
 import shutil
 import time
 
-from ostrel_driver import find_window, stop_process, wait_until
+from ostrel_driver import CONTROL_REPORT, find_window, is_report, stop_process, wait_for_event, wait_until
 from x11 import Display
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
@@ -36,10 +36,12 @@ def kept(session):
 
 
 def start_and_look(session):
-    """The panel's whole window once two looks half a second apart agree."""
+    """The panel's whole window once it has restored the interface's settings (which lights its buttons)
+    and two looks half a second apart agree."""
     app = session.start()
     try:
         window = find_window(process=app)
+        wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=8, what="the restore")
         looks = []
         with Display() as display:
             _, _, width, height = display.geometry(window)
@@ -59,7 +61,11 @@ def test_a_start_with_the_kept_list_looks_as_a_full_scan_does(sessions):
     scanned = start_and_look(session)
     faces = kept(session)
     assert ("DejaVu Sans", "Book") in faces.get(os.path.join(DEJAVU, "DejaVuSans.ttf"), []), faces
-    assert start_and_look(session) == scanned, "the panel looks different with the kept list"
+    # Compared here, not by pytest: its report of two unequal window images takes minutes to write.
+    (stride, pixels), (scanned_stride, scanned_pixels) = start_and_look(session), scanned
+    same = stride == scanned_stride and pixels == scanned_pixels
+    assert same, (f"the panel looks different with the kept list: "
+                  f"{sum(a != b for a, b in zip(pixels, scanned_pixels))} of {len(pixels)} bytes differ")
 
 
 def test_a_font_file_that_changed_came_or_went_is_seen_as_it_now_is(sessions):
