@@ -38,10 +38,11 @@ def kept(session):
 def start_and_look(session):
     """The panel's whole window once it has restored the interface's settings (which lights its buttons)
     and two looks half a second apart agree."""
+    logged = len(session.log_events())
     app = session.start()
     try:
         window = find_window(process=app)
-        wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), timeout=8, what="the restore")
+        wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), logged, timeout=8, what="this start's restore")
         looks = []
         with Display() as display:
             _, _, width, height = display.geometry(window)
@@ -63,9 +64,9 @@ def test_a_start_with_the_kept_list_looks_as_a_full_scan_does(sessions):
     assert ("DejaVu Sans", "Book") in faces.get(os.path.join(DEJAVU, "DejaVuSans.ttf"), []), faces
     # Compared here, not by pytest: its report of two unequal window images takes minutes to write.
     (stride, pixels), (scanned_stride, scanned_pixels) = start_and_look(session), scanned
-    same = stride == scanned_stride and pixels == scanned_pixels
-    assert same, (f"the panel looks different with the kept list: "
-                  f"{sum(a != b for a, b in zip(pixels, scanned_pixels))} of {len(pixels)} bytes differ")
+    differing = sum(1 for now, before in zip(pixels, scanned_pixels) if now != before)
+    same = stride == scanned_stride and len(pixels) == len(scanned_pixels) and differing == 0
+    assert same, f"the panel looks different with the kept list: {differing} of {len(pixels)} bytes differ"
 
 
 def test_a_font_file_that_changed_came_or_went_is_seen_as_it_now_is(sessions):
