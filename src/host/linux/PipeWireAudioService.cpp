@@ -344,7 +344,6 @@ bool PipeWireAudioService::writeVolume (AudioDeviceId id, const VolumeParams& ch
                 pending.lastReported = reportedNow->second.outputVolume;
 
         pending.unanswered.push_back (shown);
-        pending.shown = shown;
         setShownVolume (id, shown);
     }
 
@@ -368,7 +367,6 @@ bool PipeWireAudioService::writeVolume (AudioDeviceId id, const VolumeParams& ch
 
     if (! unanswered.empty())
     {
-        pending->second.shown = unanswered.back();
         setShownVolume (id, unanswered.back());
         return false;
     }
@@ -391,7 +389,7 @@ std::optional<VolumeParams> PipeWireAudioService::volumeToShow (AudioDeviceId id
     auto& pending = found->second;
 
     if (reportedNow == pending.lastReported)
-        return pending.shown;
+        return pending.unanswered.back();
 
     const auto answered = std::find_if (pending.unanswered.begin(), pending.unanswered.end(),
                                         [&] (const VolumeParams& written) { return reportedNow && sameVolume (*reportedNow, written); });
@@ -412,7 +410,7 @@ std::optional<VolumeParams> PipeWireAudioService::volumeToShow (AudioDeviceId id
     }
 
     pending.lastReported = reportedNow;
-    return pending.shown;
+    return pending.unanswered.back();
 }
 
 void PipeWireAudioService::setShownVolume (AudioDeviceId id, const VolumeParams& volume)

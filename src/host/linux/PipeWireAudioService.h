@@ -49,9 +49,8 @@ private:
         last write stays shown until PipeWire reports it, or a value none of them wrote (another program's). */
     struct PendingVolume
     {
-        VolumeParams shown;
         std::optional<VolumeParams> lastReported;
-        std::deque<VolumeParams> unanswered; // each write's whole value, oldest first
+        std::deque<VolumeParams> unanswered; // each write's whole value, oldest first; the last is shown
     };
 
     void update (PipeWireConnection&, const Graph&);
