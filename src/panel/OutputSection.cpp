@@ -62,11 +62,12 @@ OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
     pair.setHelpText ("Moves both outputs together, as a drag between the faders does");
     addAndMakeVisible (*faders);
 
-    for (auto [label, id, title] : { std::tuple { &readOutRight, "readOutRight", "Output right level" },
-                                     std::tuple { &readOutLeft, "readOutLeft", "Output left level" } })
+    for (auto [label, id, title, description] : { std::tuple { &readOutRight, "readOutRight", "Output right level", "The right output's level in dB" },
+                                                  std::tuple { &readOutLeft, "readOutLeft", "Output left level", "The left output's level in dB" } })
     {
         label->setComponentID (id);
         label->setTitle (title);
+        label->setDescription (description);
         label->setColour (juce::Label::textColourId, juce::Colour (panelGeometry::readOutColour));
         label->setLookAndFeel (&readOutLook);
         label->setJustificationType (juce::Justification::centred);
