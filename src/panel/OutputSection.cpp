@@ -127,9 +127,21 @@ void OutputSection::show (const PanelValues& v)
     for (size_t channel = 0; channel < 2; ++channel)
     {
         auto [fader, label] = outputs[channel];
-        fader->setValue (v.volumes[channel], juce::dontSendNotification);
+
+        // Shown without a notice to the panel, which would take it for a move; a fader tells
+        // assistive technology of its moves only, so of this one it is told here.
+        if (fader->getValue() != v.volumes[channel])
+        {
+            fader->setValue (v.volumes[channel], juce::dontSendNotification);
+
+            if (auto* handler = fader->getAccessibilityHandler())
+                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+        }
+
         label->setText (v.connected ? levelText (v.volumes[channel]) : juce::String(), juce::dontSendNotification);
     }
+
+    faders->getPairHandle().valueMayHaveChanged();
 }
 
 void OutputSection::takeLitPictures (PanelArtwork& artwork)
