@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <locale>
+#include <map>
 #include <sstream>
 
 namespace sim
@@ -28,6 +29,32 @@ namespace
         return true;
     }
 
+    /** The three words of a status; false unless there are exactly three, each one the command takes. */
+    bool statusWords (std::istringstream& words, DeviceSettings& status)
+    {
+        static const std::map<std::string, InputSource> inputs { { "line", InputSource::line },
+                                                                 { "mic", InputSource::mic },
+                                                                 { "hi-z", InputSource::hiZ },
+                                                                 { "mic/hi-z", InputSource::micHiZ } };
+        static const std::map<std::string, bool> phantom { { "on", true }, { "off", false } };
+        static const std::map<std::string, Loopback> pairs { { "virtual", Loopback::virtualPair },
+                                                             { "hardware", Loopback::hardwarePair } };
+        std::string input, power, pair, more;
+
+        if (! (words >> input >> power >> pair) || words >> more)
+            return false;
+
+        const auto foundInput = inputs.find (input);
+        const auto foundPower = phantom.find (power);
+        const auto foundPair = pairs.find (pair);
+
+        if (foundInput == inputs.end() || foundPower == phantom.end() || foundPair == pairs.end())
+            return false;
+
+        status = { foundInput->second, foundPower->second, foundPair->second };
+        return true;
+    }
+
     bool isWholeWithin (double value, double low, double high)
     {
         return value >= low && value <= high && value == std::floor (value);
@@ -47,13 +74,18 @@ std::optional<ControlCommand> ControlCommand::parse (const std::string& line)
     if (! (words >> command))
         return std::nullopt;
 
+    if (command == "status")
+    {
+        ControlCommand status { Kind::status, {}, {} };
+        return statusWords (words, status.status) ? std::optional (status) : std::nullopt;
+    }
+
     std::vector<double> args;
 
     if (! numbers (words, args))
         return std::nullopt;
 
     const auto count = args.size();
-    const auto byte = [] (double v) { return isWholeWithin (v, 0, 255); };
 
     if (count == 0 && command == "plug")
         return ControlCommand { Kind::plug, args };
@@ -73,8 +105,6 @@ std::optional<ControlCommand> ControlCommand::parse (const std::string& line)
         return ControlCommand { Kind::volume, args };
     if (count == 1 && command == "mute" && (args[0] == 0 || args[0] == 1))
         return ControlCommand { Kind::mute, args };
-    if (count == 3 && command == "status" && byte (args[0]) && byte (args[1]) && byte (args[2]))
-        return ControlCommand { Kind::status, args };
     if (count == 1 && command == "audio-delay" && isWholeWithin (args[0], 0, longestAudioDelayMs))
         return ControlCommand { Kind::audioDelay, args };
 

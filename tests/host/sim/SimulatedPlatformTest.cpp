@@ -138,11 +138,11 @@ TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseS
     Connected ostrel (*simulator);
     ASSERT_NE (ostrel.connection, nullptr);
 
-    send ("status 3 1 0\n");
+    send ("status mic/hi-z on hardware\n");
     ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.reports.empty(); }));
     ASSERT_EQ (ostrel.reports[0].size(), 32u);
     EXPECT_EQ (Bytes (ostrel.reports[0].begin() + 8, ostrel.reports[0].begin() + 11), (Bytes { 3, 1, 0 }));
-    EXPECT_EQ (simulator->deviceSettings().input, 3);
+    EXPECT_EQ (simulator->deviceSettings(), (DeviceSettings { InputSource::micHiZ, true, Loopback::hardwarePair }));
 }
 
 TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytesAndOnlyWakeIsTold)
@@ -252,7 +252,7 @@ TEST (SimulatedPlatform, TheInterfaceTakesOnlyItsOneOutputReportAndEveryConnecti
 
     // A report already on its way when its connection goes is dropped.
     second.reports.clear();
-    simulator.sendStatus (1, 0, 0);
+    simulator.sendStatus ({ InputSource::mic, false, Loopback::hardwarePair });
     second.connection.reset();
     dispatchFor (50);
     EXPECT_TRUE (second.reports.empty());
