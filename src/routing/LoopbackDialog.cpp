@@ -80,7 +80,7 @@ LoopbackDialog::~LoopbackDialog()
 void LoopbackDialog::panelStateChanged (const PanelValues& values)
 {
     // Shown without a click: the state came from elsewhere, and is not a choice.
-    if (getLoopbackState() != values.loopback)
+    if (loopback() != values.loopback)
     {
         hardwareButton.setToggleState (values.loopback == Loopback::hardwarePair, juce::dontSendNotification);
         virtualButton.setToggleState (values.loopback == Loopback::virtualPair, juce::dontSendNotification);
@@ -91,7 +91,7 @@ void LoopbackDialog::panelStateChanged (const PanelValues& values)
         setSourcesAvailable (values.connected);
 }
 
-Loopback LoopbackDialog::getLoopbackState() const
+Loopback LoopbackDialog::loopback() const
 {
     if (virtualButton.getToggleState())
         return Loopback::virtualPair;
@@ -99,7 +99,7 @@ Loopback LoopbackDialog::getLoopbackState() const
     return hardwareButton.getToggleState() ? Loopback::hardwarePair : Loopback::none;
 }
 
-void LoopbackDialog::setLoopbackState (Loopback pair)
+void LoopbackDialog::setLoopback (Loopback pair)
 {
     if (pair != Loopback::none)
     {

@@ -21,11 +21,11 @@ public:
     ~LoopbackDialog() override;
 
     /** The pair selected, or none. */
-    Loopback getLoopbackState() const;
+    Loopback loopback() const;
 
     /** A pair is selected as a click would (telling the choice only if the state changes); none
         selects nothing, silently. */
-    void setLoopbackState (Loopback);
+    void setLoopback (Loopback);
 
     /** Whether the interface's playback pairs can be chosen: without the interface neither source
         button is shown. */

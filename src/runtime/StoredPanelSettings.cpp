@@ -15,12 +15,12 @@ DeviceSettings StoredPanelSettings::read (const juce::PropertySet& settings)
 {
     DeviceSettings stored { InputSource::line, false, Loopback::virtualPair };
 
-    if (const auto input = wholeNumber (settings.getValue (settingsKey::inputSelect)))
+    if (const auto input = wholeNumber (settings.getValue (settingsKey::input)))
         stored.input = inputSourceOfCode (*input).value_or (InputSource::line);
 
     stored.phantomPower = wholeNumber (settings.getValue (settingsKey::phantomPower)) == 1;
 
-    if (wholeNumber (settings.getValue (settingsKey::inputLoop)) == 0)
+    if (wholeNumber (settings.getValue (settingsKey::loopback)) == 0)
         stored.loopback = Loopback::hardwarePair;
 
     return stored;
@@ -28,7 +28,7 @@ DeviceSettings StoredPanelSettings::read (const juce::PropertySet& settings)
 
 void StoredPanelSettings::write (const DeviceSettings& selection, juce::PropertySet& settings)
 {
-    settings.setValue (settingsKey::inputSelect, juce::var (codeOf (selection.input)));
+    settings.setValue (settingsKey::input, juce::var (codeOf (selection.input)));
     settings.setValue (settingsKey::phantomPower, juce::var (selection.phantomPower ? 1 : 0));
-    settings.setValue (settingsKey::inputLoop, juce::var (codeOf (selection.loopback)));
+    settings.setValue (settingsKey::loopback, juce::var (codeOf (selection.loopback)));
 }

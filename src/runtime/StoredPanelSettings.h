@@ -8,9 +8,9 @@
 
 namespace settingsKey
 {
-constexpr const char* inputSelect = "input_select";
+constexpr const char* input = "input_select";
 constexpr const char* phantomPower = "phantom_power";
-constexpr const char* inputLoop = "input_loop";
+constexpr const char* loopback = "input_loop";
 constexpr const char* windowPosition = "WindowPosition";
 } // namespace settingsKey
 

@@ -145,12 +145,12 @@ TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
 {
     auto& p = panel();
     runNoting (500);
-    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), Loopback::none) << "before the first restore";
+    EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::none) << "before the first restore";
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     ASSERT_TRUE (waitForRestore());
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> {});
-    p.builtLoopbackDialog().setLoopbackState (Loopback::hardwarePair);
+    p.builtLoopbackDialog().setLoopback (Loopback::hardwarePair);
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     simulator().audioService().hostSetRate (simulator().audioService().ostrelDevice(), 176400.0);
@@ -205,7 +205,7 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
 TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSendsIt)
 {
     auto& p = restoredPanel();
-    ASSERT_EQ (p.builtLoopbackDialog().getLoopbackState(), Loopback::virtualPair);
+    ASSERT_EQ (p.builtLoopbackDialog().loopback(), Loopback::virtualPair);
 
     simulator().sendStatus ({ InputSource::line, false, Loopback::hardwarePair });
     ASSERT_TRUE (runUntil ([this] { return runtime().state().values().reported.loopback == Loopback::hardwarePair; }, 1000));
@@ -216,7 +216,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     choose (PanelCommands::loopback);
     const auto shownAt = now();
 
-    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), Loopback::hardwarePair);
+    EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::hardwarePair);
     EXPECT_TRUE (p.builtLoopbackDialog().isShowing());
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
@@ -231,7 +231,7 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
     for (const auto before : { Loopback::virtualPair, Loopback::hardwarePair })
     {
         SCOPED_TRACE (codeOf (before));
-        p.builtLoopbackDialog().setLoopbackState (before);
+        p.builtLoopbackDialog().setLoopback (before);
         settle();
         forgetReports();
 
@@ -239,7 +239,7 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
         choose (PanelCommands::loopbackReset);
         runNoting (400);
 
-        EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), Loopback::virtualPair);
+        EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::virtualPair);
 
         if (before == Loopback::virtualPair)
             EXPECT_TRUE (controlReports().empty());

@@ -125,7 +125,7 @@ TEST (LoopbackDialog, SettingTheStateTellsAChoiceOnlyForRealChanges)
 {
     ShownDialog shown;
     auto& dialog = shown.dialog;
-    EXPECT_EQ (dialog.getLoopbackState(), Loopback::none);
+    EXPECT_EQ (dialog.loopback(), Loopback::none);
 
     struct Step
     {
@@ -138,8 +138,8 @@ TEST (LoopbackDialog, SettingTheStateTellsAChoiceOnlyForRealChanges)
     for (auto step : { Step { hardware, 1 }, Step { hardware, 0 }, Step { virtualPair, 1 }, Step { virtualPair, 0 },
                        Step { none, 0 }, Step { virtualPair, 1 }, Step { hardware, 1 }, Step { none, 0 } })
     {
-        dialog.setLoopbackState (step.set);
-        EXPECT_EQ (dialog.getLoopbackState(), step.set) << "after setting " << codeOf (step.set);
+        dialog.setLoopback (step.set);
+        EXPECT_EQ (dialog.loopback(), step.set) << "after setting " << codeOf (step.set);
         EXPECT_EQ (shown.takeChoices(), step.choices) << "after setting " << codeOf (step.set);
         EXPECT_FALSE (source (dialog, "hardwarePair").getToggleState() && source (dialog, "virtualPair").getToggleState());
     }
@@ -153,16 +153,16 @@ TEST (LoopbackDialog, DrawsTheSelectedPairsCurvesOnly)
     const auto green = juce::Colour (0xff008000);
     const auto pixelAt = [&dialog] (Point p) { return dialog.createComponentSnapshot (dialog.getLocalBounds()).getPixelAt ((int) p.x, (int) p.y); };
 
-    dialog.setLoopbackState (Loopback::hardwarePair);
+    dialog.setLoopback (Loopback::hardwarePair);
     EXPECT_EQ (pixelAt (dialog.hardwareDot1), green);
     EXPECT_EQ (pixelAt (dialog.recordingDot4), green);
     EXPECT_NE (pixelAt (dialog.virtualDot3), green);
 
-    dialog.setLoopbackState (Loopback::virtualPair);
+    dialog.setLoopback (Loopback::virtualPair);
     EXPECT_EQ (pixelAt (dialog.virtualDot3), green);
     EXPECT_NE (pixelAt (dialog.hardwareDot1), green);
 
-    dialog.setLoopbackState (Loopback::none);
+    dialog.setLoopback (Loopback::none);
     EXPECT_NE (pixelAt (dialog.virtualDot3), green);
     EXPECT_NE (pixelAt (dialog.recordingDot3), green);
 }
@@ -186,7 +186,7 @@ TEST (LoopbackDialog, ClickingAButtonSelectsItsPairAndAlwaysTellsTheChoice)
                                  std::pair { virtualPair, Loopback::virtualPair } })
     {
         mouse.click (where);
-        EXPECT_EQ (dialog.getLoopbackState(), state);
+        EXPECT_EQ (dialog.loopback(), state);
         EXPECT_EQ (shown.takeChoices(), 1);
     }
 
@@ -203,7 +203,7 @@ TEST (LoopbackDialog, FollowsTheStateWithoutTellingAChoiceAndShowsTheSourcesOnly
     for (const auto loopback : { Loopback::hardwarePair, Loopback::virtualPair, Loopback::none })
     {
         shown.state.change ([loopback] (PanelValues& v) { v.loopback = loopback; });
-        EXPECT_EQ (dialog.getLoopbackState(), loopback);
+        EXPECT_EQ (dialog.loopback(), loopback);
         EXPECT_EQ (shown.takeChoices(), 0) << "a state from elsewhere is not the user's choice";
     }
 

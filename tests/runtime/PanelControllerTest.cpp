@@ -106,11 +106,11 @@ protected:
 
     std::string saved() const
     {
-        if (! settings.containsKey (settingsKey::inputSelect))
+        if (! settings.containsKey (settingsKey::input))
             return "nothing";
 
-        return (settings.getValue (settingsKey::inputSelect) + " " + settings.getValue (settingsKey::phantomPower) + " "
-                + settings.getValue (settingsKey::inputLoop))
+        return (settings.getValue (settingsKey::input) + " " + settings.getValue (settingsKey::phantomPower) + " "
+                + settings.getValue (settingsKey::loopback))
             .toStdString();
     }
 
@@ -298,9 +298,9 @@ TEST_F (PanelControllerTest, AStatusReportIsShown100MsAfterTheLastOfABurstAndWri
 
 TEST_F (PanelControllerTest, AnArrivalAsksForTheStatusAndRestoresTheSavedSelection2800MsLater)
 {
-    settings.setValue (settingsKey::inputSelect, "2");
+    settings.setValue (settingsKey::input, "2");
     settings.setValue (settingsKey::phantomPower, "1");
-    settings.setValue (settingsKey::inputLoop, "0");
+    settings.setValue (settingsKey::loopback, "0");
 
     controller.interfaceArrived();
     controller.linkOpened();
