@@ -145,6 +145,25 @@ TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseS
     EXPECT_EQ (simulator->deviceSettings(), (DeviceSettings { InputSource::micHiZ, true, Loopback::hardwarePair }));
 }
 
+TEST_F (DrivenSimulator, TheDeviceTakesAControlReportOnlyWhenItKnowsEveryByte)
+{
+    Connected ostrel (*simulator);
+    const DeviceSettings kept { InputSource::hiZ, false, Loopback::virtualPair };
+    ASSERT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x02, 0x00, 0x01 })));
+    ASSERT_EQ (simulator->deviceSettings(), kept);
+
+    // Bytes 2 to 4: an input code, +48V and a loopback beyond what each can be.
+    for (const auto& [input, phantom, loopback] : { std::tuple<std::uint8_t, std::uint8_t, std::uint8_t> { 7, 0, 0 }, { 1, 2, 0 }, { 1, 1, 5 } })
+    {
+        EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, input, phantom, loopback })));
+        EXPECT_EQ (simulator->deviceSettings(), kept) << int (input) << " " << int (phantom) << " " << int (loopback);
+    }
+
+    EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x01, 0x01, 0xFF })));
+    EXPECT_EQ (simulator->deviceSettings(), (DeviceSettings { InputSource::mic, true, Loopback::virtualPair }))
+        << "no pair selected keeps the device's";
+}
+
 TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytesAndOnlyWakeIsTold)
 {
     Connected ostrel (*simulator);
