@@ -23,7 +23,7 @@ public:
 
 private:
     PanelRuntime& runtime;
-    /** Indexed by their input's code. */
+    /** Indexed by their input code. */
     std::array<juce::ImageButton, 4> inputs;
     juce::ImageButton phantom { "phantompower" };
 };

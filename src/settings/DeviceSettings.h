@@ -33,7 +33,6 @@ struct DeviceSettings
     {
         return input == other.input && phantomPower == other.phantomPower && loopback == other.loopback;
     }
-    bool operator!= (const DeviceSettings& other) const { return ! (*this == other); }
 };
 
 constexpr int codeOf (InputSource source) { return static_cast<int> (source); }

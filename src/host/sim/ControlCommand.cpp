@@ -1,8 +1,8 @@
 #include "host/sim/ControlCommand.h"
 
 #include <cmath>
+#include <algorithm>
 #include <locale>
-#include <map>
 #include <sstream>
 
 namespace sim
@@ -29,29 +29,31 @@ namespace
         return true;
     }
 
+    /** Each setting's words, indexed by the setting's code. */
+    const std::vector<std::string> inputWords { "line", "mic", "hi-z", "mic/hi-z" }, phantomWords { "off", "on" },
+        pairWords { "hardware", "virtual" };
+
+    /** The word's place among the words, or their count when it is none of them. */
+    int codeOfWord (const std::vector<std::string>& list, const std::string& word)
+    {
+        return (int) (std::find (list.begin(), list.end(), word) - list.begin());
+    }
+
     /** The three words of a status; false unless there are exactly three, each one the command takes. */
     bool statusWords (std::istringstream& words, DeviceSettings& status)
     {
-        static const std::map<std::string, InputSource> inputs { { "line", InputSource::line },
-                                                                 { "mic", InputSource::mic },
-                                                                 { "hi-z", InputSource::hiZ },
-                                                                 { "mic/hi-z", InputSource::micHiZ } };
-        static const std::map<std::string, bool> phantom { { "on", true }, { "off", false } };
-        static const std::map<std::string, Loopback> pairs { { "virtual", Loopback::virtualPair },
-                                                             { "hardware", Loopback::hardwarePair } };
-        std::string input, power, pair, more;
+        std::string input, phantom, pair, more;
 
-        if (! (words >> input >> power >> pair) || words >> more)
+        if (! (words >> input >> phantom >> pair) || words >> more)
             return false;
 
-        const auto foundInput = inputs.find (input);
-        const auto foundPower = phantom.find (power);
-        const auto foundPair = pairs.find (pair);
+        const auto inputCode = codeOfWord (inputWords, input), phantomCode = codeOfWord (phantomWords, phantom),
+                   pairCode = codeOfWord (pairWords, pair);
 
-        if (foundInput == inputs.end() || foundPower == phantom.end() || foundPair == pairs.end())
+        if (inputCode == (int) inputWords.size() || phantomCode == (int) phantomWords.size() || pairCode == (int) pairWords.size())
             return false;
 
-        status = { foundInput->second, foundPower->second, foundPair->second };
+        status = { InputSource (inputCode), phantomCode == 1, Loopback (pairCode) };
         return true;
     }
 
@@ -76,8 +78,8 @@ std::optional<ControlCommand> ControlCommand::parse (const std::string& line)
 
     if (command == "status")
     {
-        ControlCommand status { Kind::status, {}, {} };
-        return statusWords (words, status.status) ? std::optional (status) : std::nullopt;
+        ControlCommand parsed { Kind::status, {}, {} };
+        return statusWords (words, parsed.status) ? std::optional (parsed) : std::nullopt;
     }
 
     std::vector<double> args;
