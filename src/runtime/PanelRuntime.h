@@ -71,8 +71,8 @@ public:
     /** The placement saveWindowPosition stored; empty when there is none. */
     juce::String storedWindowPosition();
 
-    /** The rate the interface's host audio device runs at, in Hz; 0 without one. */
-    double hostSampleRate() const;
+    /** The rate the interface's host audio device runs at as the host last told, in Hz; 0 without one. */
+    double hostSampleRate() const { return panelController.hostSampleRate(); }
     bool hasInterface() const { return session != nullptr; }
     /** The connected interface's HID link; nullptr while there is none. */
     HidLink* hidLink() const;
@@ -82,14 +82,12 @@ public:
 private:
     void sendSettingsReport (int inputSource, int phantomPower, int loopback) override;
     void sendStatusRequest() override;
-    void setOutputVolume (std::size_t channel, float decibels) override;
-    void setOutputMute (bool muted) override;
-    void setSampleRate (double hertz) override;
-    HostAudioReading readHostAudio() const override;
+    bool setOutputVolume (std::size_t channel, float decibels) override;
+    bool setOutputMute (bool muted) override;
+    bool setSampleRate (double hertz) override;
 
     void handleDeviceArrived (InterfaceAudioDevices, const platform::HidNode&);
     void handleDeviceRemoved();
-    void handleHostAudioChange (platform::AudioDeviceId, platform::AudioChange);
     /** Talks to the interface's HID node once it is known. */
     void connectHidInterface();
     /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
