@@ -72,6 +72,8 @@ HidLink* PanelRuntime::hidLink() const
 void PanelRuntime::handleDeviceArrived (InterfaceAudioDevices devices, const platform::HidNode& node)
 {
     interfaceListeners.call ([] (InterfaceListener& l) { l.interfaceArriving(); });
+    // One session at a time: the host's notices go to the newest, and a session going ends them.
+    session.reset();
     session = std::make_unique<InterfaceSession> (system, devices, node,
                                                   [this] (const StatusReport& status) { panelController.statusReported (status); },
                                                   [this] (const platform::AudioDeviceValues& host) { panelController.hostAudioChanged (host); });
