@@ -19,6 +19,7 @@ class PanelSettingsSaver;
 namespace platform
 {
 class Platform;
+class HidWatch;
 struct HidNode;
 } // namespace platform
 
@@ -88,10 +89,9 @@ private:
 
     void handleDeviceArrived (InterfaceAudioDevices, const platform::HidNode&);
     void handleDeviceRemoved();
-    /** Talks to the interface's HID node once it is known. */
-    void connectHidInterface();
-    /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
-    bool openHidInterface();
+    /** Opens the session's HID link to the node; the access note shows while the interface is there
+        but may not be opened. */
+    void connectHidInterface (const platform::HidNode&);
 
     platform::Platform& system;
     juce::ApplicationProperties properties;
@@ -103,6 +103,8 @@ private:
     juce::ListenerList<InterfaceListener> interfaceListeners;
     /** The connected interface, from its arrival to its removal. */
     std::unique_ptr<InterfaceSession> session;
+    /** While the session's node cannot be opened: who may open it changing. */
+    std::unique_ptr<platform::HidWatch> hidAccessWatch;
     /** Declared last: it goes first, so nothing it tells reaches a runtime being taken apart. */
     std::unique_ptr<InterfacePresence> presence;
 };
