@@ -83,8 +83,10 @@ TEST_F (LinuxPanel, ANodeTheUserMayNotOpenIsTakenUpWhenItsPermissionsChangeAndNo
     ASSERT_TRUE (dispatchUntil ([&] { return ! system.devices.receivedOutputReports().empty(); }, (int) withSlack (1000)));
     EXPECT_EQ (system.devices.receivedOutputReports()[0][1], 0x51) << "the status request";
 
+    // Clicked once the interface's answer is shown, which would otherwise stand in for the click.
+    dispatchFor (300);
     panel.chooseInput (2);
-    ASSERT_TRUE (dispatchUntil ([&] { return ! controlReports().empty(); }, (int) withSlack (1000)));
-    EXPECT_EQ (controlReports()[0][2], 2) << "HI-Z reached the node";
+    EXPECT_TRUE (dispatchUntil ([&] { const auto sent = controlReports(); return ! sent.empty() && sent.back()[2] == 2; }, (int) withSlack (1000)))
+        << "HI-Z reached the node";
 }
 } // namespace
