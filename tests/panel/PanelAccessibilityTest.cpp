@@ -96,12 +96,12 @@ TEST_F (PanelAccessibilityTest, TheInputsCheckedStateIsWhatTheInterfaceReports)
     show();
     const auto checked = [this] (const char* id) { return button (id).getAccessibilityHandler()->getCurrentState().isChecked(); };
 
-    simulator().sendStatus (1, 1, 1);
+    simulator().sendStatus ({ InputSource::mic, true, Loopback::virtualPair });
     ASSERT_TRUE (runUntil ([&] { return checked ("mic"); }, 2000)) << "MIC after the interface reports it";
     EXPECT_FALSE (checked ("line"));
     EXPECT_TRUE (checked ("phantom"));
 
-    simulator().sendStatus (0, 0, 1);
+    simulator().sendStatus ({ InputSource::line, false, Loopback::virtualPair });
     ASSERT_TRUE (runUntil ([&] { return checked ("line"); }, 2000)) << "LINE after the interface reports it";
     EXPECT_FALSE (checked ("mic"));
     EXPECT_FALSE (checked ("phantom"));
