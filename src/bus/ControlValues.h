@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/** What the control interface shows of the panel, in the words it uses on the bus and the command
+    line: the input as "line", "mic", "hi-z" or "mic-hi-z" ("" while the panel shows none), the loopback
+    as "virtual", "hardware" or "none". */
+struct ControlValues
+{
+    bool connected = false;
+    std::string input;
+    bool phantom = false;
+    std::string loopback = "none";
+    /** Left and right, in dB. */
+    std::array<double, 2> volume { 0.0, 0.0 };
+    bool mute = false;
+    /** In Hz; 0 while there is none. */
+    std::uint32_t sampleRate = 0;
+    std::string accessProblem;
+    std::string settingsProblem;
+
+    bool operator== (const ControlValues&) const;
+    bool operator!= (const ControlValues& other) const { return ! (*this == other); }
+};
+
+/** The words of the inputs and the loopback pairs, and the rates the panel offers. */
+namespace controlWords
+{
+/** The input code of a name, nothing for a name that is none. */
+std::optional<int> inputCode (std::string_view name);
+/** The name of an input code; "" for one that is none. */
+std::string_view inputName (int code);
+/** 1 for "virtual", 0 for "hardware", nothing for anything else: "none" is only ever reported. */
+std::optional<int> loopbackCode (std::string_view name);
+std::string_view loopbackName (int code);
+
+inline constexpr std::array<std::uint32_t, 6> offeredRates { 44100, 48000, 88200, 96000, 176400, 192000 };
+bool isOfferedRate (std::uint32_t hertz);
+
+/** The fader's ends and step, in dB. */
+inline constexpr double quietestVolume = -45.0;
+inline constexpr double loudestVolume = 0.0;
+
+/** "line|mic|hi-z|mic-hi-z", for messages. */
+std::string inputNames();
+} // namespace controlWords
