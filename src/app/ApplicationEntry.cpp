@@ -99,7 +99,7 @@ std::optional<int> claimOrHandOver (const Invocation& invocation)
 
         if (attempt == 100)
         {
-            std::cerr << "Ostrel: a panel owns " << busName::appId << " on the session bus but does not answer" << std::endl;
+            std::cerr << "Ostrel: " << busName::appId << " on the session bus keeps changing hands; nothing was handed over" << std::endl;
             return exitCode::refused;
         }
 

@@ -12,7 +12,7 @@ namespace
 {
 // Long enough for a running panel that is itself still starting (a sanitizer build takes seconds),
 // short enough that a panel that hangs does not hang its callers with it.
-constexpr std::uint64_t callTimeoutUsec = 20'000'000;
+constexpr std::uint64_t callTimeoutUsec = 10'000'000;
 } // namespace
 
 sdbus::Bus connect (std::string& problem)
@@ -57,7 +57,6 @@ NameClaim claimAppId (sd_bus* bus, std::string& problem)
 
 bool meansNoOwner (const sdbus::Error& error)
 {
-    return error.is (SD_BUS_ERROR_SERVICE_UNKNOWN) || error.is (SD_BUS_ERROR_NAME_HAS_NO_OWNER) || error.is (SD_BUS_ERROR_NO_REPLY)
-        || error.is (SD_BUS_ERROR_DISCONNECTED);
+    return error.is (SD_BUS_ERROR_SERVICE_UNKNOWN) || error.is (SD_BUS_ERROR_NAME_HAS_NO_OWNER);
 }
 } // namespace sessionBus

@@ -21,6 +21,6 @@ enum class NameClaim
 /** Asks for the app id's name without queueing for it. */
 NameClaim claimAppId (sd_bus*, std::string& problem);
 
-/** Whether the error says that nobody owns the name (or its owner left while the call waited). */
+/** Whether the error says that nobody owns the name. */
 bool meansNoOwner (const sdbus::Error&);
 } // namespace sessionBus

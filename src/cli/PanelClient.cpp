@@ -3,6 +3,7 @@
 #include "bus/BusNames.h"
 #include "bus/SessionBus.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 
@@ -88,11 +89,27 @@ PanelClient::Outcome PanelClient::outcomeOf (int result, const sdbus::Error& err
 {
     if (result >= 0)
         return {};
-    if (sessionBus::meansNoOwner (error))
+    // sd-bus tells its own timeout by the code alone, the daemon a peer that left by the error's name.
+    const bool unanswered = result == -ETIMEDOUT || error.is (SD_BUS_ERROR_NO_REPLY);
+    if (sessionBus::meansNoOwner (error) || (unanswered && ! panelRuns()))
         return { Outcome::Kind::noPanel, "no Ostrel panel is running on this session bus" };
+    if (unanswered)
+        return { Outcome::Kind::refused, "the running panel does not answer" };
     if (sd_bus_error_is_set (&error.value))
         return { Outcome::Kind::refused, error.value.message != nullptr ? error.value.message : error.value.name };
     return { Outcome::Kind::refused, std::string ("the session bus failed: ") + std::strerror (-result) };
+}
+
+bool PanelClient::panelRuns() const
+{
+    // A call unanswered either waited on a panel that hangs or on one that left before it answered.
+    sdbus::Error error;
+    sd_bus_message* reply = nullptr;
+    int owned = 0;
+    const int result = sd_bus_call_method (bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                           "NameHasOwner", error.get(), &reply, "s", busName::appId);
+    const sdbus::Message held (reply);
+    return result >= 0 && sd_bus_message_read (reply, "b", &owned) > 0 && owned != 0;
 }
 
 PanelClient::Outcome PanelClient::read (ControlValues& values)

@@ -44,6 +44,7 @@ public:
 
 private:
     Outcome outcomeOf (int result, const sdbus::Error&) const;
+    bool panelRuns() const;
     Outcome setProperty (const char* property, const char* type, ...);
 
     /** Before the connection, which fills it when there is none. */
