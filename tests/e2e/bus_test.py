@@ -209,6 +209,19 @@ def test_busctl_reads_and_writes_every_property(background):
         assert result.returncode != 0, name
 
 
+def test_the_installed_interface_description_is_the_one_the_panel_serves(background):
+    import xml.etree.ElementTree as ElementTree
+    described = os.path.join(os.path.dirname(__file__), "..", "..", "packaging", INTERFACE + ".xml")
+    served = dbus_send(background, PATH, "org.freedesktop.DBus.Introspectable.Introspect")
+    assert served.returncode == 0, served
+    text = served.stdout.split('string "', 1)[1].rsplit('"', 1)[0]
+
+    def interface(root):
+        found = next(i for i in root.iter("interface") if i.get("name") == INTERFACE)
+        return [(p.get("name"), p.get("type"), p.get("access")) for p in found.iter("property")]
+    assert interface(ElementTree.fromstring(text)) == interface(ElementTree.parse(described).getroot())
+
+
 def test_every_refusal_has_its_reason_its_exit_code_and_its_error_name_and_changes_nothing(background):
     session = background
     before = status(session)
