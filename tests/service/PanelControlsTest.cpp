@@ -1,5 +1,5 @@
 #include "bus/BusNames.h"
-#include "bus/PanelControls.h"
+#include "service/PanelControls.h"
 #include "device/InputSource.h"
 #include "support/SimulatedRuntimeFixture.h"
 

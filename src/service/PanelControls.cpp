@@ -1,4 +1,4 @@
-#include "bus/PanelControls.h"
+#include "service/PanelControls.h"
 
 #include "bus/BusNames.h"
 #include "runtime/PanelRuntime.h"

@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "bus/ControlValues.h"
-#include "bus/PanelControls.h"
+#include "service/PanelControls.h"
 #include "bus/SdBus.h"
-#include "bus/WriteBudget.h"
+#include "service/WriteBudget.h"
 #include "runtime/PanelState.h"
 
 class PanelRuntime;

@@ -1,4 +1,4 @@
-#include "bus/ApplicationObject.h"
+#include "service/ApplicationObject.h"
 
 #include "bus/BusNames.h"
 

@@ -1,4 +1,4 @@
-#include "bus/BusPump.h"
+#include "service/BusPump.h"
 
 #include <poll.h>
 #include <time.h>

@@ -1,4 +1,4 @@
-#include "bus/ControlObject.h"
+#include "service/ControlObject.h"
 
 #include "bus/BusNames.h"
 #include "runtime/PanelRuntime.h"

@@ -1,4 +1,4 @@
-#include "bus/WriteBudget.h"
+#include "service/WriteBudget.h"
 
 #include <algorithm>
 
