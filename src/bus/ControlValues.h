@@ -24,7 +24,6 @@ struct ControlValues
     std::string settingsProblem;
 
     bool operator== (const ControlValues&) const;
-    bool operator!= (const ControlValues& other) const { return ! (*this == other); }
 };
 
 /** The words of the inputs and the loopback pairs, and the rates the panel offers. */
@@ -40,10 +39,6 @@ std::string_view loopbackName (int code);
 
 inline constexpr std::array<std::uint32_t, 6> offeredRates { 44100, 48000, 88200, 96000, 176400, 192000 };
 bool isOfferedRate (std::uint32_t hertz);
-
-/** The fader's ends and step, in dB. */
-inline constexpr double quietestVolume = -45.0;
-inline constexpr double loudestVolume = 0.0;
 
 /** "line|mic|hi-z|mic-hi-z", for messages. */
 std::string inputNames();

@@ -40,8 +40,6 @@ public:
         fails. */
     Outcome watch (const std::function<void (const ControlValues&)>& tell);
 
-    sd_bus* connection() const { return bus.get(); }
-
 private:
     Outcome outcomeOf (int result, const sdbus::Error&) const;
     bool panelRuns() const;

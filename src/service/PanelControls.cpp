@@ -106,18 +106,19 @@ PanelControls::Outcome PanelControls::setVolume (const std::vector<double>& deci
     if (decibels.size() != 2)
         return refusal (busName::error::outOfRange, "The volume takes two values, left and right, in dB.");
 
+    const auto fader = PanelState::faderRange();
     for (const auto value : decibels)
-        if (! (value >= controlWords::quietestVolume && value <= controlWords::loudestVolume))
+        if (! (value >= fader.start && value <= fader.end))
             return refusal (busName::error::outOfRange,
-                            "The volume " + (std::isfinite (value) ? decibelText (value) : std::string ("given"))
-                                + " is outside " + decibelText (controlWords::quietestVolume) + " … " + decibelText (controlWords::loudestVolume) + ".");
+                            "The volume " + (std::isfinite (value) ? decibelText (value) : std::string ("given")) + " is outside "
+                                + decibelText (fader.start) + " … " + decibelText (fader.end) + ".");
 
     if (auto refused = needsOutput())
         return refused;
 
     for (std::size_t channel = 0; channel < decibels.size(); ++channel)
     {
-        const double step = PanelState::faderRange().snapToLegalValue (decibels[channel]);
+        const double step = fader.snapToLegalValue (decibels[channel]);
         if (step != runtime.state().values().volumes[channel])
             runtime.setVolume (channel, step);
     }

@@ -9,7 +9,7 @@ import time
 
 import pytest
 
-from ostrel_driver import (CONTROL_REPORT, Screen, centre, close_window, find_window, is_report, latest, log_origin,
+from ostrel_driver import (CONTROL_REPORT, Screen, centre, close_window, find_window, is_above, is_report, latest, log_origin,
                            stop_process, visible_windows, wait_for_event, wait_for_lit, wait_until)
 
 NAME, PATH, INTERFACE = "com.example.telvaudio.Ostrel", "/com/example/telvaudio/Ostrel", "com.example.telvaudio.Ostrel1"
@@ -377,5 +377,26 @@ def test_in_the_background_a_plug_restores_the_settings_and_a_start_shows_the_wi
         assert session.run().returncode == 0
         window = find_window(process=app)
         wait_for_lit(screen, window, {"michiz", "phantom"})
+    assert session.run("/shutdown").returncode == 0
+    assert stop_process(app) == 0
+
+
+def test_a_second_start_raises_the_running_panel_above_another_window(sessions, window_manager):
+    from Xlib import X, display as xdisplay
+    session = sessions(plugged=False)
+    app = session.start()
+    panel = find_window(process=app)
+    other = xdisplay.Display()
+    try:
+        cover = other.screen().root.create_window(0, 0, 800, 800, 0, other.screen().root_depth, X.InputOutput, X.CopyFromParent)
+        cover.set_wm_name("cover")
+        cover.map()
+        other.sync()
+        covering = find_window("cover")
+        wait_until(lambda: is_above(covering, panel), what="the other window above the panel")
+        assert session.run().returncode == 0
+        wait_until(lambda: is_above(panel, covering), what="the panel raised above the other window")
+    finally:
+        other.close()
     assert session.run("/shutdown").returncode == 0
     assert stop_process(app) == 0
