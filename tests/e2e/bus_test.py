@@ -400,3 +400,22 @@ def test_a_second_start_raises_the_running_panel_above_another_window(sessions, 
         other.close()
     assert session.run("/shutdown").returncode == 0
     assert stop_process(app) == 0
+
+
+def test_a_bus_that_goes_away_is_said_once_and_the_panel_runs_on(sessions):
+    session = sessions(plugged=True)
+    app = session.started(subprocess.Popen([session.binary, "--background"], env=session.env, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.PIPE, text=True))
+    wait_until(lambda: session.run("--status").returncode == 0, what="the panel on the bus")
+    session.bus.kill()
+    session.bus.wait()
+    said = app.stderr.readline()
+    assert "the session bus went away" in said, said
+    # The panel still does its work: the interface's settings come back after a plug.
+    start = len(session.log_events())
+    session.command("unplug")
+    session.command("plug")
+    wait_for_event(session, lambda e: is_report(e, CONTROL_REPORT), start, timeout=10, what="the restore")
+    app.terminate()
+    assert app.wait(latest(10)) == 0
+    assert app.stderr.read() == ""
