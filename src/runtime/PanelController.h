@@ -4,7 +4,6 @@
 
 #include <cstddef>
 
-#include "device/StatusReport.h"
 #include "runtime/PanelOutputs.h"
 #include "runtime/PanelState.h"
 #include "runtime/PanelTimers.h"
@@ -19,10 +18,10 @@ public:
     PanelController (PanelState&, PanelOutputs&, PanelTimers&, juce::PropertySet& settings);
 
     // The user's gestures
-    void inputClicked (int inputCode);
+    void inputClicked (InputSource);
     void phantomClicked();
     /** A pair clicked in the loopback dialog, or the same pair again. */
-    void loopbackChosen (int state);
+    void loopbackChosen (Loopback);
     /** The loopback menu: the dialog opens on the pair the device reported. */
     void loopbackFromDevice();
     void loopbackReset();
@@ -37,7 +36,7 @@ public:
     /** The interface's HID link opened: its status is asked for a while later. */
     void linkOpened();
     void linkAccess (bool refused);
-    void statusReported (const StatusReport&);
+    void statusReported (const DeviceSettings&);
     void hostAudioChanged();
     void settingsProblem (const juce::String& problem);
 
@@ -51,7 +50,8 @@ public:
 
 private:
     void edit (const std::function<void (PanelValues&)>& change) { state.change (change); }
-    void selectLoopback (int loopback);
+    /** Selects the pair as a click would, unless it is selected already. */
+    void selectLoopback (Loopback);
     void sendSettings();
     void restoreSettings();
     void refreshFromHost();

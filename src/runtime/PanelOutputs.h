@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "settings/DeviceSettings.h"
+
 /** What the interface's host audio device holds, as the panel reads it. */
 struct HostAudioReading
 {
@@ -22,7 +24,7 @@ public:
     virtual ~PanelOutputs() = default;
 
     /** The control report: the three settings, always as one set. */
-    virtual void sendSettingsReport (int inputSource, int phantomPower, int loopback) = 0;
+    virtual void sendSettingsReport (const DeviceSettings&) = 0;
     virtual void sendStatusRequest() = 0;
     virtual void setOutputVolume (std::size_t channel, float decibels) = 0;
     virtual void setOutputMute (bool muted) = 0;

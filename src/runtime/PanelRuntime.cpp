@@ -84,7 +84,7 @@ void PanelRuntime::handleHostAudioChange (platform::AudioDeviceId device, platfo
 void PanelRuntime::handleDeviceArrived (InterfaceAudioDevices devices, const platform::HidNode& node)
 {
     interfaceListeners.call ([] (InterfaceListener& l) { l.interfaceArriving(); });
-    session = std::make_unique<InterfaceSession> (system, devices, node, [this] (const StatusReport& status) { panelController.statusReported (status); });
+    session = std::make_unique<InterfaceSession> (system, devices, node, [this] (const DeviceSettings& status) { panelController.statusReported (status); });
     connectHidInterface();
     panelController.interfaceArrived();
 }
@@ -102,13 +102,13 @@ void PanelRuntime::connectHidInterface()
         panelController.linkOpened();
 }
 
-void PanelRuntime::sendSettingsReport (int inputSource, int phantomPower, int loopback)
+void PanelRuntime::sendSettingsReport (const DeviceSettings& selection)
 {
     // Opening again before every report takes up a node that could not be opened at its arrival.
     if (hidLink() == nullptr || ! openHidInterface())
         return;
 
-    hidLink()->send (ControlReport::settings (inputSource, phantomPower, loopback));
+    hidLink()->send (ControlReport::settings (selection));
 }
 
 bool PanelRuntime::openHidInterface()
