@@ -4,6 +4,7 @@
 
 namespace
 {
+/** In the order of the inputs' codes. */
 constexpr std::array<std::string_view, 4> inputs { "line", "mic", "hi-z", "mic-hi-z" };
 } // namespace
 
@@ -16,31 +17,40 @@ bool ControlValues::operator== (const ControlValues& other) const
 
 namespace controlWords
 {
-std::optional<int> inputCode (std::string_view name)
+std::optional<InputSource> inputOf (std::string_view name)
 {
     const auto found = std::find (inputs.begin(), inputs.end(), name);
     if (found == inputs.end())
         return std::nullopt;
-    return (int) (found - inputs.begin());
+    return inputSourceOfCode ((int) (found - inputs.begin()));
 }
 
-std::string_view inputName (int code)
+std::string_view nameOf (InputSource input)
 {
-    return code >= 0 && code < (int) inputs.size() ? inputs[(std::size_t) code] : std::string_view {};
+    return inputs[(std::size_t) codeOf (input)];
 }
 
-std::optional<int> loopbackCode (std::string_view name)
+std::optional<Loopback> loopbackOf (std::string_view name)
 {
     if (name == "virtual")
-        return 1;
+        return Loopback::virtualPair;
     if (name == "hardware")
-        return 0;
+        return Loopback::hardwarePair;
     return std::nullopt;
 }
 
-std::string_view loopbackName (int code)
+std::string_view nameOf (Loopback loopback)
 {
-    return code == 1 ? "virtual" : code == 0 ? "hardware" : "none";
+    switch (loopback)
+    {
+        case Loopback::virtualPair:
+            return "virtual";
+        case Loopback::hardwarePair:
+            return "hardware";
+        case Loopback::none:
+            break;
+    }
+    return "none";
 }
 
 bool isOfferedRate (std::uint32_t hertz)

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/DeviceSettings.h"
+
 /** What the control interface shows of the panel, in the words it uses on the bus and the command
     line: the input as "line", "mic", "hi-z" or "mic-hi-z" ("" while the panel shows none), the loopback
     as "virtual", "hardware" or "none". */
@@ -29,13 +31,12 @@ struct ControlValues
 /** The words of the inputs and the loopback pairs, and the rates the panel offers. */
 namespace controlWords
 {
-/** The input code of a name, nothing for a name that is none. */
-std::optional<int> inputCode (std::string_view name);
-/** The name of an input code; "" for one that is none. */
-std::string_view inputName (int code);
-/** 1 for "virtual", 0 for "hardware", nothing for anything else: "none" is only ever reported. */
-std::optional<int> loopbackCode (std::string_view name);
-std::string_view loopbackName (int code);
+/** The input a name names; nothing for a name that is none. */
+std::optional<InputSource> inputOf (std::string_view name);
+std::string_view nameOf (InputSource);
+/** The pair "virtual" or "hardware" names; nothing for anything else: "none" is only ever reported. */
+std::optional<Loopback> loopbackOf (std::string_view name);
+std::string_view nameOf (Loopback);
 
 inline constexpr std::array<std::uint32_t, 6> offeredRates { 44100, 48000, 88200, 96000, 176400, 192000 };
 bool isOfferedRate (std::uint32_t hertz);

@@ -73,14 +73,14 @@ std::optional<ControlRequest> request (const std::string& verb, const std::strin
     {
         made.what = What::input;
         made.name = value;
-        if (! controlWords::inputCode (value))
+        if (! controlWords::inputOf (value))
             problem = "--input takes " + controlWords::inputNames() + ", not '" + value + "'";
     }
     else if (verb == "--loopback")
     {
         made.what = What::loopback;
         made.name = value;
-        if (! controlWords::loopbackCode (value))
+        if (! controlWords::loopbackOf (value))
             problem = "--loopback takes virtual|hardware, not '" + value + "'";
     }
     else if (verb == "--phantom")

@@ -32,9 +32,9 @@ ControlValues PanelControls::valuesOf (const PanelValues& v)
 {
     ControlValues shown;
     shown.connected = v.connected;
-    shown.input = v.inputsShown() ? std::string (controlWords::inputName (v.input)) : std::string();
+    shown.input = v.inputsShown() && v.input ? std::string (controlWords::nameOf (*v.input)) : std::string();
     shown.phantom = v.inputsShown() && v.phantomPower;
-    shown.loopback = std::string (controlWords::loopbackName (v.loopback));
+    shown.loopback = std::string (controlWords::nameOf (v.loopback));
     shown.volume = v.volumes;
     shown.mute = v.muted;
     shown.sampleRate = v.sampleRate ? (std::uint32_t) std::lround (*v.sampleRate) : 0u;
@@ -63,13 +63,13 @@ PanelControls::Outcome PanelControls::needsOutput() const
 
 PanelControls::Outcome PanelControls::setInput (std::string_view name)
 {
-    const auto code = controlWords::inputCode (name);
-    if (! code)
+    const auto input = controlWords::inputOf (name);
+    if (! input)
         return refusal (busName::error::unknownValue, "No input '" + std::string (name) + "': the inputs are " + controlWords::inputNames() + ".");
     if (auto refused = needsInputs())
         return refused;
 
-    runtime.chooseInput (*code);
+    runtime.chooseInput (*input);
     return std::nullopt;
 }
 
@@ -90,14 +90,14 @@ PanelControls::Outcome PanelControls::setPhantom (bool on)
 
 PanelControls::Outcome PanelControls::setLoopback (std::string_view name)
 {
-    const auto code = controlWords::loopbackCode (name);
-    if (! code)
+    const auto pair = controlWords::loopbackOf (name);
+    if (! pair)
         return refusal (busName::error::unknownValue, "No loopback '" + std::string (name) + "': the pairs are virtual|hardware.");
     if (auto refused = needsInputs())
         return refused;
 
-    if (runtime.state().values().loopback != *code)
-        runtime.chooseLoopback (*code);
+    if (runtime.state().values().loopback != *pair)
+        runtime.chooseLoopback (*pair);
     return std::nullopt;
 }
 

@@ -130,7 +130,7 @@ def test_status_tells_an_outside_change(background):
     session = background
     session.command("volume 1 -30")
     session.command("mute 1")
-    session.command("status 2 1 0")  # the device reports HI-Z, +48V and the hardware pair of its own
+    session.command("status hi-z on hardware")  # the device reports a state of its own
     shown = wait_until(lambda: (lambda s: s if s["volume"][0] == -30 and s["mute"] and s["input"] == "hi-z" else None)(status(session)),
                        what="the outside changes in the status")
     assert shown["phantom"] is True and shown["connected"] is True and shown["rate"] == 48000, shown

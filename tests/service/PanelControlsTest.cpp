@@ -1,6 +1,5 @@
 #include "bus/BusNames.h"
 #include "service/PanelControls.h"
-#include "device/InputSource.h"
 #include "support/SimulatedRuntimeFixture.h"
 
 #include <cmath>
@@ -108,7 +107,7 @@ TEST_F (PanelControlsTest, AWriteIsTheGestureWithItsReportAndSaving)
     EXPECT_EQ (r.settings().getIntValue ("phantom_power", -1), 1);
 
     runNoting (300);
-    expectOneReportAfter (chosenAt, controlBytes (inputMic, 1, 1));
+    expectOneReportAfter (chosenAt, controlBytes (1, 1, 1));
 }
 
 TEST_F (PanelControlsTest, AVolumeGoesToTheFadersStepAndOnlyAFaderThatMovesWrites)
