@@ -23,7 +23,8 @@ class PanelRuntime;
 class OstrelApplication : public juce::JUCEApplication, private juce::AsyncUpdater
 {
 public:
-    /** The main window; its content is the panel, and closing it quits the program. */
+    /** The main window; its content is the panel. Closing it quits the program, unless the panel
+        was started in the background, which it then keeps running in. */
     class MainWindow : public juce::DocumentWindow
     {
     public:
@@ -83,6 +84,7 @@ private:
     const bool background;
     std::unique_ptr<FontListScan> fontListScan;
     std::unique_ptr<TerminationSignals> terminationSignals;
+    /** The objects on it go before it, and before the runtime they listen to (shutdown sees to that). */
     sdbus::Bus bus;
     std::unique_ptr<BusPump> busPump;
     std::unique_ptr<ApplicationObject> applicationObject;
