@@ -32,7 +32,7 @@ TEST_F (PanelControlsTest, EveryRefusalIsNamedAndChangesNothing)
     auto& service = simulator().audioService();
     const auto ostrel = service.ostrelDevice();
     const auto shown = controls.values();
-    const auto volumes = service.outputVolumes (ostrel);
+    const auto volumes = service.values (ostrel)->outputVolumes;
     const auto settingsBefore = r.settings().getAllProperties().size();
     ASSERT_EQ (shown.input, "line");
 
@@ -62,7 +62,7 @@ TEST_F (PanelControlsTest, EveryRefusalIsNamedAndChangesNothing)
 
     runNoting (300);
     EXPECT_TRUE (controlReports().empty());
-    EXPECT_EQ (service.outputVolumes (ostrel), volumes);
+    EXPECT_EQ (service.values (ostrel)->outputVolumes, volumes);
     EXPECT_EQ (r.settings().getAllProperties().size(), settingsBefore) << "nothing saved";
 }
 
@@ -119,16 +119,15 @@ TEST_F (PanelControlsTest, AVolumeGoesToTheFadersStepAndOnlyAFaderThatMovesWrite
     const auto rightBefore = r.state().values().volumes[1];
 
     EXPECT_FALSE (controls.setVolume ({ -10.0, rightBefore }));
-    EXPECT_EQ (service.outputVolumes (ostrel)[0], -9.0f);
+    EXPECT_EQ (service.values (ostrel)->outputVolumes[0], -9.0f);
     EXPECT_EQ (controls.values().volume[0], -9.0);
 
     // Moving a fader unmutes, as a drag does.
     EXPECT_FALSE (controls.setMute (true));
-    EXPECT_TRUE (service.outputMute (ostrel));
+    EXPECT_TRUE (*service.values (ostrel)->outputMute);
     const auto mark = simulator().logEvents().size();
     EXPECT_FALSE (controls.setVolume ({ -9.0, -45.0 }));
     const auto events = simulator().logEvents();
     const std::vector<std::string> written (events.begin() + (std::ptrdiff_t) mark, events.end());
-    EXPECT_EQ (written, (std::vector<std::string> { "audio-set " + std::to_string (ostrel) + " vold outp 2 -45",
-                                                    "audio-set " + std::to_string (ostrel) + " mute outp 0 0" }));
+    EXPECT_EQ (written, (std::vector<std::string> { "volume 2 -45", "mute 0" }));
 }
