@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "support/Dispatch.h"
 
-// JUCE's Linux message loop as the build patches it (cmake/juce/juce_linux_Messaging.patch): with nothing
-// to do it waits with no time limit, so whatever another thread sends must wake it by itself.
+// JUCE's Linux message loop as the build patches it (cmake/juce/juce_linux_Messaging.patch,
+// juce_MessageManager.patch, juce_ModalComponentManager.patch): with nothing to do it waits, with no time
+// limit or until its time is up, so whatever another thread sends must wake it by itself.
 namespace juce
 {
 // The loop's step as JUCE's runDispatchLoop() takes it: waits until something is there, dispatches it.
@@ -23,51 +24,60 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-/** Runs the message loop as an application's does, each wait without a time limit, until the condition
-    holds; whether it held before a helper thread gave up and woke the loop (so that a loop nothing wakes
-    fails the test instead of hanging it). */
-bool dispatchWithoutTimeLimitUntil (const std::function<bool()>& condition)
+/** Gives up on the loop after a while and wakes it, so that a loop nothing else wakes fails the test
+    instead of hanging it. */
+class Rescuer
 {
+public:
+    Rescuer()
+        : thread ([this]
+                  {
+                      std::unique_lock<std::mutex> lock (mutex);
+
+                      if (! finished.wait_for (lock, std::chrono::milliseconds ((int) withSlack (5000)), [this] { return done; }))
+                      {
+                          gaveUp = true;
+                          juce::MessageManager::callAsync ([] {});
+                      }
+                  })
+    {
+    }
+
+    ~Rescuer()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            done = true;
+        }
+
+        finished.notify_one();
+        thread.join();
+    }
+
+    std::atomic<bool> gaveUp { false };
+
+private:
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
-    std::atomic<bool> gaveUp { false };
+    std::thread thread;
+};
 
-    std::thread rescuer ([&]
-    {
-        std::unique_lock<std::mutex> lock (mutex);
+/** Runs the message loop as an application's does, each wait without a time limit, until the condition
+    holds; whether it held before the rescuer gave up. */
+bool dispatchWithoutTimeLimitUntil (const std::function<bool()>& condition)
+{
+    const Rescuer rescuer;
 
-        if (! finished.wait_for (lock, std::chrono::milliseconds ((int) withSlack (5000)), [&] { return done; }))
-        {
-            gaveUp = true;
-            juce::MessageManager::callAsync ([] {});
-        }
-    });
-
-    bool held = false;
-
-    for (;;)
+    while (! rescuer.gaveUp)
     {
         if (condition())
-        {
-            held = ! gaveUp;
-            break;
-        }
-
-        if (gaveUp)
-            break;
+            return ! rescuer.gaveUp;
 
         juce::dispatchNextMessageOnSystemQueue (false);
     }
 
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        done = true;
-    }
-
-    finished.notify_one();
-    rescuer.join();
-    return held;
+    return false;
 }
 } // namespace
 
@@ -114,5 +124,33 @@ TEST (JuceMessageLoop, AWaitWithoutTimeLimitEndsForWhatOtherThreadsSend)
         juce::LinuxEventLoop::unregisterFdCallback (fds[0]);
         ::close (fds[0]);
         ::close (fds[1]);
+    }
+}
+
+TEST (JuceMessageLoop, ATimedRunAndAModalLoopWaitForEventsAndEndWithTheirs)
+{
+    {
+        SCOPED_TRACE ("a timed run sees a message another thread posts, and runs out its time");
+        std::atomic<bool> arrived { false };
+        const auto start = std::chrono::steady_clock::now();
+        std::thread poster ([&] { juce::MessageManager::callAsync ([&] { arrived = true; }); });
+        dispatchFor (300);
+        poster.join();
+        EXPECT_TRUE (arrived);
+        EXPECT_GE (millisecondsSince (start), 300.0);
+    }
+
+    {
+        // The modal state ends in a callback the message loop brings: the loop must look after it.
+        SCOPED_TRACE ("a modal loop ends with the modal state a timer ends");
+        juce::DocumentWindow window ("modal", juce::Colours::grey, juce::DocumentWindow::allButtons);
+        window.setUsingNativeTitleBar (true);
+        window.setSize (200, 100);
+        window.setVisible (true);
+        juce::Timer::callAfterDelay (50, [&window] { window.exitModalState (7); });
+
+        const Rescuer rescuer;
+        EXPECT_EQ (window.runModalLoop(), 7);
+        EXPECT_FALSE (rescuer.gaveUp) << "the modal loop ended only when the test woke it";
     }
 }
