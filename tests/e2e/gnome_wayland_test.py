@@ -10,7 +10,7 @@ import pytest
 from desktop_test import choose, stable_geometry, visible_window
 from gnome_session import SCREEN
 from ostrel_driver import (CONTROL_REPORT, Screen, centre, close_window, find_window, geometry, is_above, is_report,
-                           shows, stop_process, wait_for_event, wait_for_lit, wait_until, window_state)
+                           last_words, shows, stop_process, wait_for_event, wait_for_lit, wait_until, window_state)
 from x11 import Display
 
 SIZE = (268, 411 + 24)
@@ -39,7 +39,7 @@ def point_into(window):
 
 def quit_panel(window, app):
     close_window(window)
-    assert stop_process(app) == 0
+    assert stop_process(app) == 0, last_words(app)
 
 
 def test_the_panel_opens_at_its_size_and_stays_there(sessions):

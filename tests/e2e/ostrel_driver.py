@@ -70,9 +70,15 @@ class Session:
     def settings_file(self):
         return os.path.join(self.config, "Ostrel", "Ostrel.settings")
 
-    def start(self, *arguments):
-        return self.started(subprocess.Popen([self.binary, *arguments], env=self.env,
-                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE))
+    def start(self, *arguments, prefix=()):
+        """Starts the panel (after the command prefix, if any). What it writes on standard error goes to a
+        file of the session's (written(process) reads it): a pipe would give it up only once the panel
+        ended, and a full one would stop the panel in its next write."""
+        with open(os.path.join(self.root, "panel%d.stderr" % len(self.processes)), "wb") as errors:
+            process = subprocess.Popen([*prefix, self.binary, *arguments], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=errors)
+        process.errors = errors.name
+        return self.started(process)
 
     def started(self, process):
         """Notes a panel started in this session, which close() ends if it still runs."""
@@ -175,13 +181,24 @@ def open_menu(window, x, y):
         wait_until(lambda: len(display.viewable(pid=pid)) > before, 5, what="the menu to open")
 
 
+def written(process):
+    """What a panel that Session.start started has written on standard error so far."""
+    with open(process.errors, "rb") as errors:
+        return errors.read().decode(errors="replace")
+
+
 def last_words(process, lines=40):
-    """The end of what an ended process wrote to its error stream, if it was kept: a sanitizer's report
-    is there, and a test that only gave the exit code would hide it."""
-    if process.stderr is None or process.stderr.closed:
+    """The end of what a process wrote to its error stream, if it was kept: a sanitizer's report is there,
+    and a test that only gave the exit code or a timeout would hide it. A pipe is read only once the
+    process has ended; a file at any time."""
+    if hasattr(process, "errors"):
+        text = written(process)
+    elif process.stderr is not None and not process.stderr.closed and process.poll() is not None:
+        text = process.stderr.read().decode(errors="replace")
+    else:
         return ""
-    written = process.stderr.read().decode(errors="replace").splitlines()[-lines:]
-    return "; it wrote:\n" + "\n".join(written) if written else ""
+    end = text.splitlines()[-lines:]
+    return "; it wrote:\n" + "\n".join(end) if end else ""
 
 
 def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
@@ -203,7 +220,12 @@ def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
             found.update(id=ids[0], since=time.monotonic())
         return ids[0] if time.monotonic() - found["since"] >= settle else None
     with Display() as display:
-        return wait_until(lambda: search(display), timeout, what=f"one window '{title}'")
+        try:
+            return wait_until(lambda: search(display), timeout, what=f"one window '{title}'")
+        except AssertionError as failure:
+            if process is None or process.poll() is not None:
+                raise
+            raise AssertionError(f"{failure} (the panel still runs){last_words(process)}") from None
 
 
 def shows(title):
