@@ -177,8 +177,23 @@ def open_menu(window, x, y):
     with Display() as display:
         pid = display.pid(window)
         before = len(display.viewable(pid=pid))
+        display.watch(window)
         display.click(window, x, y)
-        wait_until(lambda: len(display.viewable(pid=pid)) > before, 5, what="the menu to open")
+        def opened():
+            display.happenings()  # read as they come, so that their times are right to a poll's interval
+            return len(display.viewable(pid=pid)) > before
+        try:
+            wait_until(opened, 5, what="the menu to open")
+        except AssertionError:
+            # Whether a menu window mapped at all and went again, where the focus and the pointer were.
+            raise AssertionError(f"timed out waiting for the menu to open: window {window}, {before} windows of the "
+                                 f"panel's before the click, then {display.happenings()}; "
+                                 f"{input_state(display, pid)}") from None
+
+
+def input_state(display, pid):
+    """Where the keys go and which windows of the process show, for a failure's message."""
+    return f"focus on {display.focus()}, the panel's windows {[window for window, _ in display.viewable(pid=pid)]}"
 
 
 def written(process):
