@@ -74,6 +74,7 @@ class Session:
         """Starts the panel (after the command prefix, if any). What it writes on standard error goes to a
         file of the session's (written(process) reads it): a pipe would give it up only once the panel
         ended, and a full one would stop the panel in its next write."""
+        hold_window_manager_atoms()
         with open(os.path.join(self.root, "panel%d.stderr" % len(self.processes)), "wb") as errors:
             process = subprocess.Popen([*prefix, self.binary, *arguments], env=self.env,
                                        stdout=subprocess.DEVNULL, stderr=errors)
@@ -81,8 +82,8 @@ class Session:
         return self.started(process)
 
     def started(self, process):
-        """Notes a panel started in this session, which close() ends if it still runs."""
-        hold_window_manager_atoms()
+        """Notes a panel started in this session, which close() ends if it still runs. Start it after
+        hold_window_manager_atoms(), or it may never take a close."""
         self.processes.append(process)
         return process
 
@@ -133,6 +134,7 @@ def unprivileged(session, uid=65534):
 
 
 def start_as(session, prefix, *arguments, stderr=subprocess.DEVNULL):
+    hold_window_manager_atoms()
     return session.started(subprocess.Popen((prefix or []) + [session.binary, *arguments], env=session.env,
                                             stdout=subprocess.DEVNULL, stderr=stderr))
 
@@ -144,7 +146,8 @@ def hold_window_manager_atoms():
     """Creates the atoms of the close protocol and keeps them alive, once for each X display. JUCE looks
     them up only if they already exist when it starts; a window manager always has them, a bare Xvfb not,
     and it drops every atom when its last client disconnects. Without them the panel never gets
-    WM_DELETE_WINDOW."""
+    WM_DELETE_WINDOW: held once the panel had been started, they came too late for a panel that looked
+    first (4 of 6 closes lost on a bare Xvfb of a script's own)."""
     name = os.environ.get("DISPLAY")
     if not name or name in _atom_holders:
         return
