@@ -243,7 +243,21 @@ def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
         except AssertionError as failure:
             if process is None or process.poll() is not None:
                 raise
-            raise AssertionError(f"{failure} (the panel still runs){last_words(process)}") from None
+            raise AssertionError(f"{failure} (the panel still runs){last_words(process)}{stacks(process)}") from None
+
+
+def stacks(process):
+    """Where each thread of a process that still runs is, for a failure's message: what a start that never
+    shows its window waits for."""
+    try:
+        result = subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt 25"],
+                                capture_output=True, text=True, timeout=latest(60))
+    except (OSError, subprocess.TimeoutExpired) as failure:
+        return f"; no stacks ({failure})"
+    frames = [line for line in result.stdout.splitlines() if line.startswith(("Thread ", "#"))]
+    if not frames:  # e.g. where ptrace_scope lets only a parent attach
+        return "; no stacks: " + " ".join(result.stderr.split()[-20:])
+    return "; its threads:\n" + "\n".join(frames)
 
 
 def shows(title):
