@@ -182,6 +182,7 @@ def open_menu(window, x, y):
         before = len(display.viewable(pid=pid))
         display.watch(window)
         display.click(window, x, y)
+
         def opened():
             display.happenings()  # read as they come, so that their times are right to a poll's interval
             return len(display.viewable(pid=pid)) > before
