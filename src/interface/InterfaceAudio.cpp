@@ -34,11 +34,26 @@ bool isInterfaceDevice (const platform::AudioDeviceInfo& device)
 }
 } // namespace
 
-InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, InterfaceAudioDevices known)
+bool liesBelow (const std::string& devicePath, const std::string& usbDevicePath)
 {
-    for (const auto& device : host.devices())
+    if (devicePath.empty() || usbDevicePath.empty() || devicePath.compare (0, usbDevicePath.size(), usbDevicePath) != 0)
+        return false;
+
+    return devicePath.size() == usbDevicePath.size() || devicePath[usbDevicePath.size()] == '/';
+}
+
+InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, InterfaceAudioDevices known, const std::string& interfacePath)
+{
+    const auto devices = host.devices();
+    // Two interfaces of one make carry the same names: only where the devices are placed tells them apart.
+    const bool byPath = std::any_of (devices.begin(), devices.end(), [&] (const auto& d) { return liesBelow (d.devicePath, interfacePath); });
+
+    for (const auto& device : devices)
     {
-        if (! isInterfaceDevice (device))
+        const bool belongs = byPath ? ! device.uid.empty() && liesBelow (device.devicePath, interfacePath)
+                                    : isInterfaceDevice (device) && (interfacePath.empty() || device.devicePath.empty());
+
+        if (! belongs)
             continue;
 
         if (device.hasInput)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "platform/AudioService.h"
 
@@ -15,10 +16,17 @@ struct InterfaceAudioDevices
     bool contains (platform::AudioDeviceId device) const { return device != 0 && (device == input || device == output); }
 };
 
-/** One search over every host device. A device whose name and maker are the interface's and that has
-    streams in a direction becomes the device of that direction; the last match wins, and a direction
-    with no match keeps what was known before. */
-InterfaceAudioDevices findInterfaceAudio (const platform::AudioService&, InterfaceAudioDevices known = {});
+/** One search over every host device. A device that belongs to the interface and has streams in a
+    direction becomes the device of that direction; the last match wins, and a direction with no match
+    keeps what was known before. Given the path of the interface's USB device (HidNode::devicePath), the
+    devices that lie below it are the interface's, whatever their names; only where none does (the host
+    tells no paths) a device of no path whose name and maker are the interface's is. Without a path,
+    name and maker decide. */
+InterfaceAudioDevices findInterfaceAudio (const platform::AudioService&, InterfaceAudioDevices known = {},
+                                          const std::string& interfacePath = {});
+
+/** Whether a host device's path lies below (or is) the path of a USB device; false for either empty. */
+bool liesBelow (const std::string& devicePath, const std::string& usbDevicePath);
 
 /** What the panel shows of the interface's host audio devices: the sample rate, output volume and
     mute. Without a device reads give nothing and writes do nothing. Message thread only. */

@@ -43,7 +43,22 @@ InterfacePresence::~InterfacePresence()
 void InterfacePresence::audioFound (InterfaceAudioDevices found)
 {
     devices = found;
+    reviewProfileOffer();
     tell.arrived (devices, *inUse);
+}
+
+void InterfacePresence::reviewProfileOffer()
+{
+    // Only while the interface waits for its audio devices: a card that makes them needs no other profile.
+    auto now = inUse && ! devices.complete() ? findCardProfileOffer (system.audio(), inUse->devicePath) : std::nullopt;
+
+    if (now == offered)
+        return;
+
+    offered = std::move (now);
+
+    if (tell.profileOffer)
+        tell.profileOffer (offered);
 }
 
 /** The host's device list changed. An interface that is there but whose audio devices were never
@@ -59,7 +74,9 @@ void InterfacePresence::hostChanged (platform::AudioDeviceId device, platform::A
     }
 
     if (inUse && ! search.isTrying() && ! devices.complete())
-        search.start();
+        search.start (inUse->devicePath);
+
+    reviewProfileOffer();
 }
 
 void InterfacePresence::hidArrived (const platform::HidNode& node)
@@ -77,7 +94,10 @@ void InterfacePresence::hidArrived (const platform::HidNode& node)
     }
 
     inUse = node;
-    search.start();
+    search.start (node.devicePath);
+
+    if (! devices.complete())
+        reviewProfileOffer();
 }
 
 void InterfacePresence::hidLeft (const platform::HidNode& node)
@@ -91,6 +111,7 @@ void InterfacePresence::hidLeft (const platform::HidNode& node)
     inUse.reset();
     search.forget();
     devices = {};
+    reviewProfileOffer();
     tell.left();
 
     // Taken as if it had just been plugged in: its arrival, then the restore.

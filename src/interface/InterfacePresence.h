@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interface/AudioDeviceSearch.h"
+#include "interface/InterfaceCard.h"
 #include "platform/Platform.h"
 
 /** Follows the interface being plugged in and out by its HID node, and tells each arrival and removal
@@ -22,6 +23,9 @@ public:
         std::function<void()> left;
         /** The host told a change of one of the interface's audio devices. */
         std::function<void (platform::AudioDeviceId, platform::AudioChange)> audioChanged;
+        /** The interface in use has no audio devices because its card's profile makes none of both
+            directions: the profile that would; nothing once that is no longer so. Told on each change. */
+        std::function<void (std::optional<CardProfileOffer>)> profileOffer;
     };
 
     InterfacePresence (platform::Platform&, Callbacks);
@@ -38,12 +42,15 @@ private:
     void hidLeft (const platform::HidNode&);
     void hostChanged (platform::AudioDeviceId, platform::AudioChange);
     void audioFound (InterfaceAudioDevices);
+    /** Tells whether a profile should be offered, when that changed. */
+    void reviewProfileOffer();
 
     platform::Platform& system;
     const Callbacks tell;
     AudioDeviceSearch search;
     InterfaceAudioDevices devices;
     std::optional<platform::HidNode> inUse;
+    std::optional<CardProfileOffer> offered;
     std::vector<platform::HidNode> waiting;
     std::unique_ptr<platform::HidWatch> hidWatch;
 };

@@ -22,6 +22,19 @@ void PanelNote::setText (const juce::String& newMessage, const juce::String& new
     repaint();
 }
 
+void PanelNote::setOnClick (std::function<void()> callback)
+{
+    onClick = std::move (callback);
+    setInterceptsMouseClicks (onClick != nullptr, false);
+    setMouseCursor (onClick != nullptr ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void PanelNote::mouseUp (const juce::MouseEvent& event)
+{
+    if (onClick != nullptr && getLocalBounds().contains (event.getPosition()))
+        onClick();
+}
+
 void PanelNote::placeIn (juce::Rectangle<int> picture)
 {
     const auto margin = juce::roundToInt ((float) picture.getWidth() * marginFraction);

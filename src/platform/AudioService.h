@@ -20,7 +20,50 @@ struct AudioDeviceInfo
     std::string uid, name, manufacturer;
     bool hasInput = false;
     bool hasOutput = false;
+    /** Where the hardware it belongs to sits in the system ("/devices/…/sound/card1" in sysfs on Linux):
+        a device of a USB interface lies below that USB device's path. Empty for a device of no hardware
+        (a virtual one) or where the service does not tell. */
+    std::string devicePath;
 };
+
+/** One profile of a sound card: which of its devices the card makes while the profile is active. */
+struct AudioCardProfile
+{
+    int index = -1;
+    std::string name, description;
+    /** Among the card's profiles, the higher is the better choice. */
+    int priority = 0;
+    /** The card says the profile cannot be used now. */
+    bool unavailable = false;
+    bool hasInput = false;
+    bool hasOutput = false;
+
+    bool duplex() const { return hasInput && hasOutput; }
+};
+
+/** A sound card whose profiles can be chosen (as a desktop's sound settings offer them). Its id is the
+    one its audio device has while its profile makes one. */
+struct AudioCardInfo
+{
+    AudioDeviceId id = 0;
+    std::string name, manufacturer;
+    /** As AudioDeviceInfo::devicePath. */
+    std::string devicePath;
+    std::vector<AudioCardProfile> profiles;
+    /** The index of the active profile; -1 while the card tells none. */
+    int activeProfile = -1;
+
+    const AudioCardProfile* active() const;
+};
+
+inline const AudioCardProfile* AudioCardInfo::active() const
+{
+    for (const auto& profile : profiles)
+        if (profile.index == activeProfile)
+            return &profile;
+
+    return nullptr;
+}
 
 /** What a change notice is about. */
 enum class AudioChange
@@ -81,6 +124,13 @@ public:
     /** Nothing for a device without an output mute. */
     virtual std::optional<bool> outputMute (AudioDeviceId) const = 0;
     virtual bool setOutputMute (AudioDeviceId, bool muted) = 0;
+
+    /** The sound cards with profiles; a change of them, the active profile too, is told as a change of
+        the device list. */
+    virtual std::vector<AudioCardInfo> cards() const = 0;
+    /** Asks the card to make the profile of that index active; false for a card that is gone. The
+        service applies it later, and the devices it makes come as a change of the device list. */
+    virtual bool setCardProfile (AudioDeviceId card, int profileIndex) = 0;
 
     /** The one listener of every change, the service's own writes too (never for a write of the value
         a device holds); it replaces the one before, and an empty one ends the notices. */

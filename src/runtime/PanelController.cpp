@@ -179,6 +179,15 @@ void PanelController::linkAccess (bool refused)
         edit ([refused] (PanelValues& v) { v.accessRefused = refused; });
 }
 
+void PanelController::cardProfileOffered (const juce::String& offered, const juce::String& active)
+{
+    edit ([&] (PanelValues& v)
+          {
+              v.offeredCardProfile = offered;
+              v.activeCardProfile = active;
+          });
+}
+
 void PanelController::statusReported (const StatusReport& status)
 {
     edit ([&status] (PanelValues& v) { v.reported = status; });

@@ -34,7 +34,8 @@ void PanelRuntime::start()
         InterfacePresence::Callbacks {
             [this] (InterfaceAudioDevices devices, const platform::HidNode& node) { handleDeviceArrived (devices, node); },
             [this] { handleDeviceRemoved(); },
-            [this] (platform::AudioDeviceId device, platform::AudioChange change) { handleHostAudioChange (device, change); } });
+            [this] (platform::AudioDeviceId device, platform::AudioChange change) { handleHostAudioChange (device, change); },
+            [this] (std::optional<CardProfileOffer> offer) { handleProfileOffer (std::move (offer)); } });
 
     // After a resume the interface may hold other settings than the buttons show (it lost power, or
     // another computer used it): one status request brings them back in line.
@@ -79,6 +80,24 @@ void PanelRuntime::handleHostAudioChange (platform::AudioDeviceId device, platfo
 {
     if (session != nullptr && session->audio().changed (device, change))
         panelController.hostAudioChanged();
+}
+
+void PanelRuntime::handleProfileOffer (std::optional<CardProfileOffer> offer)
+{
+    profileOffer = std::move (offer);
+    panelController.cardProfileOffered (profileOffer ? juce::String::fromUTF8 (shownName (profileOffer->offered).c_str()) : juce::String(),
+                                        profileOffer ? juce::String::fromUTF8 (profileOffer->active.c_str()) : juce::String());
+}
+
+void PanelRuntime::switchCardProfile()
+{
+    if (profileOffer)
+        system.audio().setCardProfile (profileOffer->card, profileOffer->offered.index);
+}
+
+std::optional<platform::HidNode> PanelRuntime::connectedNode() const
+{
+    return session != nullptr && presence != nullptr ? presence->nodeInUse() : std::nullopt;
 }
 
 void PanelRuntime::handleDeviceArrived (InterfaceAudioDevices devices, const platform::HidNode& node)

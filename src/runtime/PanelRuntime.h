@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "interface/InterfaceAudio.h"
+#include "interface/InterfaceCard.h"
+#include "platform/Hid.h"
 #include "runtime/PanelController.h"
 #include "runtime/PanelOutputs.h"
 #include "runtime/PanelState.h"
@@ -19,7 +21,6 @@ class PanelSettingsSaver;
 namespace platform
 {
 class Platform;
-struct HidNode;
 } // namespace platform
 
 /** The panel without a window: the connected interface (its presence, and its session while it is
@@ -63,6 +64,8 @@ public:
     void takeLoopbackFromInterface() { panelController.loopbackFromDevice(); }
     void resetLoopback() { panelController.loopbackReset(); }
     void setFactoryDefaults() { panelController.factoryDefaults(); }
+    /** The card profile note's click: the interface's card is switched to the profile offered. */
+    void switchCardProfile();
 
     // Settings
     juce::PropertiesFile& settings();
@@ -74,6 +77,8 @@ public:
     /** The rate the interface's host audio device runs at, in Hz; 0 without one. */
     double hostSampleRate() const;
     bool hasInterface() const { return session != nullptr; }
+    /** The HID node of the interface in use, while it is connected. */
+    std::optional<platform::HidNode> connectedNode() const;
     /** The connected interface's HID link; nullptr while there is none. */
     HidLink* hidLink() const;
     /** The rules, for tests that fire their timers themselves. */
@@ -90,6 +95,7 @@ private:
     void handleDeviceArrived (InterfaceAudioDevices, const platform::HidNode&);
     void handleDeviceRemoved();
     void handleHostAudioChange (platform::AudioDeviceId, platform::AudioChange);
+    void handleProfileOffer (std::optional<CardProfileOffer>);
     /** Talks to the interface's HID node once it is known. */
     void connectHidInterface();
     /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
@@ -105,6 +111,8 @@ private:
     juce::ListenerList<InterfaceListener> interfaceListeners;
     /** The connected interface, from its arrival to its removal. */
     std::unique_ptr<InterfaceSession> session;
+    /** What the card profile note offers while it shows. */
+    std::optional<CardProfileOffer> profileOffer;
     /** Declared last: it goes first, so nothing it tells reaches a runtime being taken apart. */
     std::unique_ptr<InterfacePresence> presence;
 };

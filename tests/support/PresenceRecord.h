@@ -5,8 +5,8 @@
 
 #include "interface/InterfacePresence.h"
 
-/** What an InterfacePresence told, in order, as short words: "arrived <node id>", "left"; and the audio
-    devices of the last arrival. */
+/** What an InterfacePresence told, in order, as short words: "arrived <node id>", "left", "offer
+    <profile name>", "no offer"; and the audio devices of the last arrival. */
 struct PresenceRecord
 {
     std::vector<std::string> told;
@@ -26,6 +26,7 @@ struct PresenceRecord
                 told.push_back ("left");
             },
             [] (platform::AudioDeviceId, platform::AudioChange) {},
+            [this] (std::optional<CardProfileOffer> offer) { told.push_back (offer ? "offer " + offer->offered.name : "no offer"); },
         };
     }
 

@@ -163,18 +163,34 @@ struct Events
     static void deviceParam (void* data, int seq, std::uint32_t id, std::uint32_t, std::uint32_t, const spa_pod* param)
     {
         auto* bound = static_cast<PipeWireConnection::Bound*> (data);
-        if (param == nullptr || id != SPA_PARAM_Route)
+        if (param == nullptr || (id != SPA_PARAM_Route && id != SPA_PARAM_EnumProfile && id != SPA_PARAM_Profile))
             return;
 
         auto& device = bound->owner->graph.devices[bound->globalId];
         device.globalId = bound->globalId;
         device.serial = bound->serial;
+        const bool fresh = bound->startsRound (id, seq);
 
-        if (bound->startsRound (id, seq))
-            device.routes.clear();
+        if (id == SPA_PARAM_Route)
+        {
+            if (fresh)
+                device.routes.clear();
 
-        if (auto route = parseRouteParam (param, SPA_POD_SIZE (param)))
-            device.routes.push_back (*route);
+            if (auto route = parseRouteParam (param, SPA_POD_SIZE (param)))
+                device.routes.push_back (*route);
+        }
+        else if (id == SPA_PARAM_EnumProfile)
+        {
+            if (fresh)
+                device.profiles.clear();
+
+            if (auto profile = parseProfileParam (param, SPA_POD_SIZE (param)))
+                device.profiles.push_back (*profile);
+        }
+        else if (auto active = parseProfileParam (param, SPA_POD_SIZE (param)))
+        {
+            device.activeProfile = active->index;
+        }
 
         bound->owner->publish();
     }
@@ -261,7 +277,7 @@ struct Events
         {
             auto* device = reinterpret_cast<pw_device*> (raw->proxy);
             pw_device_add_listener (device, &raw->listener, &deviceEvents, raw);
-            std::uint32_t ids[] = { SPA_PARAM_Route };
+            std::uint32_t ids[] = { SPA_PARAM_Route, SPA_PARAM_EnumProfile, SPA_PARAM_Profile };
             pw_device_subscribe_params (device, ids, SPA_N_ELEMENTS (ids));
         }
         else

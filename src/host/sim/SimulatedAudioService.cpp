@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/sim/SimulatedUsbDevice.h"
 #include "identity/OstrelIdentity.h"
 
 namespace sim
@@ -23,8 +24,9 @@ SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
     ostrelKept.inputChannels = 2;
     ostrelKept.outputChannels = 2;
     ostrelKept.acceptedRates = knownRates;
+    ostrelKept.devicePath = simulatedUsbDevice::soundCardPath;
 
-    addDevice ("Built-in Audio", "Generic", 2, 2);
+    addDevice ("Built-in Audio", "Generic", 2, 2, "/devices/pci0000:00/0000:00:1f.3/sound/card0");
 }
 
 SimulatedAudioService::~SimulatedAudioService() = default;
@@ -46,7 +48,7 @@ std::vector<platform::AudioDeviceInfo> SimulatedAudioService::devices() const
     std::vector<platform::AudioDeviceInfo> list;
 
     for (const auto& [id, device] : present)
-        list.push_back ({ id, device.uid, device.name, device.manufacturer, device.inputChannels > 0, device.outputChannels > 0 });
+        list.push_back ({ id, device.uid, device.name, device.manufacturer, device.inputChannels > 0, device.outputChannels > 0, device.devicePath });
 
     return list;
 }
@@ -116,9 +118,11 @@ void SimulatedAudioService::setChangeListener (platform::AudioChangeListener new
     notices.setListener (std::move (newListener));
 }
 
-AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels)
+AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
+                                               std::string devicePath)
 {
     Device device;
+    device.devicePath = std::move (devicePath);
     device.name = std::move (name);
     device.manufacturer = std::move (manufacturer);
     device.inputChannels = inputChannels;

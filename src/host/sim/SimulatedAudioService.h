@@ -31,8 +31,13 @@ public:
     std::optional<bool> outputMute (platform::AudioDeviceId) const override;
     bool setOutputMute (platform::AudioDeviceId, bool muted) override;
     void setChangeListener (platform::AudioChangeListener) override;
+    /** The simulated interface's audio device is always there while it is plugged: no card profiles. */
+    std::vector<platform::AudioCardInfo> cards() const override { return {}; }
+    bool setCardProfile (platform::AudioDeviceId, int) override { return false; }
 
-    platform::AudioDeviceId addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels);
+    /** The path says where its hardware sits (see AudioDeviceInfo); empty for a virtual device. */
+    platform::AudioDeviceId addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
+                                       std::string devicePath = {});
     void removeDevice (platform::AudioDeviceId);
 
     /** The interface's audio device appears after the delay (at once for 0) unless it is unplugged first;
@@ -55,7 +60,7 @@ public:
 private:
     struct Device
     {
-        std::string name, manufacturer, uid;
+        std::string name, manufacturer, uid, devicePath;
         int inputChannels = 0, outputChannels = 0;
         double rate = 48000;
         std::vector<double> acceptedRates;
