@@ -41,7 +41,7 @@ std::optional<HidrawDeviceInfo> HidrawDeviceInfo::fromUdev (udev_device* hidraw)
         info.node.serial = sysattr (usb, "serial").value_or ("");
         if (const char* port = udev_device_get_sysname (usb))
             info.node.port = port;
-        // As PipeWire names a sound card's place (its sysfs.path): both are udev's devpath.
+        // As PipeWire names a sound card's place (its device.sysfs.path): both are udev's devpath.
         if (const char* devpath = udev_device_get_devpath (usb))
             info.node.devicePath = devpath;
     }
