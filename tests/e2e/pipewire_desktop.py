@@ -36,11 +36,17 @@ class NotReady(RuntimeError):
 
 
 class PipeWireDesktop:
-    def __init__(self):
+    def __init__(self, saved_profiles=None):
+        """saved_profiles: {card name: profile name} that wireplumber holds as the user's earlier choices
+        and restores when such a card appears."""
         self.root = tempfile.mkdtemp(prefix="ostrel-pipewire-")
         folders = {name: os.path.join(self.root, name) for name in ("run", "config", "state", "data")}
         for folder in folders.values():
             os.makedirs(folder, mode=0o700)
+        if saved_profiles:
+            os.makedirs(os.path.join(folders["state"], "wireplumber"), mode=0o700)
+            with open(os.path.join(folders["state"], "wireplumber", "default-profile"), "w") as saved:
+                saved.write("[default-profile]\n" + "".join(f"{card}={profile}\n" for card, profile in saved_profiles.items()))
         # What a client of this PipeWire needs, whatever runtime folder it has for itself.
         self.client_env = {"PIPEWIRE_RUNTIME_DIR": folders["run"], "PULSE_RUNTIME_PATH": os.path.join(folders["run"], "pulse")}
         # The daemons' and the command-line clients' environment; a test's faked udev is not theirs.
