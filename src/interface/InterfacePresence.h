@@ -21,8 +21,6 @@ public:
     {
         std::function<void (InterfaceAudioDevices, const platform::HidNode&)> arrived;
         std::function<void()> left;
-        /** The host told a change of one of the interface's audio devices. */
-        std::function<void (platform::AudioDeviceId, platform::AudioChange)> audioChanged;
         /** The interface in use has no audio devices because its card's profile makes none of both
             directions: the profile that would; nothing once that is no longer so. Told on each change. */
         std::function<void (std::optional<CardProfileOffer>)> profileOffer;
@@ -40,7 +38,7 @@ public:
 private:
     void hidArrived (const platform::HidNode&);
     void hidLeft (const platform::HidNode&);
-    void hostChanged (platform::AudioDeviceId, platform::AudioChange);
+    void hostDevicesChanged();
     void audioFound (InterfaceAudioDevices);
     /** Tells whether a profile should be offered, when that changed. */
     void reviewProfileOffer();

@@ -1,5 +1,8 @@
 #include "runtime/PanelController.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "device/InputSource.h"
 #include "runtime/StoredPanelSettings.h"
 
@@ -13,6 +16,12 @@ bool isInputCode (int code)
 double onFaderScale (float decibels)
 {
     return PanelState::faderRange().snapToLegalValue (decibels);
+}
+
+bool isKnownRate (const std::optional<double>& rate)
+{
+    constexpr double knownRates[] { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
+    return rate && std::find (std::begin (knownRates), std::end (knownRates), *rate) != std::end (knownRates);
 }
 } // namespace
 
@@ -93,13 +102,14 @@ void PanelController::muteClicked()
 
 void PanelController::sampleRateChosen (double hertz)
 {
-    outputs.setSampleRate (hertz);
-    const auto host = outputs.readHostAudio();
+    // With no interface there is no rate, and the box stays empty as in the disconnected look.
+    if (! host)
+        return;
 
-    // The box shows the rate read back, what the interface really runs at; with no interface there is
-    // none, and the box stays empty as in the disconnected look (it said "0 kHz").
-    if (host.present)
-        edit ([rate = host.sampleRate] (PanelValues& v) { v.sampleRate = rate; });
+    // The box shows what the interface runs at: the rate chosen once the host took it, else the one it
+    // kept.
+    const auto rate = outputs.setSampleRate (hertz) ? hertz : host->sampleRate.value_or (0.0);
+    edit ([rate] (PanelValues& v) { v.sampleRate = rate; });
 }
 
 void PanelController::factoryDefaults()
@@ -107,13 +117,13 @@ void PanelController::factoryDefaults()
     outputs.setOutputMute (true);
     outputs.setOutputMute (false);
     outputs.setSampleRate (48000.0);
-    outputs.setOutputVolume (0, 0.0f);
-    outputs.setOutputVolume (1, 0.0f);
-
-    const auto written = outputs.readHostAudio();
+    const bool volumesTaken[] { outputs.setOutputVolume (0, 0.0f), outputs.setOutputVolume (1, 0.0f) };
     outputs.setOutputMute (true);
-    outputs.setOutputMute (false);
-    const auto muted = outputs.readHostAudio().muted.value_or (false);
+    const bool unmuteTaken = outputs.setOutputMute (false);
+
+    // The faders and MUTE show what the host now holds: what was written where it took it, else what it
+    // kept; nothing goes back to it.
+    const auto kept = host.value_or (platform::AudioDeviceValues {});
 
     edit ([&] (PanelValues& v)
           {
@@ -124,26 +134,26 @@ void PanelController::factoryDefaults()
               v.loopback = 1;
 
               for (std::size_t channel = 0; channel < v.volumes.size(); ++channel)
-                  v.volumes[channel] = onFaderScale (written.volumes[channel].value_or (0.0f));
+                  v.volumes[channel] = volumesTaken[channel] || channel >= kept.outputVolumes.size() ? 0.0 : onFaderScale (kept.outputVolumes[channel]);
 
-              v.muted = muted;
+              v.muted = ! unmuteTaken && kept.outputMute.value_or (false);
           });
 
     // Not saved: the file keeps the user's selection until the next change.
     timers.start (sendControlTimer, 100);
 }
 
-void PanelController::interfaceArrived()
+void PanelController::interfaceArrived (const platform::AudioDeviceValues& hostNow)
 {
-    const auto host = outputs.readHostAudio();
+    host = hostNow;
 
-    edit ([&host] (PanelValues& v)
+    edit ([&hostNow] (PanelValues& v)
           {
               v.awaitingRestore = true;
-              v.muted = host.muted.value_or (false);
+              v.muted = hostNow.outputMute.value_or (false);
               v.input = PanelValues::noInput;
               v.phantomPower = false;
-              v.sampleRate = host.sampleRate;
+              v.sampleRate = hostNow.sampleRate.value_or (0.0);
           });
 
     // The interface takes a while to settle after it arrives; the saved selection goes to it then.
@@ -158,6 +168,7 @@ void PanelController::interfaceRemoved()
     // rate of 0 kHz) back with no interface there.
     timers.stop (restoreSettingsTimer);
     timers.stop (audioRefreshTimer);
+    host.reset();
 
     edit ([] (PanelValues& v)
           {
@@ -195,9 +206,23 @@ void PanelController::statusReported (const StatusReport& status)
     timers.start (deviceStatusTimer, 100);
 }
 
-void PanelController::hostAudioChanged()
+void PanelController::hostAudioChanged (const platform::AudioDeviceValues& now)
 {
-    timers.start (audioRefreshTimer, 50);
+    // A rate the interface does not run at (a passing value, or none while the graph is idle) is no
+    // reason to show the host again; it is shown with the next change that is.
+    const bool worthShowing = ! host || now.outputVolumes != host->outputVolumes || now.outputMute != host->outputMute
+                           || (now.sampleRate != host->sampleRate && isKnownRate (now.sampleRate));
+    host = now;
+
+    // Shown 50 ms after the last of a burst: a desktop mixer's slider dragged sends many changes, a
+    // mute answers with several, and a mute click holds them off until it has settled.
+    if (worthShowing)
+        timers.start (audioRefreshTimer, 50);
+}
+
+double PanelController::hostSampleRate() const
+{
+    return host ? host->sampleRate.value_or (0.0) : 0.0;
 }
 
 void PanelController::settingsProblem (const juce::String& problem)
@@ -286,26 +311,23 @@ void PanelController::restoreSettings()
 
 void PanelController::refreshFromHost()
 {
-    const auto host = outputs.readHostAudio();
-
-    // Without the interface's audio devices there is nothing to show: the panel keeps its disconnected look.
-    if (volumeChangePending || ! host.present)
+    // Without the interface's audio device there is nothing to show: the panel keeps its disconnected look.
+    if (volumeChangePending || ! host)
         return;
 
     // What the host holds is only shown: the faders take it to their scale and step, the read-outs say
     // what the faders show, and nothing goes back. Writing the fader's rounding back would overwrite
     // every volume the desktop's mixer sets (0 % would become an audible -45 dB).
     // A channel the host cannot tell leaves its fader where it is.
-    edit ([&host] (PanelValues& v)
+    edit ([this] (PanelValues& v)
           {
-              for (std::size_t channel = 0; channel < v.volumes.size(); ++channel)
-                  if (host.volumes[channel])
-                      v.volumes[channel] = onFaderScale (*host.volumes[channel]);
+              for (std::size_t channel = 0; channel < v.volumes.size() && channel < host->outputVolumes.size(); ++channel)
+                  v.volumes[channel] = onFaderScale (host->outputVolumes[channel]);
 
-              v.sampleRate = host.sampleRate;
+              v.sampleRate = host->sampleRate.value_or (0.0);
 
-              if (host.muted)
-                  v.muted = *host.muted;
+              if (host->outputMute)
+                  v.muted = *host->outputMute;
           });
 }
 

@@ -3,8 +3,10 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <optional>
 
 #include "device/StatusReport.h"
+#include "platform/AudioService.h"
 #include "runtime/PanelOutputs.h"
 #include "runtime/PanelState.h"
 #include "runtime/PanelTimers.h"
@@ -32,7 +34,8 @@ public:
     void factoryDefaults();
 
     // What the interface, the host and the settings store tell
-    void interfaceArrived();
+    /** With what its host audio device holds. */
+    void interfaceArrived (const platform::AudioDeviceValues& host);
     void interfaceRemoved();
     /** The interface's HID link opened: its status is asked for a while later. */
     void linkOpened();
@@ -40,7 +43,8 @@ public:
     /** The profile the interface's card could be switched to, and its active one; empty for none. */
     void cardProfileOffered (const juce::String& offered, const juce::String& active);
     void statusReported (const StatusReport&);
-    void hostAudioChanged();
+    /** What the interface's host audio device holds after a change. */
+    void hostAudioChanged (const platform::AudioDeviceValues& host);
     void settingsProblem (const juce::String& problem);
 
     void timerFired (PanelTimer);
@@ -48,8 +52,8 @@ public:
     /** Stores the selection for the next restore, unless the one shown is not the user's. */
     void saveSelection();
 
-    /** A mute is settling: the host's values are not taken until it has. */
-    bool holdsHostRefresh() const { return volumeChangePending; }
+    /** The rate the interface's host audio device runs at as the host last told, in Hz; 0 without one. */
+    double hostSampleRate() const;
 
 private:
     void edit (const std::function<void (PanelValues&)>& change) { state.change (change); }
@@ -64,4 +68,6 @@ private:
     PanelTimers& timers;
     juce::PropertySet& settings;
     bool volumeChangePending = false;
+    /** What the host told last of the interface's audio device, while the interface is there. */
+    std::optional<platform::AudioDeviceValues> host;
 };

@@ -34,7 +34,6 @@ void PanelRuntime::start()
         InterfacePresence::Callbacks {
             [this] (InterfaceAudioDevices devices, const platform::HidNode& node) { handleDeviceArrived (devices, node); },
             [this] { handleDeviceRemoved(); },
-            [this] (platform::AudioDeviceId device, platform::AudioChange change) { handleHostAudioChange (device, change); },
             [this] (std::optional<CardProfileOffer> offer) { handleProfileOffer (std::move (offer)); } });
 
     // After a resume the interface may hold other settings than the buttons show (it lost power, or
@@ -71,17 +70,6 @@ HidLink* PanelRuntime::hidLink() const
     return session != nullptr ? &session->hid() : nullptr;
 }
 
-double PanelRuntime::hostSampleRate() const
-{
-    return readHostAudio().sampleRate;
-}
-
-void PanelRuntime::handleHostAudioChange (platform::AudioDeviceId device, platform::AudioChange change)
-{
-    if (session != nullptr && session->audio().changed (device, change))
-        panelController.hostAudioChanged();
-}
-
 void PanelRuntime::handleProfileOffer (std::optional<CardProfileOffer> offer)
 {
     profileOffer = std::move (offer);
@@ -103,9 +91,11 @@ std::optional<platform::HidNode> PanelRuntime::connectedNode() const
 void PanelRuntime::handleDeviceArrived (InterfaceAudioDevices devices, const platform::HidNode& node)
 {
     interfaceListeners.call ([] (InterfaceListener& l) { l.interfaceArriving(); });
-    session = std::make_unique<InterfaceSession> (system, devices, node, [this] (const StatusReport& status) { panelController.statusReported (status); });
+    session = std::make_unique<InterfaceSession> (system, devices, node,
+                                                  [this] (const StatusReport& status) { panelController.statusReported (status); },
+                                                  [this] (const platform::AudioDeviceValues& host) { panelController.hostAudioChanged (host); });
     connectHidInterface();
-    panelController.interfaceArrived();
+    panelController.interfaceArrived (session->audio().values());
 }
 
 void PanelRuntime::handleDeviceRemoved()
@@ -143,35 +133,17 @@ void PanelRuntime::sendStatusRequest()
         link->send (ControlReport::statusRequest());
 }
 
-void PanelRuntime::setOutputVolume (std::size_t channel, float decibels)
+bool PanelRuntime::setOutputVolume (std::size_t channel, float decibels)
 {
-    if (session != nullptr)
-        session->audio().setOutputVolume (channel, decibels);
+    return session != nullptr && session->audio().setOutputVolume (channel, decibels);
 }
 
-void PanelRuntime::setOutputMute (bool muted)
+bool PanelRuntime::setOutputMute (bool muted)
 {
-    if (session != nullptr)
-        session->audio().setOutputMute (muted);
+    return session != nullptr && session->audio().setOutputMute (muted);
 }
 
-void PanelRuntime::setSampleRate (double hertz)
+bool PanelRuntime::setSampleRate (double hertz)
 {
-    if (session != nullptr)
-        session->audio().setSampleRate (hertz);
-}
-
-HostAudioReading PanelRuntime::readHostAudio() const
-{
-    HostAudioReading reading;
-    if (session == nullptr)
-        return reading;
-
-    auto& audio = session->audio();
-    reading.present = true;
-    reading.sampleRate = audio.sampleRate();
-    reading.volumes[0] = audio.outputVolume (0);
-    reading.volumes[1] = audio.outputVolume (1);
-    reading.muted = audio.outputMute();
-    return reading;
+    return session != nullptr && session->audio().setSampleRate (hertz);
 }

@@ -74,8 +74,8 @@ public:
     /** The placement saveWindowPosition stored; empty when there is none. */
     juce::String storedWindowPosition();
 
-    /** The rate the interface's host audio device runs at, in Hz; 0 without one. */
-    double hostSampleRate() const;
+    /** The rate the interface's host audio device runs at as the host last told, in Hz; 0 without one. */
+    double hostSampleRate() const { return panelController.hostSampleRate(); }
     bool hasInterface() const { return session != nullptr; }
     /** The HID node of the interface in use, while it is connected. */
     std::optional<platform::HidNode> connectedNode() const;
@@ -87,14 +87,12 @@ public:
 private:
     void sendSettingsReport (int inputSource, int phantomPower, int loopback) override;
     void sendStatusRequest() override;
-    void setOutputVolume (std::size_t channel, float decibels) override;
-    void setOutputMute (bool muted) override;
-    void setSampleRate (double hertz) override;
-    HostAudioReading readHostAudio() const override;
+    bool setOutputVolume (std::size_t channel, float decibels) override;
+    bool setOutputMute (bool muted) override;
+    bool setSampleRate (double hertz) override;
 
     void handleDeviceArrived (InterfaceAudioDevices, const platform::HidNode&);
     void handleDeviceRemoved();
-    void handleHostAudioChange (platform::AudioDeviceId, platform::AudioChange);
     void handleProfileOffer (std::optional<CardProfileOffer>);
     /** Talks to the interface's HID node once it is known. */
     void connectHidInterface();

@@ -153,8 +153,9 @@ TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
     p.builtLoopbackDialog().setLoopbackState (0);
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
+    // The host tells its change a moment later, as PipeWire does from its own thread.
     simulator().audioService().hostSetRate (simulator().audioService().ostrelDevice(), 176400.0);
-    EXPECT_EQ (tickedIds (menus(), configMenu), std::set<int> { PanelCommands::rate176400 });
+    EXPECT_TRUE (runUntil ([&] { return tickedIds (menus(), configMenu) == std::set<int> { PanelCommands::rate176400 }; }, 1000));
 
     p.setEnabled (false);
     EXPECT_FALSE (isEnabled (menus(), patchWeaveMenu, PanelCommands::loopback));
@@ -194,9 +195,9 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
         SCOPED_TRACE (c.item);
         choose (c.item);
 
-        EXPECT_EQ (label ("sampleRate").getText(), c.shown);
-        EXPECT_EQ (service.sampleRate (ostrel), c.rate);
-        EXPECT_EQ (tickedIds (menus(), configMenu), std::set<int> { c.ticked });
+        EXPECT_EQ (label ("sampleRate").getText(), c.shown) << "at once";
+        EXPECT_EQ (service.values (ostrel)->sampleRate, c.rate);
+        EXPECT_TRUE (runUntil ([&] { return tickedIds (menus(), configMenu) == std::set<int> { c.ticked }; }, 1000));
         runNoting (100);
         EXPECT_EQ (label ("sampleRate").getText(), c.shown) << "after the host's change notice";
     }

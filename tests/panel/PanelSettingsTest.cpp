@@ -205,9 +205,9 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
 
     EXPECT_EQ (shownInput(), 1);
     EXPECT_FALSE (button ("phantom").getToggleState());
-    EXPECT_EQ (service.sampleRate (ostrel), 48000.0);
-    EXPECT_EQ (service.outputVolumes (ostrel), (std::vector<float> { 0.0f, 0.0f }));
-    EXPECT_EQ (service.outputMute (ostrel), false);
+    EXPECT_EQ (service.values (ostrel)->sampleRate, 48000.0);
+    EXPECT_EQ (service.values (ostrel)->outputVolumes, (std::vector<float> { 0.0f, 0.0f }));
+    EXPECT_EQ (service.values (ostrel)->outputMute, false);
     EXPECT_EQ (p.getWidth(), 268);
     EXPECT_EQ (p.getHeight(), 411 + p.menuStripHeight());
     EXPECT_EQ (saved(), (Saved { 2, 0, 0 }));

@@ -12,7 +12,7 @@
 
 namespace
 {
-/** Notes every write with the moment it happened; the host takes what is written. */
+/** Notes every write with the moment it happened; the host takes what is written unless told not to. */
 struct RecordingOutputs : PanelOutputs
 {
     void sendSettingsReport (int input, int phantom, int loopback) override
@@ -22,32 +22,24 @@ struct RecordingOutputs : PanelOutputs
 
     void sendStatusRequest() override { note ("status request"); }
 
-    void setOutputVolume (std::size_t channel, float decibels) override
+    bool setOutputVolume (std::size_t channel, float decibels) override
     {
         std::ostringstream text;
         text << "volume " << channel << " " << decibels;
-        note (text.str());
-        host.volumes[channel] = decibels;
+        return note (text.str());
     }
 
-    void setOutputMute (bool muted) override
+    bool setOutputMute (bool muted) override { return note (muted ? "mute 1" : "mute 0"); }
+    bool setSampleRate (double hertz) override { return note ("rate " + std::to_string ((int) hertz)); }
+
+    bool note (const std::string& write)
     {
-        note (muted ? "mute 1" : "mute 0");
-        host.muted = muted;
+        writes.push_back (std::to_string ((int) *now) + " " + write);
+        return hostTakes;
     }
-
-    void setSampleRate (double hertz) override
-    {
-        note ("rate " + std::to_string ((int) hertz));
-        host.sampleRate = hertz;
-    }
-
-    HostAudioReading readHostAudio() const override { return host; }
-
-    void note (const std::string& write) { writes.push_back (std::to_string ((int) *now) + " " + write); }
 
     const double* now = nullptr;
-    HostAudioReading host { true, 48000.0, { -12.0f, -12.0f }, false };
+    bool hostTakes = true;
     std::vector<std::string> writes;
 };
 
@@ -96,8 +88,8 @@ protected:
     void restored()
     {
         settings.clear();
-        outputs.host = RecordingOutputs().host;
-        controller.interfaceArrived();
+        outputs.hostTakes = true;
+        controller.interfaceArrived (hostAtArrival);
         controller.linkOpened();
         advance (5000);
         outputs.writes.clear();
@@ -116,6 +108,8 @@ protected:
 
     const PanelValues& shown() const { return state.values(); }
 
+    /** What the interface's host audio device holds when it arrives. */
+    const platform::AudioDeviceValues hostAtArrival { 7, 48000.0, { -12.0f, -12.0f }, false };
     PanelState state;
     RecordingOutputs outputs;
     ManualTimers timers;
@@ -218,65 +212,119 @@ TEST_F (PanelControllerTest, EachGestureWritesOnceWhatItShouldAndSavesOnlyTheSel
     }
 }
 
-TEST_F (PanelControllerTest, WhatTheHostHoldsIsShownOnTheFadersScaleAndNeverWrittenBack)
+TEST_F (PanelControllerTest, WhatTheHostTellsIsShownOnTheFadersScaleAndNeverWrittenBack)
 {
     struct Case
     {
         const char* name;
-        std::optional<float> left, right;
+        std::vector<float> volumes;
         std::optional<bool> muted;
-        double rate;
+        std::optional<double> rate;
         double leftShown, rightShown;
         bool mutedShown;
+        double rateShown;
     };
 
     const Case cases[] = {
-        { "on the scale", -30.0f, -3.0f, true, 44100.0, -30.0, -3.0, true },
-        { "between steps and below the scale", -31.6f, -60.0f, false, 96000.0, -33.0, -45.0, false },
-        { "half a step rounds up, above 0 dB is 0 dB", -31.5f, 6.0f, true, 48000.0, -30.0, 0.0, true },
-        { "what the host cannot tell stays", std::nullopt, -9.0f, std::nullopt, 48000.0, -12.0, -9.0, false },
+        { "on the scale", { -30.0f, -3.0f }, true, 44100.0, -30.0, -3.0, true, 44100.0 },
+        { "between steps and below the scale", { -31.6f, -60.0f }, false, 96000.0, -33.0, -45.0, false, 96000.0 },
+        { "half a step rounds up, above 0 dB is 0 dB", { -31.5f, 6.0f }, true, 48000.0, -30.0, 0.0, true, 48000.0 },
+        { "a device with no volume, mute or rate leaves the faders and MUTE, and shows 0 kHz", {}, std::nullopt, std::nullopt,
+          -12.0, -12.0, false, 0.0 },
+        { "one channel", { -9.0f }, false, 48000.0, -9.0, -12.0, false, 48000.0 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         restored();
-        state.change ([] (PanelValues& v) { v.volumes = { -12.0, -12.0 }; });
-        outputs.host = { true, c.rate, { c.left, c.right }, c.muted };
 
-        controller.hostAudioChanged();
+        controller.hostAudioChanged ({ 7, c.rate, c.volumes, c.muted });
         advance (50);
 
         EXPECT_EQ (outputs.writes, Writes {});
         EXPECT_EQ (shown().volumes[0], c.leftShown);
         EXPECT_EQ (shown().volumes[1], c.rightShown);
         EXPECT_EQ (shown().muted, c.mutedShown);
-        EXPECT_EQ (shown().sampleRate, c.rate);
+        EXPECT_EQ (shown().sampleRate, c.rateShown);
     }
 }
 
-TEST_F (PanelControllerTest, TheHostIsNotTakenWhileAMuteSettlesNorWithoutTheInterfacesAudioDevice)
+TEST_F (PanelControllerTest, TheHostIsShown50MsAfterTheLastChangeOfABurstAndARateItDoesNotKnowWaitsForTheNext)
+{
+    restored();
+    const auto told = [&] (std::optional<double> rate, float left)
+    {
+        controller.hostAudioChanged ({ 7, rate, { left, -12.0f }, false });
+    };
+
+    told (48000.0, -30.0f);
+    advance (30);
+    told (48000.0, -27.0f);
+    advance (49);
+    EXPECT_EQ (shown().volumes[0], -12.0) << "shown before 50 ms had passed since the last";
+    advance (1);
+    EXPECT_EQ (shown().volumes[0], -27.0);
+
+    // 22.05 kHz is not a rate the interface runs at: nothing is shown for it, until a volume change is.
+    told (22050.0, -27.0f);
+    advance (100);
+    EXPECT_EQ (shown().sampleRate, 48000.0);
+    EXPECT_TRUE (timers.deadlines.empty());
+    told (22050.0, -24.0f);
+    advance (50);
+    EXPECT_EQ (shown().sampleRate, 22050.0);
+
+    told (96000.0, -24.0f);
+    advance (50);
+    EXPECT_EQ (shown().sampleRate, 96000.0);
+    EXPECT_EQ (outputs.writes, Writes {});
+}
+
+TEST_F (PanelControllerTest, TheHostIsNotShownWhileAMuteSettlesNorWithoutTheInterface)
 {
     restored();
     controller.muteClicked();
     outputs.writes.clear();
-    outputs.host.muted = false;
-    outputs.host.volumes[0] = -30.0f;
 
+    // What the host told before the click, shown by a refresh that comes while the mute settles.
+    controller.hostAudioChanged ({ 7, 48000.0, { -30.0f, -12.0f }, false });
     controller.timerFired (audioRefreshTimer);
     EXPECT_TRUE (shown().muted);
     EXPECT_EQ (shown().volumes[0], -12.0);
 
     advance (50);
-    EXPECT_FALSE (controller.holdsHostRefresh());
     controller.timerFired (audioRefreshTimer);
     EXPECT_FALSE (shown().muted);
     EXPECT_EQ (shown().volumes[0], -30.0);
 
-    outputs.host = { false, 0.0, { -6.0f, -6.0f }, true };
+    controller.hostAudioChanged ({ 7, 48000.0, { -6.0f, -6.0f }, true });
+    controller.interfaceRemoved();
     controller.timerFired (audioRefreshTimer);
     EXPECT_EQ (shown().volumes[0], -30.0);
+    EXPECT_FALSE (shown().muted);
     EXPECT_EQ (outputs.writes, Writes {});
+}
+
+TEST_F (PanelControllerTest, WritesTheHostRefusesShowWhatItKept)
+{
+    restored();
+    controller.hostAudioChanged ({ 7, 44100.0, { -30.0f, -21.0f }, true });
+    advance (50);
+
+    outputs.hostTakes = false;
+    controller.sampleRateChosen (96000.0);
+    EXPECT_EQ (shown().sampleRate, 44100.0);
+    controller.factoryDefaults();
+    EXPECT_EQ (shown().volumes, (std::array<double, 2> { -30.0, -21.0 }));
+    EXPECT_TRUE (shown().muted);
+
+    outputs.hostTakes = true;
+    controller.sampleRateChosen (96000.0);
+    EXPECT_EQ (shown().sampleRate, 96000.0) << "at once, not after the host's notice";
+    controller.factoryDefaults();
+    EXPECT_EQ (shown().volumes, (std::array<double, 2> { 0.0, 0.0 }));
+    EXPECT_FALSE (shown().muted);
 }
 
 TEST_F (PanelControllerTest, AStatusReportIsShown100MsAfterTheLastOfABurstAndWritesNothing)
@@ -302,7 +350,7 @@ TEST_F (PanelControllerTest, AnArrivalAsksForTheStatusAndRestoresTheSavedSelecti
     settings.setValue (settingsKey::phantomPower, "1");
     settings.setValue (settingsKey::inputLoop, "0");
 
-    controller.interfaceArrived();
+    controller.interfaceArrived (hostAtArrival);
     controller.linkOpened();
     EXPECT_FALSE (shown().inputsShown());
     EXPECT_EQ (shown().sampleRate, 48000.0);
@@ -321,7 +369,7 @@ TEST_F (PanelControllerTest, AnArrivalAsksForTheStatusAndRestoresTheSavedSelecti
                                          "2950 status request" }));
 
     outputs.writes.clear();
-    controller.interfaceArrived();
+    controller.interfaceArrived (hostAtArrival);
     EXPECT_TRUE (shown().connected) << "the output controls stay while the restore is due";
     EXPECT_FALSE (shown().inputsShown());
     advance (3000);
@@ -337,7 +385,7 @@ TEST_F (PanelControllerTest, ARemovalSavesCancelsTheRestoreAndLeavesTheDisconnec
     settings.clear();
 
     controller.linkAccess (true);
-    controller.interfaceArrived();
+    controller.interfaceArrived (hostAtArrival);
     advance (1000);
     controller.interfaceRemoved();
     EXPECT_EQ (saved(), "nothing") << "saved between an arrival and its restore";
@@ -351,11 +399,9 @@ TEST_F (PanelControllerTest, ARemovalSavesCancelsTheRestoreAndLeavesTheDisconnec
     EXPECT_EQ (shown().sampleRate, std::nullopt);
 
     // A rate chosen from the menu with no interface there leaves the box empty.
-    const auto plugged = outputs.host;
-    outputs.host = { false, 0.0, {}, {} };
+    outputs.hostTakes = false;
     controller.sampleRateChosen (96000.0);
     EXPECT_EQ (shown().sampleRate, std::nullopt);
-    outputs.host = plugged;
 
     restored();
     controller.inputClicked (inputMic);

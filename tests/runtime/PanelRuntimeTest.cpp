@@ -106,10 +106,10 @@ TEST_F (PluggedRuntimeTest, AVolumeAndAMuteGoToTheHostAtOnce)
     const auto ostrel = service.ostrelDevice();
 
     r.setVolume (1, -21.0);
-    EXPECT_EQ (service.outputVolumes (ostrel)[1], -21.0f);
+    EXPECT_EQ (service.values (ostrel)->outputVolumes[1], -21.0f);
 
     r.toggleMute();
-    EXPECT_EQ (service.outputMute (ostrel), true);
+    EXPECT_EQ (service.values (ostrel)->outputMute, true);
     EXPECT_TRUE (r.state().values().muted);
     EXPECT_TRUE (controlReports().empty()) << "volume and mute live in the audio device only";
 }

@@ -25,7 +25,6 @@ struct PresenceRecord
                 devices = {};
                 told.push_back ("left");
             },
-            [] (platform::AudioDeviceId, platform::AudioChange) {},
             [this] (std::optional<CardProfileOffer> offer) { told.push_back (offer ? "offer " + offer->offered.name : "no offer"); },
         };
     }

@@ -24,13 +24,12 @@ public:
     ~SimulatedAudioService() override;
 
     std::vector<platform::AudioDeviceInfo> devices() const override;
-    std::optional<double> sampleRate (platform::AudioDeviceId) const override;
+    std::optional<platform::AudioDeviceValues> values (platform::AudioDeviceId) const override;
     bool setSampleRate (platform::AudioDeviceId, double hertz) override;
-    std::vector<float> outputVolumes (platform::AudioDeviceId) const override;
     bool setOutputVolume (platform::AudioDeviceId, std::size_t channel, float decibels) override;
-    std::optional<bool> outputMute (platform::AudioDeviceId) const override;
     bool setOutputMute (platform::AudioDeviceId, bool muted) override;
-    void setChangeListener (platform::AudioChangeListener) override;
+    void setDevicesListener (platform::AudioDevicesListener) override;
+    void setValuesListener (platform::AudioValuesListener) override;
     /** The simulated interface's audio device is always there while it is plugged: no card profiles. */
     std::vector<platform::AudioCardInfo> cards() const override { return {}; }
     bool setCardProfile (platform::AudioDeviceId, int) override { return false; }
@@ -44,6 +43,9 @@ public:
         it comes back with the rate, volume and mute it had. */
     void plugOstrel (int delayMs);
     void unplugOstrel();
+    /** Where the interface's audio device says it sits from its next plug on (see AudioDeviceInfo); at
+        first below the simulated interface's USB device. */
+    void placeOstrel (std::string devicePath);
     /** The interface's device while present, else 0. */
     platform::AudioDeviceId ostrelDevice() const;
 
@@ -73,6 +75,7 @@ private:
     platform::AudioDeviceId insert (Device);
     void erase (platform::AudioDeviceId);
 
+    static platform::AudioDeviceValues valuesOf (platform::AudioDeviceId, const Device&);
     void setRate (platform::AudioDeviceId, Device&, double rate);
     void setDecibels (platform::AudioDeviceId, Device&, std::size_t channel, float dB);
     void setMute (platform::AudioDeviceId, Device&, bool muted);

@@ -121,16 +121,16 @@ TEST_F (DrivenSimulator, AudioCommandsActAsAnotherProgramAndABadLineIsIgnored)
     ASSERT_NE (ostrel, 0u);
 
     send ("rate 96000\nbogus 1 2\nvolume 2 -6.5\nvolume 3 -6\nmute 1\naccept-rates 44100 48000\n");
-    ASSERT_TRUE (dispatchUntil ([&] { return audio.outputMute (ostrel) == true; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return audio.values (ostrel)->outputMute == true; }));
     dispatchUntil ([] { return false; }, 50);
 
-    EXPECT_EQ (audio.sampleRate (ostrel), 96000);
-    EXPECT_EQ (audio.outputVolumes (ostrel), (std::vector<float> { -12.0f, -6.5f }));
+    EXPECT_EQ (audio.values (ostrel)->sampleRate, 96000);
+    EXPECT_EQ (audio.values (ostrel)->outputVolumes, (std::vector<float> { -12.0f, -6.5f }));
 
     EXPECT_FALSE (audio.setSampleRate (ostrel, 96000));
     audio.hostSetRate (ostrel, 48000);
     EXPECT_TRUE (audio.setSampleRate (ostrel, 44100));
-    EXPECT_EQ (audio.sampleRate (ostrel), 44100);
+    EXPECT_EQ (audio.values (ostrel)->sampleRate, 44100);
 }
 
 TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseSettings)
@@ -163,12 +163,11 @@ TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytesAndOn
     send ("wake\n");
     ASSERT_TRUE (dispatchUntil ([&] { return wakes == 1; }));
 
-    const auto ostrelId = std::to_string (simulator->audioService().ostrelDevice());
     const std::vector<std::string> expected {
         "plug",
         "hid-out 11 50 01 01 ff 00 00 00 00 00 00 00 00 00 00 00",
         "hid-out 00 51 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
-        "audio-set " + ostrelId + " vold outp 2 -7.25",
+        "volume 2 -7.25",
         "hid-in 00 00 00 00 00 00 00 00 01 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
         "sleep",
         "mark",
