@@ -65,10 +65,28 @@ void InterfacePresence::reviewProfileOffer()
     outlasted the search) is looked for again. */
 void InterfacePresence::hostDevicesChanged()
 {
+    if (inUse && devices.complete() && audioSwitchedOff())
+    {
+        // The HID node stays in use: its audio is looked for again at every change, as at a plug.
+        search.forget();
+        devices = {};
+        tell.left();
+    }
+
     if (inUse && ! search.isTrying() && ! devices.complete())
         search.start (inUse->devicePath);
 
     reviewProfileOffer();
+}
+
+/** The interface's audio device is gone while its card is still there, on a profile that makes no
+    sink and source together: the user switched it off. (A device that goes with its card, as when the
+    audio service restarts, is only away for a while and keeps its id.) */
+bool InterfacePresence::audioSwitchedOff() const
+{
+    const auto list = system.audio().devices();
+    const bool present = std::any_of (list.begin(), list.end(), [this] (const auto& d) { return d.id == devices.output; });
+    return ! present && findCardProfileOffer (system.audio(), inUse->devicePath).has_value();
 }
 
 void InterfacePresence::hidArrived (const platform::HidNode& node)

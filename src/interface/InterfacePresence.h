@@ -10,7 +10,8 @@
 #include "platform/Platform.h"
 
 /** Follows the interface being plugged in and out by its HID node, and tells each arrival and removal
-    once per interface. An arrival is told when its host audio devices are known. The panel talks to one
+    once per interface. An arrival is told when its host audio devices are known; a card switched to a
+    profile without them is a removal, and switched back an arrival again. The panel talks to one
     interface at a time; others that are plugged in wait, in the order they came, and the first of them
     is taken when the one in use leaves. Made and destroyed on the message thread; everything is told
     there. */
@@ -40,6 +41,7 @@ private:
     void hidLeft (const platform::HidNode&);
     void hostDevicesChanged();
     void audioFound (InterfaceAudioDevices);
+    bool audioSwitchedOff() const;
     /** Tells whether a profile should be offered, when that changed. */
     void reviewProfileOffer();
 

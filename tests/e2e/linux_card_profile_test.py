@@ -75,6 +75,24 @@ def test_a_card_left_off_shows_the_note_and_only_its_click_switches_it_to_duplex
     assert card.profiles_set() == ["off", DUPLEX], card.profiles_set()
 
 
+def test_a_card_switched_off_in_the_sound_settings_while_in_use_brings_the_note_back(start, ostrel):
+    run, card, desktop = start(DUPLEX)
+    wait_until(lambda: ostrel.received_starting([0x11, 0x50]), 8, what="the restore")
+    wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 3, what="the controls")
+
+    # As pavucontrol's Configuration tab does it, through PipeWire's PulseAudio server.
+    desktop.run("pactl", "set-card-profile", NAME, "off")
+    wait_until(lambda: shows_note(run), 5, what="the note about the card's profile")
+    wait_until(lambda: not is_lit(run.screen.place(run.window, "line")), 3, what="the controls gone with the card's sink and source")
+
+    restores = len(ostrel.received_starting([0x11, 0x50]))
+    run.screen.click(run.window, NOTE[0] + NOTE[2] // 2, NOTE[1] + NOTE[3] // 2)
+    wait_until(lambda: card.profiles_set()[-1:] == [DUPLEX], 3, what="the card switched back to its duplex profile")
+    wait_until(lambda: len(ostrel.received_starting([0x11, 0x50])) > restores, 8, what="the restore, as at a plug")
+    wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 3, what="the controls again")
+    assert not shows_note(run)
+
+
 def test_a_card_on_its_pro_audio_profile_is_the_interfaces_audio(start, ostrel):
     run, card, desktop = start(PRO)
     wait_until(lambda: card.profiles_set()[-1:] == [PRO], 5, what="WirePlumber restoring the pro profile")

@@ -263,9 +263,17 @@ int main (int argc, char *argv[])
     card.params[0] = SPA_PARAM_INFO (SPA_PARAM_EnumProfile, SPA_PARAM_INFO_READ);
     card.params[1] = SPA_PARAM_INFO (SPA_PARAM_Profile, SPA_PARAM_INFO_READWRITE);
 
-    char bus_path[128];
-    const char *port = strrchr (argv[1], '/');
-    snprintf (bus_path, sizeof (bus_path), "pci-0000:00:14.0-usb-0:%s", port != NULL ? port + 1 : argv[1]);
+    /* udev's ID_PATH of the card names its USB interface ("1-1:1.0" in .../1-1/1-1:1.0/sound/card1) without
+       the bus number: "pci-0000:00:14.0-usb-0:1:1.0". */
+    char interface[64] = "", bus_path[128];
+    const char *sound = strstr (argv[1], "/sound/");
+    const char *start = sound;
+    while (start != NULL && start > argv[1] && start[-1] != '/')
+        --start;
+    if (sound != NULL && start != NULL && (size_t) (sound - start) < sizeof (interface))
+        memcpy (interface, start, (size_t) (sound - start));
+    const char *dash = strchr (interface, '-');
+    snprintf (bus_path, sizeof (bus_path), "pci-0000:00:14.0-usb-0:%s", dash != NULL ? dash + 1 : interface);
     uint32_t n = 0;
     card.items[n++] = SPA_DICT_ITEM_INIT (PW_KEY_MEDIA_CLASS, "Audio/Device");
     card.items[n++] = SPA_DICT_ITEM_INIT (PW_KEY_DEVICE_NAME, CARD_NAME);

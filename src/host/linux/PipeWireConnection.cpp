@@ -76,6 +76,8 @@ struct PipeWireConnection::Bound
     pw_proxy* proxy = nullptr;
     spa_hook listener {};
     std::map<std::uint32_t, int> paramRounds; // param id → the seq of the enumeration being received
+    std::map<std::uint32_t, std::uint32_t> paramFlags; // param id → its flags as the object last told them
+    int enumerationSeq = 1000; // our own enumerations' seqs, clear of the subscription's, each a round of its own
 
     ~Bound()
     {
@@ -157,7 +159,30 @@ struct Events
         if ((info->change_mask & PW_DEVICE_CHANGE_MASK_PROPS) != 0)
             device.properties = propertiesOf (info->props);
 
+        if ((info->change_mask & PW_DEVICE_CHANGE_MASK_PARAMS) != 0)
+            for (std::uint32_t i = 0; i < info->n_params; ++i)
+                enumerateIfChanged (*bound, info->params[i]);
+
         bound->owner->publish();
+    }
+
+    /** A card's devices are exported to PipeWire by the session manager, and PipeWire 0.3.65 passes no
+        new value of their params to subscribers (its enumeration for them answers after it stopped
+        listening): measured with a card a client exported, switched to "Off", whose Profile the
+        subscription kept telling as the old one. What changed is asked for again, as desktop clients do, when the device says a param's
+        serial changed; the reply is one enumeration round. */
+    static void enumerateIfChanged (PipeWireConnection::Bound& bound, const spa_param_info& param)
+    {
+        if (param.id != SPA_PARAM_Route && param.id != SPA_PARAM_EnumProfile && param.id != SPA_PARAM_Profile)
+            return;
+
+        const auto [it, firstTold] = bound.paramFlags.emplace (param.id, param.flags);
+        const bool changed = ! firstTold && it->second != param.flags;
+        it->second = param.flags;
+
+        // The first flags come with the subscription's own enumeration.
+        if (changed && (param.flags & SPA_PARAM_INFO_READ) != 0)
+            pw_device_enum_params (reinterpret_cast<pw_device*> (bound.proxy), ++bound.enumerationSeq, param.id, 0, UINT32_MAX, nullptr);
     }
 
     static void deviceParam (void* data, int seq, std::uint32_t id, std::uint32_t, std::uint32_t, const spa_pod* param)
