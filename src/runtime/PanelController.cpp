@@ -256,7 +256,7 @@ void PanelController::timerFired (PanelTimer timer)
             break;
 
         case audioRefreshTimer:
-            refreshFromHost();
+            showHostValues();
             break;
     }
 }
@@ -298,18 +298,18 @@ void PanelController::restoreSettings()
               v.input = stored.inputSelect;
           });
 
-    refreshFromHost();
+    showHostValues();
     sendSettings();
 
     // The loopback's update follows the restore's report by a whole timer: counted from the report, not
-    // from the choice made before the host was read and the report sent.
+    // from the choice made before the host's values were shown and the report sent.
     if (state.values().loopback != loopbackBefore)
         timers.start (sendControlTimer, 100);
 
     timers.start (statusRequestTimer, 50);
 }
 
-void PanelController::refreshFromHost()
+void PanelController::showHostValues()
 {
     // Without the interface's audio device there is nothing to show: the panel keeps its disconnected look.
     if (volumeChangePending || ! host)

@@ -60,7 +60,7 @@ private:
     void selectLoopback (int loopback);
     void sendSettings();
     void restoreSettings();
-    void refreshFromHost();
+    void showHostValues();
     void showDeviceStatus();
 
     PanelState& state;

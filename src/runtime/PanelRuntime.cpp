@@ -91,10 +91,13 @@ std::optional<platform::HidNode> PanelRuntime::connectedNode() const
 void PanelRuntime::handleDeviceArrived (InterfaceAudioDevices devices, const platform::HidNode& node)
 {
     interfaceListeners.call ([] (InterfaceListener& l) { l.interfaceArriving(); });
+    // One session at a time: the host's notices go to the newest, and a session going ends them.
+    hidAccessWatch.reset();
+    session.reset();
     session = std::make_unique<InterfaceSession> (system, devices, node,
                                                   [this] (const StatusReport& status) { panelController.statusReported (status); },
                                                   [this] (const platform::AudioDeviceValues& host) { panelController.hostAudioChanged (host); });
-    connectHidInterface();
+    connectHidInterface (node);
     panelController.interfaceArrived (session->audio().values());
 }
 
@@ -102,29 +105,32 @@ void PanelRuntime::handleDeviceRemoved()
 {
     interfaceListeners.call ([] (InterfaceListener& l) { l.interfaceLeaving(); });
     panelController.interfaceRemoved();
+    hidAccessWatch.reset();
     session.reset();
 }
 
-void PanelRuntime::connectHidInterface()
+void PanelRuntime::connectHidInterface (const platform::HidNode& node)
 {
-    if (hidLink() != nullptr && openHidInterface())
+    const auto result = hidLink()->open();
+    panelController.linkAccess (result == platform::HidOpenResult::noAccess);
+
+    if (result == platform::HidOpenResult::opened)
+    {
+        hidAccessWatch.reset();
         panelController.linkOpened();
+        return;
+    }
+
+    // A node this user may not open (no udev rule yet) is opened as soon as that changes, by udev
+    // applying a rule or by a chmod; the access note shows until then.
+    if (hidAccessWatch == nullptr)
+        hidAccessWatch = system.hid().watchAccess (node, [this, node] { connectHidInterface (node); });
 }
 
 void PanelRuntime::sendSettingsReport (int inputSource, int phantomPower, int loopback)
 {
-    // Opening again before every report takes up a node that could not be opened at its arrival.
-    if (hidLink() == nullptr || ! openHidInterface())
-        return;
-
-    hidLink()->send (ControlReport::settings (inputSource, phantomPower, loopback));
-}
-
-bool PanelRuntime::openHidInterface()
-{
-    const auto result = hidLink()->open();
-    panelController.linkAccess (result == platform::HidOpenResult::noAccess);
-    return result == platform::HidOpenResult::opened;
+    if (auto* link = hidLink(); link != nullptr && link->isOpen())
+        link->send (ControlReport::settings (inputSource, phantomPower, loopback));
 }
 
 void PanelRuntime::sendStatusRequest()

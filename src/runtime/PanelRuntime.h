@@ -94,10 +94,9 @@ private:
     void handleDeviceArrived (InterfaceAudioDevices, const platform::HidNode&);
     void handleDeviceRemoved();
     void handleProfileOffer (std::optional<CardProfileOffer>);
-    /** Talks to the interface's HID node once it is known. */
-    void connectHidInterface();
-    /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
-    bool openHidInterface();
+    /** Opens the session's HID link to the node; the access note shows while the interface is there
+        but may not be opened. */
+    void connectHidInterface (const platform::HidNode&);
 
     platform::Platform& system;
     juce::ApplicationProperties properties;
@@ -111,6 +110,8 @@ private:
     std::unique_ptr<InterfaceSession> session;
     /** What the card profile note offers while it shows. */
     std::optional<CardProfileOffer> profileOffer;
+    /** While the session's node cannot be opened: who may open it changing. */
+    std::unique_ptr<platform::HidWatch> hidAccessWatch;
     /** Declared last: it goes first, so nothing it tells reaches a runtime being taken apart. */
     std::unique_ptr<InterfacePresence> presence;
 };

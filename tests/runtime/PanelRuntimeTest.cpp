@@ -114,14 +114,22 @@ TEST_F (PluggedRuntimeTest, AVolumeAndAMuteGoToTheHostAtOnce)
     EXPECT_TRUE (controlReports().empty()) << "volume and mute live in the audio device only";
 }
 
-TEST_F (PluggedRuntimeTest, AHostVolumeChangeReachesTheState)
+TEST_F (PluggedRuntimeTest, WhatTheHostTellsOfTheInterfacesDeviceReachesTheStateAndOtherDevicesDoNot)
 {
     auto& r = connectedRuntime();
-    const auto ostrel = simulator().audioService().ostrelDevice();
+    auto& service = simulator().audioService();
+    const auto ostrel = service.ostrelDevice();
+    const auto other = service.addDevice ("Speakers", "Other Audio", 0, 2);
 
-    simulator().audioService().hostSetVolume (ostrel, 1, -30.0f);
+    service.hostSetVolume (other, 2, -45.0f);
+    service.hostSetVolume (ostrel, 1, -30.0f);
+    service.hostSetMute (ostrel, true);
+    service.hostSetRate (ostrel, 96000);
 
-    EXPECT_TRUE (runUntil ([&] { return r.state().values().volumes[0] == -30.0; }, 1000));
+    EXPECT_TRUE (runUntil ([&] { return r.state().values().sampleRate == 96000.0; }, 1000));
+    EXPECT_EQ (r.state().values().volumes, (std::array<double, 2> { -30.0, -12.0 }));
+    EXPECT_TRUE (r.state().values().muted);
+    EXPECT_EQ (r.hostSampleRate(), 96000.0) << "the menu's tick";
 }
 
 TEST_F (PluggedRuntimeTest, RemovalLetsGoOfTheInterface)
