@@ -2,47 +2,21 @@
 
 #include <juce_core/juce_core.h>
 
-#include "identity/OstrelIdentity.h"
+#include "interface/InterfaceMatch.h"
 
 namespace
 {
 using platform::AudioDeviceId;
-
-/** Equal names ignoring case, or a device name the expected name begins with (an empty one does not). */
-bool nameMatches (const juce::String& deviceName, const juce::String& expectedName)
-{
-    return deviceName.equalsIgnoreCase (expectedName)
-        || (deviceName.isNotEmpty() && expectedName.startsWith (deviceName));
-}
-
-bool isInterfaceDevice (const platform::AudioDeviceInfo& device)
-{
-    return ! device.uid.empty()
-        && nameMatches (juce::String::fromUTF8 (device.name.c_str()), ostrelProductName)
-        && juce::String::fromUTF8 (device.manufacturer.c_str()).equalsIgnoreCase (ostrelManufacturer);
-}
 } // namespace
-
-bool liesBelow (const std::string& devicePath, const std::string& usbDevicePath)
-{
-    if (devicePath.empty() || usbDevicePath.empty() || devicePath.compare (0, usbDevicePath.size(), usbDevicePath) != 0)
-        return false;
-
-    return devicePath.size() == usbDevicePath.size() || devicePath[usbDevicePath.size()] == '/';
-}
 
 InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, InterfaceAudioDevices known, const std::string& interfacePath)
 {
     const auto devices = host.devices();
-    // Two interfaces of one make carry the same names: only where the devices are placed tells them apart.
-    const bool byPath = std::any_of (devices.begin(), devices.end(), [&] (const auto& d) { return liesBelow (d.devicePath, interfacePath); });
+    const InterfaceMatch interface (devices, interfacePath);
 
     for (const auto& device : devices)
     {
-        const bool belongs = byPath ? ! device.uid.empty() && liesBelow (device.devicePath, interfacePath)
-                                    : isInterfaceDevice (device) && (interfacePath.empty() || device.devicePath.empty());
-
-        if (! belongs)
+        if (device.uid.empty() || ! interface.matches (device))
             continue;
 
         if (device.hasInput)

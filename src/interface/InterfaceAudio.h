@@ -16,17 +16,11 @@ struct InterfaceAudioDevices
     bool complete() const { return input != 0 && output != 0; }
 };
 
-/** One search over every host device. A device that belongs to the interface and has streams in a
-    direction becomes the device of that direction; the last match wins, and a direction with no match
-    keeps what was known before. Given the path of the interface's USB device (HidNode::devicePath), the
-    devices that lie below it are the interface's, whatever their names; only where none does (the host
-    tells no paths) a device of no path whose name and maker are the interface's is. Without a path,
-    name and maker decide. */
+/** One search over every host device. A device of the interface (InterfaceMatch, with the path of its
+    USB device where known) that has streams in a direction becomes the device of that direction; the
+    last match wins, and a direction with no match keeps what was known before. */
 InterfaceAudioDevices findInterfaceAudio (const platform::AudioService&, InterfaceAudioDevices known = {},
                                           const std::string& interfacePath = {});
-
-/** Whether a host device's path lies below (or is) the path of a USB device; false for either empty. */
-bool liesBelow (const std::string& devicePath, const std::string& usbDevicePath);
 
 /** The interface's host audio device, the one that carries its output (on PipeWire the card's, which
     carries its input too and runs at the graph's rate): what it holds, told as the host changes it, and

@@ -1,30 +1,17 @@
 #include "interface/InterfaceCard.h"
 
-#include <juce_core/juce_core.h>
-
 #include <algorithm>
 
-#include "identity/OstrelIdentity.h"
-#include "interface/InterfaceAudio.h"
+#include "interface/InterfaceMatch.h"
 
 namespace
 {
-bool namedAsTheInterface (const platform::AudioCardInfo& card)
-{
-    return juce::String::fromUTF8 (card.name.c_str()).equalsIgnoreCase (ostrelProductName)
-        && juce::String::fromUTF8 (card.manufacturer.c_str()).equalsIgnoreCase (ostrelManufacturer);
-}
-
+/** The first card that is the interface's. */
 const platform::AudioCardInfo* interfaceCard (const std::vector<platform::AudioCardInfo>& cards, const std::string& interfacePath)
 {
-    const auto below = std::find_if (cards.begin(), cards.end(), [&] (const auto& card) { return liesBelow (card.devicePath, interfacePath); });
-
-    if (below != cards.end())
-        return &*below;
-
-    const auto named = std::find_if (cards.begin(), cards.end(), [&] (const auto& card)
-                                     { return namedAsTheInterface (card) && (interfacePath.empty() || card.devicePath.empty()); });
-    return named != cards.end() ? &*named : nullptr;
+    const InterfaceMatch interface (cards, interfacePath);
+    const auto card = std::find_if (cards.begin(), cards.end(), [&] (const auto& c) { return interface.matches (c); });
+    return card != cards.end() ? &*card : nullptr;
 }
 } // namespace
 

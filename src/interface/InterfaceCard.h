@@ -17,13 +17,13 @@ struct CardProfileOffer
 
     bool operator== (const CardProfileOffer& o) const
     {
-        return card == o.card && active == o.active && offered.index == o.offered.index && offered.description == o.offered.description;
+        return card == o.card && active == o.active && offered == o.offered;
     }
     bool operator!= (const CardProfileOffer& o) const { return ! (*this == o); }
 };
 
-/** Finds the interface's card as findInterfaceAudio finds its devices (below the USB device's path,
-    else by name and maker) and says whether a profile should be offered: the usable profile of both
+/** Finds the interface's card (InterfaceMatch, as its devices are found) and says whether a profile
+    should be offered: the usable profile of both
     directions that the card ranks highest. Nothing while one of both is active or none can be. */
 std::optional<CardProfileOffer> findCardProfileOffer (const platform::AudioService&, const std::string& interfacePath);
 

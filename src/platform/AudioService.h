@@ -39,6 +39,13 @@ struct AudioCardProfile
     bool hasOutput = false;
 
     bool duplex() const { return hasInput && hasOutput; }
+
+    bool operator== (const AudioCardProfile& o) const
+    {
+        return index == o.index && name == o.name && description == o.description && priority == o.priority
+            && unavailable == o.unavailable && hasInput == o.hasInput && hasOutput == o.hasOutput;
+    }
+    bool operator!= (const AudioCardProfile& o) const { return ! (*this == o); }
 };
 
 /** A sound card whose profiles can be chosen (as a desktop's sound settings offer them). Its id is the
@@ -54,6 +61,13 @@ struct AudioCardInfo
     int activeProfile = -1;
 
     const AudioCardProfile* active() const;
+
+    bool operator== (const AudioCardInfo& o) const
+    {
+        return id == o.id && name == o.name && manufacturer == o.manufacturer && devicePath == o.devicePath
+            && profiles == o.profiles && activeProfile == o.activeProfile;
+    }
+    bool operator!= (const AudioCardInfo& o) const { return ! (*this == o); }
 };
 
 inline const AudioCardProfile* AudioCardInfo::active() const

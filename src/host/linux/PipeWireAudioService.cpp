@@ -189,20 +189,7 @@ bool PipeWireAudioService::takeCards (const std::vector<AudioCard>& described)
         next.push_back (std::move (info));
     }
 
-    const auto same = [] (const platform::AudioCardInfo& a, const platform::AudioCardInfo& b)
-    {
-        const auto sameProfile = [] (const platform::AudioCardProfile& x, const platform::AudioCardProfile& y)
-        {
-            return x.index == y.index && x.name == y.name && x.description == y.description && x.priority == y.priority
-                && x.unavailable == y.unavailable && x.hasInput == y.hasInput && x.hasOutput == y.hasOutput;
-        };
-
-        return a.id == b.id && a.name == b.name && a.manufacturer == b.manufacturer && a.devicePath == b.devicePath
-            && a.activeProfile == b.activeProfile
-            && std::equal (a.profiles.begin(), a.profiles.end(), b.profiles.begin(), b.profiles.end(), sameProfile);
-    };
-
-    const bool changed = ! std::equal (next.begin(), next.end(), presentCards.begin(), presentCards.end(), same);
+    const bool changed = next != presentCards;
     presentCards = std::move (next);
     return changed;
 }
