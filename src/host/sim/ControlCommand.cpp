@@ -77,6 +77,8 @@ std::optional<ControlCommand> ControlCommand::parse (const std::string& line)
         return ControlCommand { Kind::status, args };
     if (count == 1 && command == "audio-delay" && isWholeWithin (args[0], 0, longestAudioDelayMs))
         return ControlCommand { Kind::audioDelay, args };
+    if (count == 1 && command == "profile" && isWholeWithin (args[0], 0, 2))
+        return ControlCommand { Kind::profile, args };
 
     return std::nullopt;
 }

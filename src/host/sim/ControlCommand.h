@@ -8,7 +8,7 @@ namespace sim
 {
 /** One line of the simulator's control language, checked but not yet carried out:
     plug | unplug | sleep | wake | mark | accept-rates HZ... | rate HZ | volume ELEMENT DB | mute 0|1 |
-    status INPUT PHANTOM LOOPBACK | audio-delay MS */
+    status INPUT PHANTOM LOOPBACK | audio-delay MS | profile 0|1|2 */
 struct ControlCommand
 {
     enum class Kind
@@ -23,7 +23,8 @@ struct ControlCommand
         volume,
         mute,
         status,
-        audioDelay
+        audioDelay,
+        profile
     };
 
     Kind kind;

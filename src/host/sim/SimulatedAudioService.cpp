@@ -13,6 +13,13 @@ namespace
     using platform::AudioDeviceId;
 
     const std::vector<double> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
+
+    /** As PipeWire's ALSA cards name and rank them. */
+    const std::vector<platform::AudioCardProfile> ostrelProfiles {
+        { 0, "off", "Off", 0, false, false, false },
+        { 1, "output:analog-stereo+input:analog-stereo", "Analog Stereo Duplex", 6565, false, true, true },
+        { 2, "pro-audio", "Pro Audio", 1, false, true, true },
+    };
 } // namespace
 
 SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
@@ -26,6 +33,7 @@ SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
     ostrelKept.devicePath = simulatedUsbDevice::soundCardPath;
 
     addDevice ("Built-in Audio", "Generic", 2, 2, "/devices/pci0000:00/0000:00:1f.3/sound/card0");
+    ostrelCardId = nextId++;
 }
 
 SimulatedAudioService::~SimulatedAudioService() = default;
@@ -137,9 +145,9 @@ void SimulatedAudioService::removeDevice (AudioDeviceId id)
     erase (id);
 }
 
-AudioDeviceId SimulatedAudioService::insert (Device device)
+AudioDeviceId SimulatedAudioService::insert (Device device, AudioDeviceId given)
 {
-    const auto id = nextId++;
+    const auto id = given != 0 ? given : nextId++;
     device.uid = "sim:" + std::to_string (id) + ":" + device.name;
     present[id] = std::move (device);
     notices.tellDevices();
@@ -157,8 +165,13 @@ void SimulatedAudioService::plugOstrel (int delayMs)
     const auto generation = ++plugGeneration;
     const auto appear = [this, generation]
     {
-        if (generation == plugGeneration && ostrelId == 0)
-            ostrelId = insert (ostrelKept);
+        if (generation == plugGeneration && ! ostrelCardPresent)
+        {
+            ostrelCardPresent = true;
+
+            if (! showOstrelProfile())
+                notices.tellDevices(); // the card alone
+        }
     };
 
     if (delayMs <= 0)
@@ -171,12 +184,63 @@ void SimulatedAudioService::unplugOstrel()
 {
     ++plugGeneration;
 
-    if (ostrelId == 0)
+    if (! ostrelCardPresent)
         return;
 
-    ostrelKept = present[ostrelId];
-    erase (ostrelId);
-    ostrelId = 0;
+    ostrelCardPresent = false;
+
+    if (! showOstrelProfile())
+        notices.tellDevices();
+}
+
+bool SimulatedAudioService::showOstrelProfile()
+{
+    const bool wanted = ostrelCardPresent && ostrelProfiles[(std::size_t) ostrelProfile].duplex();
+
+    if (wanted && ostrelId == 0)
+    {
+        ostrelId = insert (ostrelKept, ostrelCardId);
+        return true;
+    }
+
+    if (! wanted && ostrelId != 0)
+    {
+        ostrelKept = present[ostrelId];
+        erase (ostrelId);
+        ostrelId = 0;
+        return true;
+    }
+
+    return false;
+}
+
+std::vector<platform::AudioCardInfo> SimulatedAudioService::cards() const
+{
+    if (! ostrelCardPresent)
+        return {};
+
+    return { { ostrelCardId, ostrelKept.name, ostrelKept.manufacturer, ostrelKept.devicePath, ostrelProfiles, ostrelProfile } };
+}
+
+bool SimulatedAudioService::setCardProfile (AudioDeviceId card, int profileIndex)
+{
+    if (card != ostrelCardId || ! ostrelCardPresent || profileIndex < 0 || profileIndex >= (int) ostrelProfiles.size())
+        return false;
+
+    log.write ("profile " + std::to_string (profileIndex));
+    hostSetProfile (profileIndex);
+    return true;
+}
+
+void SimulatedAudioService::hostSetProfile (int profileIndex)
+{
+    if (profileIndex < 0 || profileIndex >= (int) ostrelProfiles.size() || profileIndex == ostrelProfile)
+        return;
+
+    ostrelProfile = profileIndex;
+
+    if (! showOstrelProfile() && ostrelCardPresent)
+        notices.tellDevices(); // the card's profile alone
 }
 
 void SimulatedAudioService::placeOstrel (std::string devicePath)

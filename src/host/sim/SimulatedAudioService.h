@@ -30,9 +30,11 @@ public:
     bool setOutputMute (platform::AudioDeviceId, bool muted) override;
     void setDevicesListener (platform::AudioDevicesListener) override;
     void setValuesListener (platform::AudioValuesListener) override;
-    /** The simulated interface's audio device is always there while it is plugged: no card profiles. */
-    std::vector<platform::AudioCardInfo> cards() const override { return {}; }
-    bool setCardProfile (platform::AudioDeviceId, int) override { return false; }
+    /** The interface's card while it is plugged in, with the profiles "Off" (0), a duplex one (1, active
+        at first) and "Pro Audio" (2). Its id is the one its audio device has; on "Off" that device is
+        gone until a profile makes it again. */
+    std::vector<platform::AudioCardInfo> cards() const override;
+    bool setCardProfile (platform::AudioDeviceId card, int profileIndex) override;
 
     /** The path says where its hardware sits (see AudioDeviceInfo); empty for a virtual device. */
     platform::AudioDeviceId addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
@@ -48,6 +50,9 @@ public:
     void placeOstrel (std::string devicePath);
     /** The interface's device while present, else 0. */
     platform::AudioDeviceId ostrelDevice() const;
+    /** Switches the interface's card as another program would (a desktop's sound settings); the choice
+        outlives a plug, as the session manager restores it. */
+    void hostSetProfile (int profileIndex);
 
     /** A refused rate leaves the rate as it was. */
     void acceptRates (platform::AudioDeviceId, std::vector<double> rates);
@@ -72,7 +77,10 @@ private:
 
     Device* find (platform::AudioDeviceId);
     const Device* find (platform::AudioDeviceId) const;
-    platform::AudioDeviceId insert (Device);
+    /** Under the given id, else a new one. */
+    platform::AudioDeviceId insert (Device, platform::AudioDeviceId = 0);
+    /** The interface's device comes or goes with its card and its profile; whether it did (and was told). */
+    bool showOstrelProfile();
     void erase (platform::AudioDeviceId);
 
     static platform::AudioDeviceValues valuesOf (platform::AudioDeviceId, const Device&);
@@ -85,6 +93,9 @@ private:
     std::map<platform::AudioDeviceId, Device> present;
     platform::AudioDeviceId nextId = 32;
     platform::AudioDeviceId ostrelId = 0;
+    platform::AudioDeviceId ostrelCardId = 0;
+    bool ostrelCardPresent = false;
+    int ostrelProfile = 1;
     Device ostrelKept;
     int plugGeneration = 0;
 
