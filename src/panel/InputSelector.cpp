@@ -30,7 +30,7 @@ InputSelector::InputSelector (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
         button.setName (inputButtons[code].name);
         button.setComponentID (inputButtons[code].id);
         button.setClickingTogglesState (true);
-        button.onClick = [this, code] { runtime.chooseInput (code); };
+        button.onClick = [this, code] { runtime.chooseInput (InputSource (code)); };
         addChildComponent (button);
     }
 
@@ -53,7 +53,7 @@ void InputSelector::show (const PanelValues& v)
 {
     for (size_t code = 0; code < inputs.size(); ++code)
     {
-        inputs[code].setToggleState (v.input == (int) code, juce::dontSendNotification);
+        inputs[code].setToggleState (v.input == InputSource (code), juce::dontSendNotification);
         inputs[code].setVisible (v.inputsShown());
     }
 

@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "device/InputSource.h"
 #include "runtime/StoredPanelSettings.h"
 
 namespace
 {
-bool isInputCode (int code)
-{
-    return code >= inputLine && code <= inputMicHiZ;
-}
-
 double onFaderScale (float decibels)
 {
     return PanelState::faderRange().snapToLegalValue (decibels);
@@ -30,11 +24,11 @@ PanelController::PanelController (PanelState& s, PanelOutputs& o, PanelTimers& t
 {
 }
 
-void PanelController::inputClicked (int inputCode)
+void PanelController::inputClicked (InputSource input)
 {
-    edit ([inputCode] (PanelValues& v)
+    edit ([input] (PanelValues& v)
           {
-              v.input = inputCode;
+              v.input = input;
               v.phantomPower = v.phantomPower && v.phantomAllowed();
           });
     saveSelection();
@@ -48,7 +42,7 @@ void PanelController::phantomClicked()
     timers.start (sendControlTimer, 100);
 }
 
-void PanelController::loopbackChosen (int loopback)
+void PanelController::loopbackChosen (Loopback loopback)
 {
     edit ([loopback] (PanelValues& v) { v.loopback = loopback; });
     timers.start (sendControlTimer, 100);
@@ -61,17 +55,11 @@ void PanelController::loopbackFromDevice()
 
 void PanelController::loopbackReset()
 {
-    selectLoopback (1);
+    selectLoopback (Loopback::virtualPair);
 }
 
-void PanelController::selectLoopback (int loopback)
+void PanelController::selectLoopback (Loopback loopback)
 {
-    if (loopback != 0 && loopback != 1)
-    {
-        edit ([] (PanelValues& v) { v.loopback = -1; });
-        return;
-    }
-
     if (state.values().loopback == loopback)
         return;
 
@@ -127,11 +115,11 @@ void PanelController::factoryDefaults()
 
     edit ([&] (PanelValues& v)
           {
-              v.reported.inputSource = inputMic;
+              v.reported.input = InputSource::mic;
               v.awaitingRestore = false;
-              v.input = inputMic;
+              v.input = InputSource::mic;
               v.phantomPower = false;
-              v.loopback = 1;
+              v.loopback = Loopback::virtualPair;
 
               for (std::size_t channel = 0; channel < v.volumes.size(); ++channel)
                   v.volumes[channel] = volumesTaken[channel] || channel >= kept.outputVolumes.size() ? 0.0 : onFaderScale (kept.outputVolumes[channel]);
@@ -151,7 +139,7 @@ void PanelController::interfaceArrived (const platform::AudioDeviceValues& hostN
           {
               v.awaitingRestore = true;
               v.muted = hostNow.outputMute.value_or (false);
-              v.input = PanelValues::noInput;
+              v.input.reset();
               v.phantomPower = false;
               v.sampleRate = hostNow.sampleRate.value_or (0.0);
           });
@@ -199,7 +187,7 @@ void PanelController::cardProfileOffered (const juce::String& offered, const juc
           });
 }
 
-void PanelController::statusReported (const StatusReport& status)
+void PanelController::statusReported (const DeviceSettings& status)
 {
     edit ([&status] (PanelValues& v) { v.reported = status; });
     // Shown after the last of a burst.
@@ -265,20 +253,13 @@ void PanelController::saveSelection()
 {
     // Between an arrival and its restore nothing is selected; storing that would throw away the
     // selection the user made before.
-    const auto& v = state.values();
-
-    if (v.awaitingRestore)
-        return;
-
-    settings.setValue (settingsKey::inputSelect, juce::var (v.inputCode()));
-    settings.setValue (settingsKey::phantomPower, juce::var (v.phantomPower ? 1 : 0));
-    settings.setValue (settingsKey::inputLoop, juce::var (v.loopback));
+    if (! state.values().awaitingRestore)
+        StoredPanelSettings::write (state.values().selection(), settings);
 }
 
 void PanelController::sendSettings()
 {
-    const auto& v = state.values();
-    outputs.sendSettingsReport (v.inputCode(), v.phantomPower ? 1 : 0, v.loopback);
+    outputs.sendSettingsReport (state.values().selection());
 }
 
 void PanelController::restoreSettings()
@@ -291,11 +272,11 @@ void PanelController::restoreSettings()
               v.connected = true;
               v.awaitingRestore = false;
           });
-    selectLoopback (stored.loopFromPlayback ? 1 : 0);
+    selectLoopback (stored.loopback);
     edit ([&stored] (PanelValues& v)
           {
               v.phantomPower = stored.phantomPower;
-              v.input = stored.inputSelect;
+              v.input = stored.input;
           });
 
     showHostValues();
@@ -335,8 +316,7 @@ void PanelController::showDeviceStatus()
 {
     edit ([] (PanelValues& v)
           {
-              const auto reported = v.reported.inputSource;
-              v.input = isInputCode (reported) ? reported : PanelValues::noInput;
-              v.phantomPower = v.reported.phantomPower == 1;
+              v.input = v.reported.input;
+              v.phantomPower = v.reported.phantomPower;
           });
 }

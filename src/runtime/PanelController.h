@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <optional>
 
-#include "device/StatusReport.h"
 #include "platform/AudioService.h"
 #include "runtime/PanelOutputs.h"
 #include "runtime/PanelState.h"
@@ -21,10 +20,10 @@ public:
     PanelController (PanelState&, PanelOutputs&, PanelTimers&, juce::PropertySet& settings);
 
     // The user's gestures
-    void inputClicked (int inputCode);
+    void inputClicked (InputSource);
     void phantomClicked();
     /** A pair clicked in the loopback dialog, or the same pair again. */
-    void loopbackChosen (int state);
+    void loopbackChosen (Loopback);
     /** The loopback menu: the dialog opens on the pair the device reported. */
     void loopbackFromDevice();
     void loopbackReset();
@@ -42,7 +41,7 @@ public:
     void linkAccess (bool refused);
     /** The profile the interface's card could be switched to, and its active one; empty for none. */
     void cardProfileOffered (const juce::String& offered, const juce::String& active);
-    void statusReported (const StatusReport&);
+    void statusReported (const DeviceSettings&);
     /** What the interface's host audio device holds after a change. */
     void hostAudioChanged (const platform::AudioDeviceValues& host);
     void settingsProblem (const juce::String& problem);
@@ -57,7 +56,8 @@ public:
 
 private:
     void edit (const std::function<void (PanelValues&)>& change) { state.change (change); }
-    void selectLoopback (int loopback);
+    /** Selects the pair as a click would, unless it is selected already. */
+    void selectLoopback (Loopback);
     void sendSettings();
     void restoreSettings();
     void showHostValues();

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "settings/DeviceSettings.h"
+
 /** Everything the panel's controller writes to the interface and to its host audio device. */
 class PanelOutputs
 {
@@ -9,7 +11,7 @@ public:
     virtual ~PanelOutputs() = default;
 
     /** The control report: the three settings, always as one set. */
-    virtual void sendSettingsReport (int inputSource, int phantomPower, int loopback) = 0;
+    virtual void sendSettingsReport (const DeviceSettings&) = 0;
     virtual void sendStatusRequest() = 0;
     /** Each write says whether the host took it (false without the interface); one it took is what the
         host holds from then on. */

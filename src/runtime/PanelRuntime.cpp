@@ -95,7 +95,7 @@ void PanelRuntime::handleDeviceArrived (InterfaceAudioDevices devices, const pla
     hidAccessWatch.reset();
     session.reset();
     session = std::make_unique<InterfaceSession> (system, devices, node,
-                                                  [this] (const StatusReport& status) { panelController.statusReported (status); },
+                                                  [this] (const DeviceSettings& status) { panelController.statusReported (status); },
                                                   [this] (const platform::AudioDeviceValues& host) { panelController.hostAudioChanged (host); });
     connectHidInterface (node);
     panelController.interfaceArrived (session->audio().values());
@@ -127,10 +127,10 @@ void PanelRuntime::connectHidInterface (const platform::HidNode& node)
         hidAccessWatch = system.hid().watchAccess (node, [this, node] { connectHidInterface (node); });
 }
 
-void PanelRuntime::sendSettingsReport (int inputSource, int phantomPower, int loopback)
+void PanelRuntime::sendSettingsReport (const DeviceSettings& selection)
 {
     if (auto* link = hidLink(); link != nullptr && link->isOpen())
-        link->send (ControlReport::settings (inputSource, phantomPower, loopback));
+        link->send (ControlReport::settings (selection));
 }
 
 void PanelRuntime::sendStatusRequest()

@@ -53,13 +53,13 @@ public:
     void removeInterfaceListener (InterfaceListener* listener) { interfaceListeners.remove (listener); }
 
     // Gestures: each acts as the click, fader move or menu choice of the same name does.
-    void chooseInput (int inputCode) { panelController.inputClicked (inputCode); }
+    void chooseInput (InputSource input) { panelController.inputClicked (input); }
     void togglePhantom() { panelController.phantomClicked(); }
     void setVolume (std::size_t channel, double decibels) { panelController.faderMoved (channel, decibels); }
     void toggleMute() { panelController.muteClicked(); }
     void chooseSampleRate (double hertz) { panelController.sampleRateChosen (hertz); }
-    /** A pair clicked in the loopback dialog: 0 hardware, 1 virtual. */
-    void chooseLoopback (int loopback) { panelController.loopbackChosen (loopback); }
+    /** A pair clicked in the loopback dialog. */
+    void chooseLoopback (Loopback pair) { panelController.loopbackChosen (pair); }
     /** The loopback dialog opens on the pair the interface reported. */
     void takeLoopbackFromInterface() { panelController.loopbackFromDevice(); }
     void resetLoopback() { panelController.loopbackReset(); }
@@ -85,7 +85,7 @@ public:
     PanelController& controller() { return panelController; }
 
 private:
-    void sendSettingsReport (int inputSource, int phantomPower, int loopback) override;
+    void sendSettingsReport (const DeviceSettings&) override;
     void sendStatusRequest() override;
     bool setOutputVolume (std::size_t channel, float decibels) override;
     bool setOutputMute (bool muted) override;

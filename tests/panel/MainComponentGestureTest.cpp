@@ -8,9 +8,19 @@
 
 namespace
 {
-int inputCode (const std::string& id)
+InputSource inputOfButton (const std::string& id)
 {
-    return (int) (std::find (std::begin (inputButtonIds), std::end (inputButtonIds), id) - std::begin (inputButtonIds));
+    return InputSource (std::find (std::begin (inputButtonIds), std::end (inputButtonIds), id) - std::begin (inputButtonIds));
+}
+
+/** A status report of the device's, with these bytes for its three settings. */
+std::vector<std::uint8_t> statusBytes (std::uint8_t input, std::uint8_t phantom, std::uint8_t loopback)
+{
+    std::vector<std::uint8_t> bytes (32, 0);
+    bytes[8] = input;
+    bytes[9] = phantom;
+    bytes[10] = loopback;
+    return bytes;
 }
 
 /** Notes that a click has reached a button's listeners. */
@@ -104,7 +114,7 @@ TEST_F (MainComponentGestureTest, AnInputClickKeepsPhantomPowerOnlyForTheMicInpu
         SCOPED_TRACE (c.name);
         runtime().state().change ([] (PanelValues& v)
                         {
-                            v.input = inputMic;
+                            v.input = InputSource::mic;
                             v.phantomPower = true;
                         });
         forgetReports();
@@ -142,7 +152,7 @@ TEST_F (MainComponentGestureTest, PhantomPowerIsRefusedWithoutAMicInputButStillS
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        runtime().state().change ([&c] (PanelValues& v) { v.input = c.code; });
+        runtime().state().change ([&c] (PanelValues& v) { v.input = InputSource (c.code); });
         runtime().settings().removeValue ("phantom_power");
         forgetReports();
 
@@ -283,12 +293,12 @@ TEST_F (MainComponentGestureTest, AStatusReportReachesTheButtons100MsLaterAndOne
         SCOPED_TRACE (c.name);
         runtime().state().change ([&] (PanelValues& v)
                         {
-                            v.input = inputCode (c.before);
+                            v.input = inputOfButton (c.before);
                             v.phantomPower = c.phantomBefore;
                         });
 
         const auto sentAt = now();
-        simulator().sendStatus (c.input, c.phantom, 1);
+        simulator().sendStatusBytes (statusBytes ((std::uint8_t) c.input, (std::uint8_t) c.phantom, 1));
 
         if (c.after == c.before && c.phantomAfter == c.phantomBefore)
         {

@@ -146,12 +146,12 @@ TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
 {
     auto& p = panel();
     runNoting (500);
-    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), -1) << "before the first restore";
+    EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::none) << "before the first restore";
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     ASSERT_TRUE (waitForRestore());
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> {});
-    p.builtLoopbackDialog().setLoopbackState (0);
+    p.builtLoopbackDialog().setLoopback (Loopback::hardwarePair);
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     // The host tells its change a moment later, as PipeWire does from its own thread.
@@ -207,10 +207,10 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
 TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSendsIt)
 {
     auto& p = restoredPanel();
-    ASSERT_EQ (p.builtLoopbackDialog().getLoopbackState(), 1);
+    ASSERT_EQ (p.builtLoopbackDialog().loopback(), Loopback::virtualPair);
 
-    simulator().sendStatus (0, 0, 0);
-    ASSERT_TRUE (runUntil ([this] { return runtime().state().values().reported.loopback == 0; }, 1000));
+    simulator().sendStatus ({ InputSource::line, false, Loopback::hardwarePair });
+    ASSERT_TRUE (runUntil ([this] { return runtime().state().values().reported.loopback == Loopback::hardwarePair; }, 1000));
     settle();
     forgetReports();
 
@@ -218,7 +218,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     choose (PanelCommands::loopback);
     const auto shownAt = now();
 
-    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 0);
+    EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::hardwarePair);
     EXPECT_TRUE (p.builtLoopbackDialog().isShowing());
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
@@ -230,10 +230,10 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
 {
     auto& p = restoredPanel();
 
-    for (const int before : { 1, 0 })
+    for (const auto before : { Loopback::virtualPair, Loopback::hardwarePair })
     {
-        SCOPED_TRACE (before);
-        p.builtLoopbackDialog().setLoopbackState (before);
+        SCOPED_TRACE (codeOf (before));
+        p.builtLoopbackDialog().setLoopback (before);
         settle();
         forgetReports();
 
@@ -241,9 +241,9 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
         choose (PanelCommands::loopbackReset);
         runNoting (400);
 
-        EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 1);
+        EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::virtualPair);
 
-        if (before == 1)
+        if (before == Loopback::virtualPair)
             EXPECT_TRUE (controlReports().empty());
         else
             expectOneReportAfter (chosenAt, controlBytes (0, 0, 1));

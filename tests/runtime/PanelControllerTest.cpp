@@ -1,4 +1,3 @@
-#include "device/InputSource.h"
 #include "runtime/PanelController.h"
 #include "runtime/StoredPanelSettings.h"
 
@@ -15,9 +14,10 @@ namespace
 /** Notes every write with the moment it happened; the host takes what is written unless told not to. */
 struct RecordingOutputs : PanelOutputs
 {
-    void sendSettingsReport (int input, int phantom, int loopback) override
+    void sendSettingsReport (const DeviceSettings& s) override
     {
-        note ("settings " + std::to_string (input) + " " + std::to_string (phantom) + " " + std::to_string (loopback));
+        note ("settings " + std::to_string (codeOf (s.input)) + " " + (s.phantomPower ? "1" : "0") + " "
+              + std::to_string (codeOf (s.loopback)));
     }
 
     void sendStatusRequest() override { note ("status request"); }
@@ -98,11 +98,11 @@ protected:
 
     std::string saved() const
     {
-        if (! settings.containsKey (settingsKey::inputSelect))
+        if (! settings.containsKey (settingsKey::input))
             return "nothing";
 
-        return (settings.getValue (settingsKey::inputSelect) + " " + settings.getValue (settingsKey::phantomPower) + " "
-                + settings.getValue (settingsKey::inputLoop))
+        return (settings.getValue (settingsKey::input) + " " + settings.getValue (settingsKey::phantomPower) + " "
+                + settings.getValue (settingsKey::loopback))
             .toStdString();
     }
 
@@ -133,52 +133,52 @@ TEST_F (PanelControllerTest, EachGestureWritesOnceWhatItShouldAndSavesOnlyTheSel
 
     const auto nothing = [] (PanelValues&) {};
     const Case cases[] = {
-        { "LINE to MIC", nothing, [] (PanelController& c) { c.inputClicked (inputMic); },
+        { "LINE to MIC", nothing, [] (PanelController& c) { c.inputClicked (InputSource::mic); },
           { "100 settings 1 0 1", "150 status request" }, "1 0 1" },
         { "MIC with +48V to HI-Z drops +48V",
           [] (PanelValues& v)
           {
-              v.input = inputMic;
+              v.input = InputSource::mic;
               v.phantomPower = true;
           },
-          [] (PanelController& c) { c.inputClicked (inputHiZ); }, { "100 settings 2 0 1", "150 status request" }, "2 0 1" },
+          [] (PanelController& c) { c.inputClicked (InputSource::hiZ); }, { "100 settings 2 0 1", "150 status request" }, "2 0 1" },
         { "MIC with +48V to MIC/HI-Z keeps it",
           [] (PanelValues& v)
           {
-              v.input = inputMic;
+              v.input = InputSource::mic;
               v.phantomPower = true;
           },
-          [] (PanelController& c) { c.inputClicked (inputMicHiZ); }, { "100 settings 3 1 1", "150 status request" }, "3 1 1" },
+          [] (PanelController& c) { c.inputClicked (InputSource::micHiZ); }, { "100 settings 3 1 1", "150 status request" }, "3 1 1" },
         { "MIC/HI-Z with +48V to LINE drops +48V",
           [] (PanelValues& v)
           {
-              v.input = inputMicHiZ;
+              v.input = InputSource::micHiZ;
               v.phantomPower = true;
           },
-          [] (PanelController& c) { c.inputClicked (inputLine); }, { "100 settings 0 0 1", "150 status request" }, "0 0 1" },
-        { "+48V on with MIC", [] (PanelValues& v) { v.input = inputMic; }, [] (PanelController& c) { c.phantomClicked(); },
+          [] (PanelController& c) { c.inputClicked (InputSource::line); }, { "100 settings 0 0 1", "150 status request" }, "0 0 1" },
+        { "+48V on with MIC", [] (PanelValues& v) { v.input = InputSource::mic; }, [] (PanelController& c) { c.phantomClicked(); },
           { "100 settings 1 1 1", "150 status request" }, "1 1 1" },
         { "+48V off with MIC/HI-Z",
           [] (PanelValues& v)
           {
-              v.input = inputMicHiZ;
+              v.input = InputSource::micHiZ;
               v.phantomPower = true;
           },
           [] (PanelController& c) { c.phantomClicked(); }, { "100 settings 3 0 1", "150 status request" }, "3 0 1" },
         { "+48V refused with LINE, still saved and sent", nothing, [] (PanelController& c) { c.phantomClicked(); },
           { "100 settings 0 0 1", "150 status request" }, "0 0 1" },
-        { "+48V refused with HI-Z", [] (PanelValues& v) { v.input = inputHiZ; }, [] (PanelController& c) { c.phantomClicked(); },
+        { "+48V refused with HI-Z", [] (PanelValues& v) { v.input = InputSource::hiZ; }, [] (PanelController& c) { c.phantomClicked(); },
           { "100 settings 2 0 1", "150 status request" }, "2 0 1" },
-        { "the hardware pair in the dialog", nothing, [] (PanelController& c) { c.loopbackChosen (0); },
+        { "the hardware pair in the dialog", nothing, [] (PanelController& c) { c.loopbackChosen (Loopback::hardwarePair); },
           { "100 settings 0 0 0", "150 status request" }, "nothing" },
-        { "the selected pair clicked again", nothing, [] (PanelController& c) { c.loopbackChosen (1); },
+        { "the selected pair clicked again", nothing, [] (PanelController& c) { c.loopbackChosen (Loopback::virtualPair); },
           { "100 settings 0 0 1", "150 status request" }, "nothing" },
         { "loopback reset on the virtual pair", nothing, [] (PanelController& c) { c.loopbackReset(); }, {}, "nothing" },
-        { "loopback reset on the hardware pair", [] (PanelValues& v) { v.loopback = 0; }, [] (PanelController& c) { c.loopbackReset(); },
+        { "loopback reset on the hardware pair", [] (PanelValues& v) { v.loopback = Loopback::hardwarePair; }, [] (PanelController& c) { c.loopbackReset(); },
           { "100 settings 0 0 1", "150 status request" }, "nothing" },
-        { "loopback menu on the hardware pair the device reported", [] (PanelValues& v) { v.reported.loopback = 0; },
+        { "loopback menu on the hardware pair the device reported", [] (PanelValues& v) { v.reported.loopback = Loopback::hardwarePair; },
           [] (PanelController& c) { c.loopbackFromDevice(); }, { "100 settings 0 0 0", "150 status request" }, "nothing" },
-        { "loopback menu on the pair shown", [] (PanelValues& v) { v.reported.loopback = 1; },
+        { "loopback menu on the pair shown", [] (PanelValues& v) { v.reported.loopback = Loopback::virtualPair; },
           [] (PanelController& c) { c.loopbackFromDevice(); }, {}, "nothing" },
         { "left fader", nothing, [] (PanelController& c) { c.faderMoved (0, -21.0); }, { "0 volume 0 -21" }, "nothing" },
         { "right fader while muted unmutes", [] (PanelValues& v) { v.muted = true; }, [] (PanelController& c) { c.faderMoved (1, -6.0); },
@@ -189,8 +189,8 @@ TEST_F (PanelControllerTest, EachGestureWritesOnceWhatItShouldAndSavesOnlyTheSel
         { "factory defaults",
           [] (PanelValues& v)
           {
-              v.input = inputHiZ;
-              v.loopback = 0;
+              v.input = InputSource::hiZ;
+              v.loopback = Loopback::hardwarePair;
           },
           [] (PanelController& c) { c.factoryDefaults(); },
           { "0 mute 1", "0 mute 0", "0 rate 48000", "0 volume 0 0", "0 volume 1 0", "0 mute 1", "0 mute 0", "100 settings 1 0 1",
@@ -331,24 +331,24 @@ TEST_F (PanelControllerTest, AStatusReportIsShown100MsAfterTheLastOfABurstAndWri
 {
     restored();
 
-    controller.statusReported ({ inputHiZ, 0, 0 });
+    controller.statusReported ({ InputSource::hiZ, false, Loopback::hardwarePair });
     advance (60);
-    controller.statusReported ({ inputMicHiZ, 1, 0 });
+    controller.statusReported ({ InputSource::micHiZ, true, Loopback::hardwarePair });
     advance (99);
-    EXPECT_EQ (shown().input, inputLine) << "shown early";
+    EXPECT_EQ (shown().input, InputSource::line) << "shown early";
 
     advance (1);
-    EXPECT_EQ (shown().input, inputMicHiZ);
+    EXPECT_EQ (shown().input, InputSource::micHiZ);
     EXPECT_TRUE (shown().phantomPower);
-    EXPECT_EQ (shown().loopback, 1) << "the reported loopback only reaches the dialog from its menu";
+    EXPECT_EQ (shown().loopback, Loopback::virtualPair) << "the reported loopback only reaches the dialog from its menu";
     EXPECT_EQ (outputs.writes, Writes {});
 }
 
 TEST_F (PanelControllerTest, AnArrivalAsksForTheStatusAndRestoresTheSavedSelection2800MsLater)
 {
-    settings.setValue (settingsKey::inputSelect, "2");
+    settings.setValue (settingsKey::input, "2");
     settings.setValue (settingsKey::phantomPower, "1");
-    settings.setValue (settingsKey::inputLoop, "0");
+    settings.setValue (settingsKey::loopback, "0");
 
     controller.interfaceArrived (hostAtArrival);
     controller.linkOpened();
@@ -379,7 +379,7 @@ TEST_F (PanelControllerTest, AnArrivalAsksForTheStatusAndRestoresTheSavedSelecti
 TEST_F (PanelControllerTest, ARemovalSavesCancelsTheRestoreAndLeavesTheDisconnectedLook)
 {
     restored();
-    controller.inputClicked (inputMic);
+    controller.inputClicked (InputSource::mic);
     advance (200);
     outputs.writes.clear();
     settings.clear();
@@ -404,7 +404,7 @@ TEST_F (PanelControllerTest, ARemovalSavesCancelsTheRestoreAndLeavesTheDisconnec
     EXPECT_EQ (shown().sampleRate, std::nullopt);
 
     restored();
-    controller.inputClicked (inputMic);
+    controller.inputClicked (InputSource::mic);
     settings.clear();
     controller.interfaceRemoved();
     EXPECT_EQ (saved(), "1 0 1");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "device/HidLink.h"
-#include "device/InputSource.h"
 #include "support/SimulatedRuntimeFixture.h"
 
 namespace
@@ -70,9 +69,9 @@ TEST_F (PluggedRuntimeTest, AControlReportCarriesTheSelection)
     auto& r = connectedRuntime();
     r.state().change ([] (PanelValues& v)
                       {
-                          v.input = inputMic;
+                          v.input = InputSource::mic;
                           v.phantomPower = true;
-                          v.loopback = 1;
+                          v.loopback = Loopback::virtualPair;
                       });
 
     r.controller().timerFired (sendControlTimer);
@@ -89,13 +88,13 @@ TEST_F (PluggedRuntimeTest, ChoosingMicSavesItAndSendsOneReportAfterItsTimer)
     r.state().addListener (&seen);
 
     const auto chosenAt = now();
-    r.chooseInput (inputMic);
+    r.chooseInput (InputSource::mic);
 
-    EXPECT_EQ (r.state().values().input, inputMic);
+    EXPECT_EQ (r.state().values().input, InputSource::mic);
     EXPECT_EQ (seen.changes, 1);
-    EXPECT_EQ (r.settings().getIntValue ("input_select", -1), inputMic);
+    EXPECT_EQ (r.settings().getIntValue ("input_select", -1), 1);
     runNoting (300);
-    expectOneReportAfter (chosenAt, controlBytes (inputMic, 0, 1));
+    expectOneReportAfter (chosenAt, controlBytes (1, 0, 1));
     r.state().removeListener (&seen);
 }
 
@@ -154,7 +153,7 @@ TEST_F (UnpluggedRuntimeTest, WithoutAConnectionNothingIsSent)
     auto& r = runtime();
     runFor (50);
 
-    r.chooseInput (inputMic);
+    r.chooseInput (InputSource::mic);
     r.controller().timerFired (sendControlTimer);
     r.controller().timerFired (statusRequestTimer);
 

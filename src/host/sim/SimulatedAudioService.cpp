@@ -227,7 +227,7 @@ bool SimulatedAudioService::setCardProfile (AudioDeviceId card, int profileIndex
     if (card != ostrelCardId || ! ostrelCardPresent || profileIndex < 0 || profileIndex >= (int) ostrelProfiles.size())
         return false;
 
-    log.write ("profile " + std::to_string (profileIndex));
+    log.write (std::string ("profile ") + (profileIndex == 0 ? "off" : profileIndex == 1 ? "duplex" : "pro"));
     hostSetProfile (profileIndex);
     return true;
 }

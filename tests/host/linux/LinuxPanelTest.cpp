@@ -71,7 +71,7 @@ TEST_F (LinuxPanel, ANodeTheUserMayNotOpenIsTakenUpWhenItsPermissionsChangeAndNo
 
     // The restore and a click find the node closed: nothing opens it on their way.
     dispatchFor (2800 + 200);
-    panel.chooseInput (1);
+    panel.chooseInput (InputSource::mic);
     dispatchFor (300);
     EXPECT_TRUE (refused());
     EXPECT_TRUE (system.devices.receivedOutputReports().empty());
@@ -85,7 +85,7 @@ TEST_F (LinuxPanel, ANodeTheUserMayNotOpenIsTakenUpWhenItsPermissionsChangeAndNo
 
     // Clicked once the interface's answer is shown, which would otherwise stand in for the click.
     dispatchFor (300);
-    panel.chooseInput (2);
+    panel.chooseInput (InputSource::hiZ);
     EXPECT_TRUE (dispatchUntil ([&] { const auto sent = controlReports(); return ! sent.empty() && sent.back()[2] == 2; }, (int) withSlack (1000)))
         << "HI-Z reached the node";
 }

@@ -13,7 +13,7 @@ namespace
 {
 using namespace linuxhost;
 
-std::vector<std::uint8_t> bytesOf (const spa_pod* pod)
+std::vector<std::uint8_t> profilePodBytes (const spa_pod* pod)
 {
     const auto* begin = reinterpret_cast<const std::uint8_t*> (pod);
     return { begin, begin + SPA_POD_SIZE (pod) };
@@ -44,7 +44,7 @@ std::vector<std::uint8_t> acpProfile (std::uint32_t id, std::int32_t index, cons
     spa_pod_builder_pop (&b, &classes);
     if (id == SPA_PARAM_Profile)
         spa_pod_builder_add (&b, SPA_PARAM_PROFILE_save, SPA_POD_Bool (true), 0);
-    return bytesOf (static_cast<spa_pod*> (spa_pod_builder_pop (&b, &object)));
+    return profilePodBytes (static_cast<spa_pod*> (spa_pod_builder_pop (&b, &object)));
 }
 
 TEST (PipeWireProfile, EachProfileSaysWhichDirectionsItMakes)

@@ -138,11 +138,30 @@ TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseS
     Connected ostrel (*simulator);
     ASSERT_NE (ostrel.connection, nullptr);
 
-    send ("status 3 1 0\n");
+    send ("status mic/hi-z on hardware\n");
     ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.reports.empty(); }));
     ASSERT_EQ (ostrel.reports[0].size(), 32u);
     EXPECT_EQ (Bytes (ostrel.reports[0].begin() + 8, ostrel.reports[0].begin() + 11), (Bytes { 3, 1, 0 }));
-    EXPECT_EQ (simulator->deviceSettings().input, 3);
+    EXPECT_EQ (simulator->deviceSettings(), (DeviceSettings { InputSource::micHiZ, true, Loopback::hardwarePair }));
+}
+
+TEST_F (DrivenSimulator, TheDeviceTakesAControlReportOnlyWhenItKnowsEveryByte)
+{
+    Connected ostrel (*simulator);
+    const DeviceSettings kept { InputSource::hiZ, false, Loopback::virtualPair };
+    ASSERT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x02, 0x00, 0x01 })));
+    ASSERT_EQ (simulator->deviceSettings(), kept);
+
+    // Bytes 2 to 4: an input code, +48V and a loopback beyond what each can be.
+    for (const auto& [input, phantom, loopback] : { std::tuple<std::uint8_t, std::uint8_t, std::uint8_t> { 7, 0, 0 }, { 1, 2, 0 }, { 1, 1, 5 } })
+    {
+        EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, input, phantom, loopback })));
+        EXPECT_EQ (simulator->deviceSettings(), kept) << int (input) << " " << int (phantom) << " " << int (loopback);
+    }
+
+    EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x01, 0x01, 0xFF })));
+    EXPECT_EQ (simulator->deviceSettings(), (DeviceSettings { InputSource::mic, true, Loopback::virtualPair }))
+        << "no pair selected keeps the device's";
 }
 
 TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytesAndOnlyWakeIsTold)
@@ -251,7 +270,7 @@ TEST (SimulatedPlatform, TheInterfaceTakesOnlyItsOneOutputReportAndEveryConnecti
 
     // A report already on its way when its connection goes is dropped.
     second.reports.clear();
-    simulator.sendStatus (1, 0, 0);
+    simulator.sendStatus ({ InputSource::mic, false, Loopback::hardwarePair });
     second.connection.reset();
     dispatchFor (50);
     EXPECT_TRUE (second.reports.empty());
