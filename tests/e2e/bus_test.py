@@ -64,8 +64,11 @@ def background(sessions):
     stop_process(session.app)
 
 
+AUDIO_WRITES = ("rate", "volume", "mute")
+
+
 def audio_writes(session, start):
-    return [" ".join(e[2][1:]) for e in session.log_events()[start:] if e[1] == "audio-set"]
+    return [" ".join([e[1], *e[2]]) for e in session.log_events()[start:] if e[1] in AUDIO_WRITES]
 
 
 def test_each_verb_sends_the_report_its_click_sends_after_the_same_timer(background):
@@ -103,17 +106,17 @@ def test_each_verb_sends_the_report_its_click_sends_after_the_same_timer(backgro
 def test_the_output_verbs_write_the_host_at_once_as_a_fader_the_mute_button_and_the_menu_do(background):
     session = background
     steps = [
-        (["--volume", "-21"], ["vold outp 1 -21", "vold outp 2 -21"]),
-        (["--volume", "-21,-6"], ["vold outp 2 -6"]),  # only the fader that moves writes
-        (["--volume", "-10,-6"], ["vold outp 1 -9"]),  # to the fader's 3 dB step
-        (["--mute", "on"], ["mute outp 0 1"]),
+        (["--volume", "-21"], ["volume 1 -21", "volume 2 -21"]),
+        (["--volume", "-21,-6"], ["volume 2 -6"]),  # only the fader that moves writes
+        (["--volume", "-10,-6"], ["volume 1 -9"]),  # to the fader's 3 dB step
+        (["--mute", "on"], ["mute 1"]),
         (["--mute", "on"], []),
-        (["--mute", "toggle"], ["mute outp 0 0"]),
-        (["--mute", "on"], ["mute outp 0 1"]),
+        (["--mute", "toggle"], ["mute 0"]),
+        (["--mute", "on"], ["mute 1"]),
         # A fader move unmutes; the mute shown follows the host a moment later, so the second fader's move
         # unmutes too, as in a drag of both.
-        (["--volume", "-3"], ["vold outp 1 -3", "mute outp 0 0", "vold outp 2 -3", "mute outp 0 0"]),
-        (["--rate", "96000"], ["nsrt **** 0 96000"] * 2),  # on the input and the output device, as the menu does
+        (["--volume", "-3"], ["volume 1 -3", "mute 0", "volume 2 -3", "mute 0"]),
+        (["--rate", "96000"], ["rate 96000"]),
     ]
     for arguments, writes in steps:
         start = len(session.log_events())
@@ -196,9 +199,9 @@ def test_busctl_reads_and_writes_every_property(background):
         assert sent[2] == report, (name, sent)
         time.sleep(latest(0.5))  # the device's answer is shown before the next write, as between two clicks
 
-    for name, kind, values, writes in [("Volume", "ad", ["2", "-15", "-15"], ["vold outp 1 -15", "vold outp 2 -15"]),
-                                       ("Mute", "b", ["true"], ["mute outp 0 1"]),
-                                       ("SampleRate", "u", ["44100"], ["nsrt **** 0 44100"] * 2)]:
+    for name, kind, values, writes in [("Volume", "ad", ["2", "-15", "-15"], ["volume 1 -15", "volume 2 -15"]),
+                                       ("Mute", "b", ["true"], ["mute 1"]),
+                                       ("SampleRate", "u", ["44100"], ["rate 44100"])]:
         start = len(session.log_events())
         result = busctl(session, "--", "set-property", NAME, PATH, INTERFACE, name, kind, *values)
         assert result.returncode == 0, (name, result)
@@ -262,7 +265,7 @@ def test_every_refusal_has_its_reason_its_exit_code_and_its_error_name_and_chang
         assert result.returncode != 0 and error in result.stderr, (arguments, result.stderr)
     time.sleep(0.3)
     assert status(session) == before
-    assert [e for e in session.log_events()[start:] if e[1] in ("hid-out", "audio-set")] == []
+    assert [e for e in session.log_events()[start:] if e[1] == "hid-out" or e[1] in AUDIO_WRITES] == []
 
 
 def test_without_an_interface_every_verb_is_refused(sessions):
@@ -302,7 +305,7 @@ def test_a_flood_of_writes_is_turned_away_and_the_panel_still_answers(background
     flood = subprocess.run(["/usr/bin/python3", "-c", FLOOD, NAME, PATH, INTERFACE], env=session.bus_env,
                            capture_output=True, text=True, timeout=latest(60))
     refused = int(flood.stdout)
-    written = len([w for w in audio_writes(session, start) if w.startswith("vold")])
+    written = len([w for w in audio_writes(session, start) if w.startswith("volume")])
     assert refused > 100, (refused, flood.stderr)
     # What was taken was written, two channels a write at most; what was refused wrote nothing.
     assert written <= 2 * (300 - refused), (written, refused)

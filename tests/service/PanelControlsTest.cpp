@@ -124,7 +124,7 @@ TEST_F (PanelControlsTest, AVolumeGoesToTheFadersStepAndOnlyAFaderThatMovesWrite
 
     // Moving a fader unmutes, as a drag does.
     EXPECT_FALSE (controls.setMute (true));
-    EXPECT_EQ (service.values (ostrel)->outputMute, true);
+    EXPECT_TRUE (*service.values (ostrel)->outputMute);
     const auto mark = simulator().logEvents().size();
     EXPECT_FALSE (controls.setVolume ({ -9.0, -45.0 }));
     const auto events = simulator().logEvents();
