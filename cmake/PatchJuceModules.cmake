@@ -34,5 +34,6 @@ endfunction()
 
 patch_juce_module(juce_core time/juce_Time.cpp)
 patch_juce_module(juce_graphics native/juce_freetype_Fonts.cpp)
-patch_juce_module(juce_events timers/juce_Timer.cpp native/juce_linux_Messaging.cpp)
-patch_juce_module(juce_gui_basics native/juce_linux_Windowing.cpp native/x11/juce_linux_XWindowSystem.cpp)
+patch_juce_module(juce_events timers/juce_Timer.cpp native/juce_linux_Messaging.cpp messages/juce_MessageManager.cpp)
+patch_juce_module(juce_gui_basics native/juce_linux_Windowing.cpp native/x11/juce_linux_XWindowSystem.cpp
+                  windows/juce_TopLevelWindow.cpp components/juce_ModalComponentManager.cpp)
