@@ -16,7 +16,7 @@ const juce::Colour focusMarkColour { 0xFFFFB13D };
 MainComponent::MainComponent (PanelRuntime& runtimeToShow)
     : runtime (runtimeToShow),
       commands (runtime, *this, { [this] { setFactoryDefaults(); }, [this] { showLoopbackDialog(); },
-                                  [this] { runAboutDialog (*this, builtAboutWindow()); },
+                                  [this] { showAboutDialog(); },
                                   [this] (int menu) { menuBar.showMenu (menu); } }),
       menuBarHeight (getLookAndFeel().getDefaultMenuBarHeight()),
       keyboardFocus (*this, focusMarkColour)
@@ -37,6 +37,9 @@ MainComponent::MainComponent (PanelRuntime& runtimeToShow)
     accessNote.setText ("The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
                         "(see the README), then plug the Ostrel in again.");
     addChildComponent (accessNote);
+    profileNote.setComponentID ("profileNote");
+    profileNote.setOnClick ([this] { runtime.switchCardProfile(); });
+    addChildComponent (profileNote);
 
     setSize (defaultSize().getWidth(), defaultSize().getHeight());
 
@@ -91,6 +94,13 @@ void MainComponent::showState()
 
     accessNote.setVisible (v.accessRefused);
 
+    if (v.offeredCardProfile.isNotEmpty())
+        profileNote.setText ((v.activeCardProfile.isEmpty() ? juce::String ("The Ostrel is connected, but its sound is switched off.")
+                                                            : "The Ostrel is connected, but its sound profile \"" + v.activeCardProfile
+                                                                  + "\" has no input and output together.")
+                             + " Click here to switch it to \"" + v.offeredCardProfile + "\".");
+    profileNote.setVisible (v.offeredCardProfile.isNotEmpty());
+
     if (v.settingsProblem != shownSettingsProblem)
     {
         shownSettingsProblem = v.settingsProblem;
@@ -127,7 +137,7 @@ void MainComponent::resized()
     sampleRate.setBounds (panelGeometry::sampleRateLabel.toPixels (width, contentHeight, menuBarHeight));
     preparePictures();
 
-    for (auto* note : { &settingsNote, &accessNote })
+    for (auto* note : { &settingsNote, &accessNote, &profileNote })
         note->placeIn ({ 0, strip, width, contentHeight });
 }
 
@@ -170,6 +180,21 @@ void MainComponent::showLoopbackDialog()
     builtLoopbackDialog();
     runtime.takeLoopbackFromInterface();
     showLoopbackWindow (*this, *loopbackDialogWindow);
+}
+
+void MainComponent::showAboutDialog()
+{
+    auto& window = builtAboutWindow();
+    const auto node = runtime.connectedNode();
+    juce::String place;
+
+    // Which of two identical interfaces the panel works: where it is plugged in, and its serial number.
+    if (node && ! node->port.empty())
+        place = "USB port " + juce::String::fromUTF8 (node->port.c_str())
+              + (node->serial.empty() ? juce::String() : ", serial " + juce::String::fromUTF8 (node->serial.c_str()));
+
+    aboutComponent->setInterfaceText (place);
+    runAboutDialog (*this, window);
 }
 
 LoopbackDialog& MainComponent::builtLoopbackDialog()

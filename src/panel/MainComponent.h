@@ -62,6 +62,7 @@ private:
     void interfaceLeaving() override;
     void showState();
     void showLoopbackDialog();
+    void showAboutDialog();
     /** Takes the display scale and cuts the buttons' lit pictures again at the current size once a
         button is shown. */
     void preparePictures();
@@ -81,6 +82,9 @@ private:
     PanelNote settingsNote { PanelNote::Place::top };
     /** Shown while the interface is there but this user may not open it. */
     PanelNote accessNote { PanelNote::Place::bottom };
+    /** Shown, in the access note's place, while the interface's card has no profile of both directions
+        active; a click switches it to one. */
+    PanelNote profileNote { PanelNote::Place::bottom };
     /** The settings problem the note says. */
     juce::String shownSettingsProblem;
     /** Whether the buttons hold their lit pictures at the current size and scale. */

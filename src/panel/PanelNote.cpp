@@ -83,6 +83,19 @@ std::unique_ptr<juce::AccessibilityHandler> PanelNote::createAccessibilityHandle
     return std::make_unique<NoteAccessibility> (*this);
 }
 
+void PanelNote::setOnClick (std::function<void()> callback)
+{
+    onClick = std::move (callback);
+    setInterceptsMouseClicks (onClick != nullptr, false);
+    setMouseCursor (onClick != nullptr ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void PanelNote::mouseUp (const juce::MouseEvent& event)
+{
+    if (onClick != nullptr && getLocalBounds().contains (event.getPosition()))
+        onClick();
+}
+
 void PanelNote::placeIn (juce::Rectangle<int> picture)
 {
     const auto margin = juce::roundToInt ((float) picture.getWidth() * marginFraction);

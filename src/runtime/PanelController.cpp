@@ -184,6 +184,15 @@ void PanelController::linkAccess (bool refused)
         edit ([refused] (PanelValues& v) { v.accessRefused = refused; });
 }
 
+void PanelController::cardProfileOffered (const juce::String& offered, const juce::String& active)
+{
+    edit ([&] (PanelValues& v)
+          {
+              v.offeredCardProfile = offered;
+              v.activeCardProfile = active;
+          });
+}
+
 void PanelController::statusReported (const DeviceSettings& status)
 {
     edit ([&status] (PanelValues& v) { v.reported = status; });

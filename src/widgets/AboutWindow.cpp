@@ -78,6 +78,19 @@ void AboutWindow::paint (juce::Graphics& g)
                                                                      (float) getHeight() / (float) image.getHeight()));
 
     g.drawFittedText (versionText, getVersionTextBox(), juce::Justification::left, 1, 0.0f);
+
+    if (interfaceText.isNotEmpty())
+    {
+        g.setColour (juce::Colours::grey);
+        g.setFont (11.0f);
+        g.drawFittedText (interfaceText, getVersionTextBox().translated (0, 18), juce::Justification::left, 1, 0.9f);
+    }
+}
+
+void AboutWindow::setInterfaceText (const juce::String& text)
+{
+    interfaceText = text;
+    repaint();
 }
 
 void AboutWindow::buttonClicked (juce::Button* button)

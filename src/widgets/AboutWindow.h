@@ -21,6 +21,9 @@ public:
     juce::Rectangle<int> getVersionTextBox() const noexcept { return { versionTextPosition.x, versionTextPosition.y, 200, 20 }; }
     juce::ImageButton& getCloseButton() noexcept { return closeButton; }
     juce::HyperlinkButton& getWebLink() noexcept { return webLink; }
+    /** A small line under the version: which interface the panel works; empty for none. */
+    void setInterfaceText (const juce::String&);
+    const juce::String& getInterfaceText() const noexcept { return interfaceText; }
 
     void paint (juce::Graphics&) override;
 
@@ -31,6 +34,7 @@ private:
     void setCloseButtonImages();
 
     juce::String versionText;
+    juce::String interfaceText;
     juce::Point<int> versionTextPosition { 285, 181 };
     /** Each at 1x and 2x. */
     std::array<RescaledArtwork, 2> picture, closeNormal, closeHighlighted;

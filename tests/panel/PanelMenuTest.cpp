@@ -1,4 +1,5 @@
 #include "support/SimulatedPanelFixture.h"
+#include "widgets/AboutWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -309,5 +310,10 @@ TEST_F (PanelMenuTest, AboutOpensModally50PixelsBelowThePanelsCornerWhereverItWa
     EXPECT_EQ (watcher.shownAt, p.getScreenPosition() + juce::Point<int> (0, 50));
     EXPECT_FALSE (about.isResizable());
     EXPECT_FALSE (about.isVisible()) << "hidden once its modal state ends";
+
+    // Which interface the panel works, where two identical ones could be plugged in.
+    const auto* content = dynamic_cast<AboutWindow*> (about.getContentComponent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getInterfaceText(), "USB port 1-1");
 }
 } // namespace
