@@ -7,11 +7,19 @@
 #include "widgets/AboutDialogWindow.h"
 #include "widgets/AboutWindow.h"
 
+namespace
+{
+/** The amber of the notes' frame: it stands out from the dark face and from every lit button. */
+const juce::Colour focusMarkColour { 0xFFFFB13D };
+} // namespace
+
 MainComponent::MainComponent (PanelRuntime& runtimeToShow)
     : runtime (runtimeToShow),
       commands (runtime, *this, { [this] { setFactoryDefaults(); }, [this] { showLoopbackDialog(); },
-                                  [this] { runAboutDialog (*this, builtAboutWindow()); } }),
-      menuBarHeight (getLookAndFeel().getDefaultMenuBarHeight())
+                                  [this] { runAboutDialog (*this, builtAboutWindow()); },
+                                  [this] (int menu) { menuBar.showMenu (menu); } }),
+      menuBarHeight (getLookAndFeel().getDefaultMenuBarHeight()),
+      keyboardFocus (*this, focusMarkColour)
 {
     // There is no global menu bar on Linux: the menus live in a strip at the top of the panel, and
     // every picture and control sits below it.

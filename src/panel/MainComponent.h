@@ -14,6 +14,7 @@
 #include "runtime/PanelRuntime.h"
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/DisplayScale.h"
+#include "widgets/KeyboardFocus.h"
 
 class AboutWindow;
 class LoopbackDialog;
@@ -52,6 +53,9 @@ public:
     /** The unlit picture paint draws, at the panel's content size in the display's pixels. */
     juce::Image unlitPicture() { return artwork.unlitPicture(); }
 
+    /** The control that shows the keyboard focus mark, if one does. */
+    juce::Component* markedControl() const { return keyboardFocus.markedControl(); }
+
 private:
     void panelStateChanged (const PanelValues&) override { showState(); }
     void interfaceArriving() override;
@@ -89,6 +93,9 @@ private:
     std::unique_ptr<BorderBoundsConstrainer> aboutConstrainer;
     std::unique_ptr<AboutWindow> aboutComponent;
     std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
+
+    /** Last, so that its mark goes before the controls it is drawn beside. */
+    KeyboardFocus keyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -35,11 +35,15 @@ OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
 
     faderLook.resizeKnobImages (22, 33);
 
-    for (auto [fader, name, id, channel] : { std::tuple { &left, "sliderOutLeft", "faderLeft", std::size_t { 0 } },
-                                             std::tuple { &right, "sliderOutRight", "faderRight", std::size_t { 1 } } })
+    for (auto [fader, name, id, channel, title] : { std::tuple { &left, "sliderOutLeft", "faderLeft", std::size_t { 0 }, "Output left" },
+                                                    std::tuple { &right, "sliderOutRight", "faderRight", std::size_t { 1 }, "Output right" } })
     {
         fader->setName (name);
         fader->setComponentID (id);
+        fader->setTitle (title);
+        fader->setDescription (juce::String ("Level of the ") + (channel == 0 ? "left" : "right") + " output");
+        fader->setHelpText ("Arrow keys move it by 3 dB, Page Up and Page Down by 12 dB, Home and End to the ends");
+        fader->textFromValueFunction = [] (double decibels) { return levelText (decibels); };
         fader->setSliderStyle (juce::Slider::LinearVertical);
         fader->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         fader->setNormalisableRange (PanelState::faderRange());
@@ -51,11 +55,18 @@ OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
 
     faders = std::make_unique<StereoFaderGroup> ("sliderOutGroup", &left, &right, &faderLook);
     faders->setComponentID ("faders");
+    auto& pair = faders->getPairHandle();
+    pair.setComponentID ("faderPair");
+    pair.setTitle ("Output left and right");
+    pair.setDescription ("Level of both outputs, the lower of the two");
+    pair.setHelpText ("Moves both outputs together, as a drag between the faders does");
     addAndMakeVisible (*faders);
 
-    for (auto [label, id] : { std::pair { &readOutRight, "readOutRight" }, std::pair { &readOutLeft, "readOutLeft" } })
+    for (auto [label, id, title] : { std::tuple { &readOutRight, "readOutRight", "Output right level" },
+                                     std::tuple { &readOutLeft, "readOutLeft", "Output left level" } })
     {
         label->setComponentID (id);
+        label->setTitle (title);
         label->setColour (juce::Label::textColourId, juce::Colour (panelGeometry::readOutColour));
         label->setLookAndFeel (&readOutLook);
         label->setJustificationType (juce::Justification::centred);
@@ -63,6 +74,8 @@ OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
     }
 
     mute.setComponentID ("mute");
+    mute.setTitle ("Mute");
+    mute.setDescription ("Silences both outputs");
     mute.setClickingTogglesState (true);
     mute.onClick = [this] { runtime.toggleMute(); };
     addChildComponent (mute);
@@ -82,6 +95,11 @@ juce::String OutputSection::formatNumber (double value)
     text.imbue (std::locale::classic());
     text << value;
     return text.str();
+}
+
+juce::String OutputSection::levelText (double decibels)
+{
+    return formatNumber (decibels) + " dB";
 }
 
 void OutputSection::faderMoved (std::size_t channel)
@@ -109,7 +127,7 @@ void OutputSection::show (const PanelValues& v)
     {
         auto [fader, label] = outputs[channel];
         fader->setValue (v.volumes[channel], juce::dontSendNotification);
-        label->setText (v.connected ? formatNumber (v.volumes[channel]) + " dB" : juce::String(), juce::dontSendNotification);
+        label->setText (v.connected ? levelText (v.volumes[channel]) : juce::String(), juce::dontSendNotification);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "widgets/DisplayScale.h"
+#include "widgets/KeyboardFocus.h"
+#include "widgets/PictureButton.h"
 #include "widgets/RescaledArtwork.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,12 +34,14 @@ private:
     juce::Point<int> versionTextPosition { 285, 181 };
     /** Each at 1x and 2x. */
     std::array<RescaledArtwork, 2> picture, closeNormal, closeHighlighted;
-    juce::ImageButton closeButton;
+    PictureButton closeButton { PictureButton::Kind::push };
     /** Given its page at construction: assigning a URL to an existing button copies an empty memory
         block through memcpy with a null pointer inside JUCE, which is undefined behaviour. */
     juce::HyperlinkButton webLink { {}, juce::URL (OSTREL_PRODUCT_URL) };
 
     DisplayScaleWatcher scaleWatcher { *this, [this] { setCloseButtonImages(); repaint(); } };
+    /** Last, so that its mark goes before the controls it is drawn beside. */
+    KeyboardFocus keyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutWindow)
 };
