@@ -25,7 +25,7 @@ public:
     juce::Component* markedControl() const;
 
     /** The margin between a control and its mark, where its parent leaves room for one. */
-    static constexpr int markGap = 3;
+    static constexpr int markGap = 2;
 
 private:
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
