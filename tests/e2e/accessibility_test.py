@@ -304,7 +304,8 @@ def test_on_the_linux_backend_the_fader_follows_pipewire_and_moves_it(linux_pane
     tree = run.client.ask("tree", app="Ostrel")
     for role, name in list(CONTROLS) + list(FADERS):
         node(tree, role, name)
-    run.desktop.run("pactl", "set-sink-volume", SINK, f"{10 ** (-18 / 20) * 100:.4f}%")
+    # pactl's percentages are cubic: -18 dB is a linear 10^(-18/20), the cube of 10^(-18/60).
+    run.desktop.run("pactl", "set-sink-volume", SINK, f"{10 ** (-18 / 60) * 100:.4f}%")
 
     def left():
         return node(run.client.ask("tree", app="Ostrel"), *LEFT.values())["value"]["current"]
