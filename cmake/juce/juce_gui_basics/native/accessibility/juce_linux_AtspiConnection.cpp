@@ -352,8 +352,6 @@ private:
     std::string uniqueName;
     std::pair<std::string, std::string> registryRoot;
 
-    friend struct AtspiObjects;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AtspiConnection)
 };
 

@@ -92,7 +92,6 @@ namespace Atspi
         active          = 1,
         checked         = 4,
         collapsed       = 5,
-        defunct         = 6,
         editable        = 7,
         enabled         = 8,
         expandable      = 9,
@@ -126,10 +125,9 @@ namespace Atspi
         window = 7
     };
 
-    // Text boundaries and granularities: the character is the only unit finer than the whole text
-    // that JUCE's text interfaces let a backend find without guessing at words and sentences.
+    // The text unit (granularity, or boundary type) of a single character: the only unit finer than
+    // the whole text that JUCE's text interfaces let a backend find without guessing at words.
     constexpr uint32 characterGranularity = 0;
-    constexpr uint32 characterBoundary = 0;
 
     /*  A state set as AT-SPI sends it: two 32-bit words of flags. */
     struct StateSet
@@ -138,11 +136,6 @@ namespace Atspi
         {
             if (condition)
                 words[(size_t) state / 32] |= (uint32) 1 << ((uint32) state % 32);
-        }
-
-        bool contains (State state) const noexcept
-        {
-            return (words[(size_t) state / 32] & ((uint32) 1 << ((uint32) state % 32))) != 0;
         }
 
         std::array<uint32, 2> words {};
