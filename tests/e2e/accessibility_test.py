@@ -8,6 +8,7 @@ Without an accessibility bus the panel exports nothing and starts none."""
 import json
 import math
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -250,6 +251,49 @@ def test_without_an_accessibility_bus_nothing_is_started_and_the_panel_runs(sess
         # The session bus could start the launcher for anyone who asks for org.a11y.Bus: the panel never does.
         assert not bus.has_owner("org.a11y.Bus")
         assert app.poll() is None
+
+
+def test_refused_by_a_bus_without_a_registry_the_panel_leaves_it_and_runs(sessions):
+    """An accessibility bus where no registry can start: the panel asks to be embedded, and once refused
+    leaves the bus, exporting nothing."""
+    with AccessibilityBus(without_launcher=True) as bus:
+        monitor = subprocess.Popen(["dbus-monitor", "--address", bus.address, "member='Embed'",
+                                    "member='NameOwnerChanged'", "member='NameLost'"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        seen = []
+
+        def monitored(condition):
+            seen.extend(read_available(monitor.stdout))
+            return condition("".join(seen))
+        try:
+            # A monitor gives up its own name once it is one.
+            wait_until(lambda: monitored(lambda text: "member=NameLost" in text), what="dbus-monitor")
+            session = sessions(plugged=True)
+            session.env["AT_SPI_BUS_ADDRESS"] = bus.address
+            app = session.start()
+            find_window(process=app)
+
+            def left(text):
+                embed = [line for line in text.splitlines() if "member=Embed" in line]
+                if not embed:
+                    return None
+                name = embed[0].split("sender=")[1].split()[0]
+                return f'string "{name}"\n   string "{name}"\n   string ""' in text
+            wait_until(lambda: monitored(left), what="the panel to ask the registry and leave the bus")
+            assert app.poll() is None
+        finally:
+            end_process(monitor)
+
+
+def read_available(stream):
+    """What a process has written so far, without waiting for more."""
+    chunks = []
+    while select.select([stream], [], [], 0)[0]:
+        chunk = os.read(stream.fileno(), 65536).decode()
+        if not chunk:
+            break
+        chunks.append(chunk)
+    return chunks
 
 
 def test_orca_beside_the_panel_makes_neither_fail(window_manager, panel):

@@ -129,8 +129,8 @@ namespace AtspiElement
             case AccessibilityRole::label:         return R::label;
             case AccessibilityRole::staticText:    return R::staticText;
             case AccessibilityRole::editableText:  return R::entry;
-            // A menu bar's entries open menus: AT-SPI calls those menus, and their entries items.
-            case AccessibilityRole::menuItem:      return isInMenuBar (handler) ? R::menu
+            // An entry that opens a menu (a menu bar's, a submenu's) is a menu to AT-SPI, the rest items.
+            case AccessibilityRole::menuItem:      return isInMenuBar (handler) || handler.getCurrentState().isExpandable() ? R::menu
                                                         : handler.getCurrentState().isCheckable() ? R::checkMenuItem
                                                                                                   : R::menuItem;
             case AccessibilityRole::menuBar:       return R::menuBar;
