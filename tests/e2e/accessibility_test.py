@@ -192,10 +192,14 @@ def test_tab_moves_the_focus_with_a_focus_event(sessions, window_manager, access
             panel.client.ask("events")
             screen.type_keys("Tab", delay=0.05)
 
+            heard = []
+
             def focused():
-                return [e for e in panel.client.ask("events") if e["type"] == "object:state-changed:focused" and e["detail1"]]
-            heard = wait_until(focused, what="a focus event")
-        assert (heard[-1]["role"], heard[-1]["name"]) == ("radio button", "Input LINE"), heard
+                heard.extend(panel.client.ask("events"))
+                return [e for e in heard if e["type"] == "object:state-changed:focused" and e["detail1"]]
+            gained = wait_until(focused, what="a focus event")
+        assert (gained[-1]["role"], gained[-1]["name"]) == ("radio button", "Input LINE"), heard
+        assert {"type": "focus:", "detail1": 0, "role": "radio button", "name": "Input LINE"} in heard, heard
         assert "focused" in node(panel.tree(), "radio button", "Input LINE")["states"]
     finally:
         panel.close()
