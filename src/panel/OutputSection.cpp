@@ -62,11 +62,12 @@ OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
     pair.setHelpText ("Moves both outputs together, as a drag between the faders does");
     addAndMakeVisible (*faders);
 
-    for (auto [label, id, title] : { std::tuple { &readOutRight, "readOutRight", "Output right level" },
-                                     std::tuple { &readOutLeft, "readOutLeft", "Output left level" } })
+    for (auto [label, id, title, description] : { std::tuple { &readOutRight, "readOutRight", "Output right level", "The right output's level in dB" },
+                                                  std::tuple { &readOutLeft, "readOutLeft", "Output left level", "The left output's level in dB" } })
     {
         label->setComponentID (id);
         label->setTitle (title);
+        label->setDescription (description);
         label->setColour (juce::Label::textColourId, juce::Colour (panelGeometry::readOutColour));
         label->setLookAndFeel (&readOutLook);
         label->setJustificationType (juce::Justification::centred);
@@ -126,9 +127,21 @@ void OutputSection::show (const PanelValues& v)
     for (size_t channel = 0; channel < 2; ++channel)
     {
         auto [fader, label] = outputs[channel];
-        fader->setValue (v.volumes[channel], juce::dontSendNotification);
+
+        // Shown without a notice to the panel, which would take it for a move; a fader tells
+        // assistive technology of its moves only, so of this one it is told here.
+        if (fader->getValue() != v.volumes[channel])
+        {
+            fader->setValue (v.volumes[channel], juce::dontSendNotification);
+
+            if (auto* handler = fader->getAccessibilityHandler())
+                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+        }
+
         label->setText (v.connected ? levelText (v.volumes[channel]) : juce::String(), juce::dontSendNotification);
     }
+
+    faders->getPairHandle().valueMayHaveChanged();
 }
 
 void OutputSection::takeLitPictures (PanelArtwork& artwork)

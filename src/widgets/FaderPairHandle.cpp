@@ -29,7 +29,7 @@ private:
 } // namespace
 
 FaderPairHandle::FaderPairHandle (juce::Slider& leftFader, juce::Slider& rightFader, std::function<void (double)> setBothFaders)
-    : left (leftFader), right (rightFader), setBoth (std::move (setBothFaders))
+    : left (leftFader), right (rightFader), setBoth (std::move (setBothFaders)), toldValue (getValue())
 {
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (true);
@@ -38,6 +38,17 @@ FaderPairHandle::FaderPairHandle (juce::Slider& leftFader, juce::Slider& rightFa
 double FaderPairHandle::getValue() const
 {
     return juce::jmin (left.getValue(), right.getValue());
+}
+
+void FaderPairHandle::valueMayHaveChanged()
+{
+    if (getValue() == toldValue)
+        return;
+
+    toldValue = getValue();
+
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> FaderPairHandle::createAccessibilityHandler()

@@ -15,6 +15,8 @@ public:
 
     /** The lower of the two faders' values. */
     double getValue() const;
+    /** Tells assistive technology of a new value, if it is one: the faders tell of their own. */
+    void valueMayHaveChanged();
 
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
@@ -22,6 +24,7 @@ private:
     juce::Slider& left;
     juce::Slider& right;
     const std::function<void (double)> setBoth;
+    double toldValue = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FaderPairHandle)
 };

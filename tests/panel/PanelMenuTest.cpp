@@ -139,6 +139,12 @@ TEST_F (PanelMenuTest, TheKeysALinuxUserExpects)
     for (auto command : { PanelCommands::alwaysOnTop, PanelCommands::audioSettings, PanelCommands::factoryDefaults,
                           PanelCommands::rate48000, PanelCommands::loopback, PanelCommands::loopbackReset })
         EXPECT_TRUE (keysOf (command).isEmpty()) << command;
+    // Each menu of the bar opens with Alt and its first letter, the first also with F10.
+    const auto alt = [] (char letter) { return juce::KeyPress (letter, juce::ModifierKeys::altModifier, 0); };
+    EXPECT_EQ (keysOf (PanelCommands::showFileMenu), (juce::Array<juce::KeyPress> { alt ('f'), juce::KeyPress (juce::KeyPress::F10Key) }));
+    EXPECT_EQ (keysOf (PanelCommands::showConfigMenu), juce::Array<juce::KeyPress> { alt ('c') });
+    EXPECT_EQ (keysOf (PanelCommands::showPatchWeaveMenu), juce::Array<juce::KeyPress> { alt ('p') });
+    EXPECT_EQ (keysOf (PanelCommands::showHelpMenu), juce::Array<juce::KeyPress> { alt ('h') });
 }
 
 TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
