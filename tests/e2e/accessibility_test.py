@@ -104,6 +104,8 @@ def test_the_application_its_window_and_each_control_by_role_and_name(panel):
     tree = panel.tree()
     application, window = tree[0], tree[1]
     assert (application["role"], application["name"]) == ("application", "Ostrel")
+    toolkit = panel.client.ask("application", app="Ostrel")
+    assert toolkit["toolkit"] == "JUCE" and toolkit["version"].startswith("7."), toolkit
     assert (window["role"], window["name"], window["depth"]) == ("frame", TITLE, 1)
     assert {"active", "showing", "visible"} <= set(window["states"])
     for role, name in list(CONTROLS) + list(FADERS):

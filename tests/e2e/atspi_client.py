@@ -5,6 +5,7 @@ hears, so its cache of the tree is kept up to date by the application's events, 
 
 Commands ("find" picks the first object of the application with that role and name, windows first):
   {"op": "apps"}                                  the names of the desktop's applications
+  {"op": "application", "app": NAME}              its toolkit's name and version, and the registry's id for it
   {"op": "tree", "app": NAME}                     every object of the application, as described below
   {"op": "action", "find": {...}, "name": NAME}   does the named action
   {"op": "set_value", "find": {...}, "value": X}  sets the Value interface's current value
@@ -81,6 +82,9 @@ class Client:
         op = command["op"]
         if op == "apps":
             return [app.name for app in self.pyatspi.Registry.getDesktop(0) if app is not None]
+        if op == "application":
+            app = self.application(command["app"])
+            return {"toolkit": app.get_toolkit_name(), "version": app.get_toolkit_version(), "id": app.get_id()}
         if op == "tree":
             return [dict(describe(accessible, self.pyatspi), depth=depth)
                     for depth, accessible in self.walk(self.application(command["app"]))]
