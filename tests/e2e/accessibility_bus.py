@@ -64,6 +64,12 @@ class AccessibilityBus:
                                 env=self._daemon_env, capture_output=True, text=True, timeout=5 * SLACK)
         return "boolean true" in result.stdout
 
+    def stop_launcher(self):
+        """Ends the launcher, and with it the accessibility bus it started, as a session's end does."""
+        launcher = self.processes.pop()
+        launcher.terminate()
+        launcher.wait(5 * SLACK)
+
     def client(self):
         return AtspiClient(dict(os.environ, **self.env))
 

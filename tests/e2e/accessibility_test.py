@@ -17,7 +17,7 @@ import pytest
 
 from accessibility_bus import AccessibilityBus
 from linux_panel import LinuxPanel
-from ostrel_driver import (CONTROL_REPORT, PLACES, TITLE, Screen, end_process, find_window, geometry, is_lit, is_report,
+from ostrel_driver import (CONTROL_REPORT, PLACES, TITLE, Screen, centre, end_process, find_window, geometry, is_lit, is_report,
                            latest, wait_for_event, wait_until)
 from pipewire_desktop import SINK
 
@@ -245,6 +245,17 @@ def test_the_loopback_dialog_and_about_are_reachable_and_named(panel):
     about = wait_until(lambda: dialog("About"), what="the About window on the bus")[0]
     assert "Close" in [n["name"] for n in panel.tree()], "About's Close button not on the bus"
     assert loopback["name"] != about["name"]
+
+
+def test_the_panel_outlives_its_accessibility_bus(panel, accessibility_bus):
+    accessibility_bus.stop_launcher()
+    wait_until(lambda: not accessibility_bus.has_owner("org.a11y.Bus"), what="the launcher gone")
+    start = len(panel.session.log_events())
+    with Screen() as screen:
+        screen.click(panel.window, *centre("mic"))
+    _, report = wait_for_event(panel.session, lambda e: is_report(e, CONTROL_REPORT), start, what="MIC's control report")
+    assert control_report_input(report) == 1
+    assert panel.app.poll() is None
 
 
 def test_without_an_accessibility_bus_nothing_is_started_and_the_panel_runs(sessions):
