@@ -160,6 +160,23 @@ def test_mic_is_checked_after_the_device_reports_mic_and_unchecked_after_line(pa
     assert not has_state(panel.client, "radio button", "Input MIC", "checked")
 
 
+def test_controls_hidden_by_an_unplug_go_from_the_tree_and_come_back_after_a_plug(panel):
+    assert has_state(panel.client, "radio button", "Input MIC", "showing")
+    panel.client.ask("events")
+    panel.session.command("unplug")
+
+    def showing():
+        # JUCE leaves a hidden control out of its parent's children; a client that kept it hears it go.
+        found = [n for n in panel.tree() if (n["role"], n["name"]) == ("radio button", "Input MIC")]
+        return bool(found) and "showing" in found[0]["states"]
+    wait_until(lambda: not showing(), what="MIC hidden")
+    heard = panel.client.ask("events")
+    assert {"type": "object:state-changed:showing", "detail1": 0, "role": "radio button", "name": "Input MIC"} in heard
+    assert {"type": "object:children-changed:remove", "detail1": -1, "role": "panel", "name": ""} in heard
+    panel.session.command("plug")
+    wait_until(showing, what="MIC shown again")
+
+
 def test_the_fader_reads_an_outside_volume_change_in_db(panel):
     panel.session.command("volume 1 -21")
     wait_until(lambda: node(panel.tree(), *LEFT.values())["value"]["current"] == -21, what="the left fader at -21 dB")

@@ -52,31 +52,6 @@ struct AtspiAnnouncedState
     }
 };
 
-class AccessibilityHandler::AccessibilityNativeImpl
-{
-public:
-    explicit AccessibilityNativeImpl (AccessibilityHandler& owner)
-        : element (owner)
-    {
-        // The first handler is made when the first window opens: the connection starts then.
-        AtspiConnection::startIfNeeded();
-    }
-
-    ~AccessibilityNativeImpl()
-    {
-        AtspiAnnouncedState::get().forget (&element);
-    }
-
-    AccessibilityNativeHandle element;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AccessibilityNativeImpl)
-};
-
-AccessibilityNativeHandle* AccessibilityHandler::getNativeImplementation() const
-{
-    return &nativeImpl->element;
-}
-
 //==============================================================================
 namespace AtspiEvents
 {
@@ -132,6 +107,21 @@ namespace AtspiEvents
         }
 
         announced.windows = std::move (current);
+    }
+
+    static void sendVisibility (AtspiConnection& connection, const AccessibilityHandler& handler)
+    {
+        const auto& component = handler.getComponent();
+        auto* element = handler.getNativeImplementation();
+
+        sendState (connection, element, "visible", component.isVisible());
+        sendState (connection, element, "showing", component.isShowing() && handler.isVisibleWithinParent());
+
+        if (AtspiElement::isTopLevel (handler))
+            syncWindows (connection);
+        else if (auto* parent = handler.getParent())
+            sendChildrenChanged (connection, parent->getNativeImplementation(), component.isVisible() ? "add" : "remove",
+                                 -1, element);
     }
 
     static void sendWindowActivation (AtspiConnection& connection, AccessibilityNativeHandle* window)
@@ -200,6 +190,64 @@ namespace AtspiEvents
         element.lastAnnouncedText = text;
     }
 } // namespace AtspiEvents
+
+//==============================================================================
+class AccessibilityHandler::AccessibilityNativeImpl  : private ComponentListener
+{
+public:
+    explicit AccessibilityNativeImpl (AccessibilityHandler& owner)
+        : element (owner),
+          component (&owner.getComponent())
+    {
+        // The first handler is made when the first window opens: the connection starts then.
+        AtspiConnection::startIfNeeded();
+        component->addComponentListener (this);
+    }
+
+    ~AccessibilityNativeImpl() override
+    {
+        if (component != nullptr)
+            component->removeComponentListener (this);
+
+        AtspiAnnouncedState::get().forget (&element);
+    }
+
+    AccessibilityNativeHandle element;
+
+private:
+    // JUCE tells its handlers nothing of a component shown, hidden, enabled or disabled, which a
+    // client that keeps the states it has read must hear of.
+    void componentVisibilityChanged (Component&) override
+    {
+        if (auto* connection = AtspiConnection::getIfRegistered())
+            AtspiEvents::sendVisibility (*connection, element.getHandler());
+    }
+
+    void componentEnablementChanged (Component& c) override
+    {
+        if (auto* connection = AtspiConnection::getIfRegistered())
+        {
+            AtspiEvents::sendState (*connection, &element, "enabled", c.isEnabled());
+            AtspiEvents::sendState (*connection, &element, "sensitive", c.isEnabled());
+        }
+    }
+
+    void componentBeingDeleted (Component& c) override
+    {
+        c.removeComponentListener (this);
+        component = nullptr;
+    }
+
+    Component* component;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AccessibilityNativeImpl)
+};
+
+AccessibilityNativeHandle* AccessibilityHandler::getNativeImplementation() const
+{
+    return &nativeImpl->element;
+}
+
 
 //==============================================================================
 void notifyAccessibilityEventInternal (const AccessibilityHandler& handler, InternalAccessibilityEvent eventType)
