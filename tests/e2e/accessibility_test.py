@@ -86,6 +86,18 @@ class Panel:
     def tree(self):
         return self.client.ask("tree", app="Ostrel")
 
+    def forget_events(self):
+        self.client.ask("events")
+        self.heard = []
+
+    def wait_to_hear(self, event):
+        """Waits until the client has heard this event since forget_events(): an event may reach it after
+        the answer to a question asked later, which comes on the same connection but is read first."""
+        def arrived():
+            self.heard.extend(self.client.ask("events"))
+            return event in self.heard
+        wait_until(arrived, what=f"the event {event}")
+
     def close(self):
         self.client.close()
         if self.app.poll() is None:
@@ -149,12 +161,11 @@ def test_extents_at_2x_are_the_controls_in_the_displays_pixels(scaled, accessibi
 
 
 def test_mic_is_checked_after_the_device_reports_mic_and_unchecked_after_line(panel):
-    panel.client.ask("events")
+    panel.forget_events()
     panel.session.command("status 1 0 1")
     wait_until(lambda: has_state(panel.client, "radio button", "Input MIC", "checked"), what="MIC checked")
     assert not has_state(panel.client, "radio button", "Input LINE", "checked")
-    heard = panel.client.ask("events")
-    assert {"type": "object:state-changed:checked", "detail1": 1, "role": "radio button", "name": "Input MIC"} in heard
+    panel.wait_to_hear({"type": "object:state-changed:checked", "detail1": 1, "role": "radio button", "name": "Input MIC"})
     panel.session.command("status 0 0 1")
     wait_until(lambda: has_state(panel.client, "radio button", "Input LINE", "checked"), what="LINE checked again")
     assert not has_state(panel.client, "radio button", "Input MIC", "checked")
@@ -162,7 +173,7 @@ def test_mic_is_checked_after_the_device_reports_mic_and_unchecked_after_line(pa
 
 def test_controls_hidden_by_an_unplug_go_from_the_tree_and_come_back_after_a_plug(panel):
     assert has_state(panel.client, "radio button", "Input MIC", "showing")
-    panel.client.ask("events")
+    panel.forget_events()
     panel.session.command("unplug")
 
     def showing():
@@ -170,9 +181,8 @@ def test_controls_hidden_by_an_unplug_go_from_the_tree_and_come_back_after_a_plu
         found = [n for n in panel.tree() if (n["role"], n["name"]) == ("radio button", "Input MIC")]
         return bool(found) and "showing" in found[0]["states"]
     wait_until(lambda: not showing(), what="MIC hidden")
-    heard = panel.client.ask("events")
-    assert {"type": "object:state-changed:showing", "detail1": 0, "role": "radio button", "name": "Input MIC"} in heard
-    assert {"type": "object:children-changed:remove", "detail1": -1, "role": "panel", "name": ""} in heard
+    panel.wait_to_hear({"type": "object:state-changed:showing", "detail1": 0, "role": "radio button", "name": "Input MIC"})
+    panel.wait_to_hear({"type": "object:children-changed:remove", "detail1": -1, "role": "panel", "name": ""})
     panel.session.command("plug")
     wait_until(showing, what="MIC shown again")
 
@@ -208,17 +218,11 @@ def test_tab_moves_the_focus_with_a_focus_event(sessions, window_manager, access
     try:
         with Screen() as screen:
             screen.click(panel.window, *BACKGROUND)
-            panel.client.ask("events")
+            panel.forget_events()
             screen.type_keys("Tab", delay=0.05)
-
-            heard = []
-
-            def focused():
-                heard.extend(panel.client.ask("events"))
-                return [e for e in heard if e["type"] == "object:state-changed:focused" and e["detail1"]]
-            gained = wait_until(focused, what="a focus event")
-        assert (gained[-1]["role"], gained[-1]["name"]) == ("radio button", "Input LINE"), heard
-        assert {"type": "focus:", "detail1": 0, "role": "radio button", "name": "Input LINE"} in heard, heard
+        line = {"role": "radio button", "name": "Input LINE"}
+        panel.wait_to_hear(dict(line, type="object:state-changed:focused", detail1=1))
+        panel.wait_to_hear(dict(line, type="focus:", detail1=0))
         assert "focused" in node(panel.tree(), "radio button", "Input LINE")["states"]
     finally:
         panel.close()
