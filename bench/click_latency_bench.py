@@ -19,6 +19,8 @@ CLICKS = 50
 CLICK_SPACING = 0.4
 STATUS_SAMPLES = 10
 INPUT_CODES = {"line": 0, "mic": 1, "hiz": 2, "michiz": 3}
+# The simulator's word for each input button.
+INPUT_WORDS = {"line": "line", "mic": "mic", "hiz": "hi-z", "michiz": "mic/hi-z"}
 
 
 def describe(name, delays):
@@ -45,7 +47,7 @@ def status_to_buttons(session, screen, window, origin):
     for i in range(STATUS_SAMPLES):
         name = "hiz" if i % 2 == 0 else "michiz"
         start = len(session.log_events())
-        session.command(f"status {INPUT_CODES[name]} 0 1")
+        session.command(f"status {INPUT_WORDS[name]} off virtual")
         _, (ms, _, _) = wait_for_event(session, lambda e: e[1] == "hid-in", start, what="the status report")
         deadline = time.monotonic() + 3
         while not is_lit(screen.place(window, name)):

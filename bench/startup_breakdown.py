@@ -130,7 +130,7 @@ def outside(programs, starts, display, cold=False):
 
 # Marks of the strace run: (label, pattern in a line); the first line that matches each.
 MARKS = [
-    ("main() reached (libraries linked, static initialisers run)", r"ostrel-instance\.lock"),
+    ("main() reached (libraries linked, static initialisers run; the session bus tried)", r'connect\(.*/bus"'),
     ("X connected", r'connect\(.*X11-unix'),
     ("dark-mode query started (gsettings)", r'execve\("/usr/bin/gsettings'),
     ("fonts.conf read (font scan starts)", r'fonts\.conf"'),

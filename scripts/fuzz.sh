@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:?usage: $0 SECONDS [TARGET...]}
 shift
-targets=(${@:-status_reports settings_file window_position instance_message control_lines pipewire_params})
+targets=(${@:-status_reports settings_file window_position control_lines pipewire_params})
 build="$root/build/fuzz"
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -29,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                 if (! std::isfinite (value))
                     __builtin_trap();
 
-            if (command->kind == sim::ControlCommand::Kind::status)
-                for (const auto value : command->values)
-                    if (value < 0 || value > 255)
-                        __builtin_trap();
+            // A status is a report the device can send: an input and one of the pairs.
+            if (command->kind == sim::ControlCommand::Kind::status
+                && (! command->values.empty() || ! inputSourceOfCode (codeOf (command->status.input))
+                    || command->status.loopback == Loopback::none))
+                __builtin_trap();
         }
         else
         {

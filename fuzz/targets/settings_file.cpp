@@ -1,6 +1,6 @@
 // Loading a settings file of any bytes, as the panel does at start: the check that sets aside what
 // is not UTF-8, JUCE's loader (binary, compressed or XML), then the strict reading of the selection
-// and the window placement.
+// and the window placement: always an input and a pair, and +48V only for exactly "1".
 #include <juce_data_structures/juce_data_structures.h>
 
 #include "app/WindowPlacementText.h"
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto stored = StoredPanelSettings::read (settings);
 
-    if (stored.inputSelect < 0 || stored.inputSelect > 3)
+    if (! inputSourceOfCode (codeOf (stored.input)) || stored.loopback == Loopback::none)
         __builtin_trap();
 
     if (stored.phantomPower && settings.getValue (settingsKey::phantomPower) != "1")

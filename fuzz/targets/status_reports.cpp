@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (status.has_value() != valid)
         __builtin_trap();
 
-    if (status && (status->inputSource != data[8] || status->phantomPower != data[9] || status->loopback != data[10]))
+    if (status && (codeOf (status->input) != data[8] || status->phantomPower != (data[9] == 1) || codeOf (status->loopback) != data[10]))
         __builtin_trap();
 
     return 0;

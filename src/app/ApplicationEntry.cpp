@@ -1,19 +1,23 @@
 #include "app/ApplicationEntry.h"
 
-#include "app/CommandLine.h"
 #include "app/FontListScan.h"
-#include "app/InstanceClient.h"
-#include "app/InstanceLock.h"
-#include "app/InstanceSocket.h"
 #include "app/OstrelApplication.h"
+#include "bus/BusNames.h"
+#include "bus/SessionBus.h"
+#include "cli/Arguments.h"
+#include "cli/ClientCommands.h"
+#include "cli/PanelClient.h"
+#include "widgets/AppIdentity.h"
 
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace
 {
-/** The user's lock, once this start has taken it; the application keeps it for as long as it runs. */
-InstanceLock takenLock;
+/** What this start runs, once it is the running panel; the application takes them over. */
+Invocation startAsked;
+sdbus::Bus ownedBus;
 /** Begun once this start is the instance; the application finishes it. */
 std::unique_ptr<FontListScan> fontListScan;
 } // namespace
@@ -21,69 +25,125 @@ std::unique_ptr<FontListScan> fontListScan;
 juce::JUCEApplicationBase* juce_CreateApplication();
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
-    return new OstrelApplication (std::move (takenLock), std::move (fontListScan));
+    return new OstrelApplication (startAsked.word, startAsked.kind == Invocation::Kind::background, std::move (ownedBus),
+                                  std::move (fontListScan));
 }
 
 namespace ostrel
 {
 namespace
 {
-/** Takes the user's lock, or hands the command line to the instance that holds it: the exit code
-    of this start once it has ended here, nothing when this start is the instance. */
-std::optional<int> handOverToRunningInstance (const juce::File& socket, const juce::String& commandLine)
+/** What a later start asks of the running panel. */
+PanelClient::Outcome passOn (PanelClient& client, StartWord word)
 {
-    const auto lockPath = instanceLockPath (socket);
-
-    // The running instance may still be starting up, or be on its way out: ask, and take over the
-    // lock once it is free.
-    for (int attempt = 0; ! takenLock.acquire (lockPath); ++attempt)
+    switch (word)
     {
-        switch (sendToRunningInstance (socket, commandLine))
+        case StartWord::shutdown:
+            return client.act (busName::action::quit);
+        case StartWord::defaults:
+            return client.act (busName::action::factoryDefaults);
+        case StartWord::init:
+        case StartWord::none:
+            break;
+    }
+    return client.activate();
+}
+
+/** Takes the app id's name on the bus, or hands the start to the panel that owns it: the exit code of
+    this start once it has ended here, nothing when this start is to run the panel (on the bus, or on
+    its own when the bus would not give it the name). */
+std::optional<int> claimOrHandOver (const Invocation& invocation)
+{
+    std::optional<PanelClient> client;
+
+    // The running panel may be on its way out: once it has gone, its name is free to take.
+    for (int attempt = 0;; ++attempt)
+    {
+        std::string problem;
+
+        if (invocation.word != StartWord::shutdown)
         {
-            case HandOver::delivered:
+            switch (sessionBus::claimAppId (ownedBus.get(), problem))
+            {
+                case sessionBus::NameClaim::owned:
+                    return std::nullopt;
+                case sessionBus::NameClaim::failed:
+                    std::cerr << "Ostrel: " << problem << "; running on its own, so a later start opens another panel" << std::endl;
+                    ownedBus.reset();
+                    return std::nullopt;
+                case sessionBus::NameClaim::taken:
+                    break;
+            }
+
+            // One runs already, with its window or without, and stays as it is.
+            if (invocation.kind == Invocation::Kind::background)
                 return 0;
-            case HandOver::otherUser:
-                std::cerr << "Ostrel: the panel listening at " << socket.getFullPathName()
-                          << " runs as another user; nothing was handed over" << std::endl;
-                return 1;
-            case HandOver::refused:
-                std::cerr << "Ostrel: the running panel at " << socket.getFullPathName()
-                          << " did not take the command line" << std::endl;
-                return 1;
-            case HandOver::noInstance:
-                break;
         }
+
+        if (! client)
+            client.emplace();
+        const auto outcome = passOn (*client, invocation.word);
+
+        if (outcome.isDone())
+            return 0;
+
+        if (outcome.kind == PanelClient::Outcome::Kind::refused)
+        {
+            std::cerr << "Ostrel: the running panel did not take this start: " << outcome.message << std::endl;
+            return exitCode::refused;
+        }
+
+        // /shutdown with no panel running: nothing to stop, and nothing is started.
+        if (invocation.word == StartWord::shutdown)
+            return 0;
 
         if (attempt == 100)
         {
-            std::cerr << "Ostrel: another instance holds " << lockPath.getFullPathName() << " but does not answer" << std::endl;
-            return 1;
+            std::cerr << "Ostrel: " << busName::appId << " on the session bus keeps changing hands; nothing was handed over" << std::endl;
+            return exitCode::refused;
         }
 
-        juce::Thread::sleep (50);
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
     }
-
-    return std::nullopt;
 }
 } // namespace
 
 int runApplication (int argc, char* argv[])
 {
-    // JUCE's single-instance lock is machine-wide and never delivers the command line on Linux, so
-    // one instance per user is kept here: the holder of the user's lock runs, a later start hands
-    // its command line over the user's socket and ends.
-    juce::String problem;
+    startAsked = parseArguments ({ argv + 1, argv + argc });
 
-    if (const auto socket = instanceSocketPath (problem))
+    switch (startAsked.kind)
     {
-        if (const auto exitCode = handOverToRunningInstance (*socket, commandLineFromArguments (argc, argv)))
-            return *exitCode;
+        case Invocation::Kind::help:
+            std::cout << usageText();
+            return exitCode::done;
+        case Invocation::Kind::version:
+            std::cout << appIdentity::name << ' ' << appIdentity::version << std::endl;
+            return exitCode::done;
+        case Invocation::Kind::badUsage:
+            std::cerr << "ostrel: " << startAsked.problem << "\n\n" << usageText();
+            return exitCode::badUsage;
+        case Invocation::Kind::status:
+        case Invocation::Kind::watch:
+        case Invocation::Kind::control:
+            return runClient (startAsked);
+        case Invocation::Kind::start:
+        case Invocation::Kind::background:
+            break;
     }
-    else
+
+    std::string problem;
+    ownedBus = sessionBus::connect (problem);
+
+    if (ownedBus == nullptr)
     {
-        // Refusing to start would let anyone who can write to /tmp keep the user from their panel.
-        std::cerr << "Ostrel: " << problem << "; running without the single-instance socket, so a later start "
-                  << "opens another panel" << std::endl;
+        // /shutdown reaches no panel without a bus; a first start's /shutdown ends at once all the same.
+        if (startAsked.word != StartWord::shutdown)
+            std::cerr << "Ostrel: " << problem << "; running on its own, so a later start opens another panel" << std::endl;
+    }
+    else if (const auto exitCode = claimOrHandOver (startAsked))
+    {
+        return *exitCode;
     }
 
     // Only a start that runs the panel shows text, so only it scans the fonts.

@@ -12,9 +12,10 @@ namespace
 constexpr int artworkHeightMargin = 45;
 } // namespace
 
-OstrelApplication::MainWindow::MainWindow (const juce::String& title, PanelRuntime& runtimeToSave)
+OstrelApplication::MainWindow::MainWindow (const juce::String& title, PanelRuntime& runtimeToSave, std::function<void()> onClosed)
     : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false),
-      runtime (runtimeToSave)
+      runtime (runtimeToSave),
+      closed (std::move (onClosed))
 {
     // On Linux a native-title-bar window that is already on the desktop is recreated, and mapped,
     // whenever its title bar, resizability or constrainer changes: it joins the desktop once these
@@ -42,9 +43,7 @@ MainComponent* OstrelApplication::MainWindow::getPanel() const
 void OstrelApplication::MainWindow::closeButtonPressed()
 {
     runtime.saveWindowPosition (getWindowStateAsString());
-
-    if (auto* app = juce::JUCEApplication::getInstance())
-        app->systemRequestedQuit();
+    closed();
 }
 
 void OstrelApplication::MainWindow::setUpGeometry()

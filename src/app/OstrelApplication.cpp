@@ -1,19 +1,23 @@
 #include "app/OstrelApplication.h"
 
 #include "widgets/AppIdentity.h"
-#include "app/CommandLine.h"
-#include "app/InstanceServer.h"
-#include "app/InstanceSocket.h"
 #include "app/PlatformChoice.h"
 #include "app/TerminationSignals.h"
+#include "service/ApplicationObject.h"
+#include "bus/BusNames.h"
+#include "service/BusPump.h"
+#include "service/ControlObject.h"
 #include "platform/Platform.h"
 #include "panel/MainComponent.h"
 #include "runtime/PanelRuntime.h"
 
+#include <iostream>
 
-OstrelApplication::OstrelApplication (InstanceLock lock, std::unique_ptr<FontListScan> fontScan)
-    : fontListScan (std::move (fontScan)),
-      instanceLock (std::move (lock))
+OstrelApplication::OstrelApplication (StartWord word, bool startInBackground, sdbus::Bus sessionBus, std::unique_ptr<FontListScan> fontScan)
+    : startWord (word),
+      background (startInBackground),
+      fontListScan (std::move (fontScan)),
+      bus (std::move (sessionBus))
 {
 }
 
@@ -31,16 +35,15 @@ const juce::String OstrelApplication::getApplicationVersion()
 
 bool OstrelApplication::moreThanOneInstanceAllowed()
 {
-    // Only one instance per user runs, but that is kept by runApplication: JUCE's lock would be one
-    // for the whole machine.
+    // One panel per user is kept by the app id's name on the session bus: JUCE's lock would be one for
+    // the whole machine.
     return true;
 }
 
-void OstrelApplication::initialise (const juce::String& commandLine)
+void OstrelApplication::initialise (const juce::String&)
 {
-    const auto word = parseCommandWord (commandLine);
-
-    if (word == CommandWord::shutdown)
+    // Only a start without a session bus gets here with /shutdown: with one, it went to the running panel.
+    if (startWord == StartWord::shutdown)
     {
         juce::MessageManager::getInstance()->stopDispatchLoop();
         return;
@@ -48,21 +51,30 @@ void OstrelApplication::initialise (const juce::String& commandLine)
 
     terminationSignals = std::make_unique<TerminationSignals> ([this] { systemRequestedQuit(); });
 
-    const bool useDefaults = word == CommandWord::defaults || word == CommandWord::init;
+    const bool useDefaults = startWord == StartWord::defaults || startWord == StartWord::init;
 
     // Here, on the message thread, right before the runtime, which is the first to ask the system for
     // anything.
     system = createPlatformFromEnvironment();
     runtime = std::make_unique<PanelRuntime> (*system);
 
-    auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion(), *runtime);
+    if (background)
+    {
+        serveBus();
+        runtime->start();
+        return;
+    }
+
+    auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion(), *runtime, [this] { windowClosed(); });
     window->setContentOwned (new MainComponent (*runtime), true);
     window->setUpGeometry();
 
     auto* panel = window->getPanel();
     // Keys come to the window when no control has the focus, and to it from a control that has.
     window->addKeyListener (panel->commandManager().getKeyMappings());
-    // With the panel listening: an interface that is already plugged in arrives as the runtime starts.
+    // With the panel and the bus listening: an interface that is already plugged in arrives as the
+    // runtime starts.
+    serveBus();
     runtime->start();
 
     if (useDefaults)
@@ -78,56 +90,101 @@ void OstrelApplication::initialise (const juce::String& commandLine)
         runtime->saveWindowPosition ({});
     }
 
-    if (word == CommandWord::init)
+    if (startWord == StartWord::init)
     {
         setApplicationReturnValue (0);
         juce::MessageManager::getInstance()->stopDispatchLoop();
-        return;
     }
+}
 
-    // Without the lock, for want of a safe place for it and the socket, the start has already said so.
-    if (instanceLock.isHeld())
-    {
-        instanceServer = std::make_unique<InstanceServer> (instanceSocketPath, runtimeDirFromEnvironment().value_or (juce::File()),
-                                                           std::move (instanceLock),
-                                                           [this] (const juce::String& line) { anotherInstanceStarted (line); });
-        // When it cannot listen, the server has said so on standard error.
-        instanceServer->start();
-    }
+void OstrelApplication::serveBus()
+{
+    if (bus == nullptr)
+        return;
+
+    applicationObject = std::make_unique<ApplicationObject> (bus.get(), ApplicationObject::Callbacks { [this] { raise(); },
+                                                                                                     [this] (const std::string& action) { act (action); } });
+    busPump = std::make_unique<BusPump> (bus.get(), []
+                                         { std::cerr << "Ostrel: the session bus went away; the panel runs on, but a later start "
+                                                        "and the command line no longer reach it" << std::endl; });
+    controlObject = std::make_unique<ControlObject> (bus.get(), *runtime, [this] { busPump->sent(); });
+
+    if (! applicationObject->isServed() || ! controlObject->isServed())
+        std::cerr << "Ostrel: the panel's objects could not be put on the session bus" << std::endl;
 }
 
 void OstrelApplication::shutdown()
 {
-    instanceServer.reset();
+    cancelPendingUpdate();
 
     if (mainWindow != nullptr)
         runtime->saveWindowPosition (mainWindow->getWindowStateAsString());
 
     mainWindow.reset();
+    // The bus's objects listen to the runtime; the name goes with the connection, once the answers
+    // still queued (a quit's) are written.
+    controlObject.reset();
+    applicationObject.reset();
+    busPump.reset();
+    bus.reset();
     runtime.reset();
     // Before JUCE shuts down: the backend's threads post to the message thread while they run.
     system.reset();
 }
 
-void OstrelApplication::anotherInstanceStarted (const juce::String& commandLine)
+void OstrelApplication::raise()
 {
-    const auto word = parseCommandWord (commandLine);
+    // A window closed a moment ago goes now, not after its successor is made.
+    handleAsyncUpdate();
 
-    if (auto* panel = mainWindow != nullptr ? mainWindow->getPanel() : nullptr)
+    if (mainWindow == nullptr)
     {
-        if (word == CommandWord::defaults)
-        {
-            panel->setFactoryDefaults();
-            runtime->saveWindowPosition ({});
-        }
-
-        panel->setVisible (true);
-        mainWindow->setVisible (true);
-        mainWindow->toFront (true);
+        // Closed, or never opened: the panel ran on in the background. The window comes back as the
+        // panel's state is now, where it was last.
+        auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion(), *runtime, [this] { windowClosed(); });
+        window->setContentOwned (new MainComponent (*runtime), true);
+        window->setUpGeometry();
+        window->addKeyListener (window->getPanel()->commandManager().getKeyMappings());
+        window->restorePlacement (runtime->storedWindowPosition(), false);
+        mainWindow = std::move (window);
     }
 
-    if (word == CommandWord::shutdown)
-        juce::MessageManager::getInstance()->stopDispatchLoop();
+    mainWindow->getPanel()->setVisible (true);
+    mainWindow->setVisible (true);
+    mainWindow->toFront (true);
+}
+
+void OstrelApplication::act (const std::string& action)
+{
+    if (action == busName::action::quit)
+    {
+        systemRequestedQuit();
+        return;
+    }
+
+    raise();
+    mainWindow->getPanel()->setFactoryDefaults();
+    runtime->saveWindowPosition ({});
+}
+
+void OstrelApplication::windowClosed()
+{
+    if (! background)
+    {
+        systemRequestedQuit();
+        return;
+    }
+
+    // The window is in its own close handler here: it goes once that has returned.
+    mainWindow->setVisible (false);
+    triggerAsyncUpdate();
+}
+
+void OstrelApplication::handleAsyncUpdate()
+{
+    cancelPendingUpdate();
+    if (mainWindow != nullptr && ! mainWindow->isVisible())
+        mainWindow.reset();
 }
 
 void OstrelApplication::systemRequestedQuit()

@@ -3,27 +3,33 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/FontListScan.h"
-#include "app/InstanceLock.h"
+#include "bus/SdBus.h"
+#include "cli/Arguments.h"
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/WindowManagerResizeGuard.h"
 
 namespace platform { class Platform; }
 
-class InstanceServer;
+class ApplicationObject;
+class BusPump;
+class ControlObject;
 class TerminationSignals;
 struct WindowPlacementText;
 class MainComponent;
 class PanelRuntime;
 
-class OstrelApplication : public juce::JUCEApplication
+/** The panel's window is made, closed and made again while the panel runs in the background; the
+    window goes once its close has returned (an async update). */
+class OstrelApplication : public juce::JUCEApplication, private juce::AsyncUpdater
 {
 public:
-    /** The main window; its content is the panel, and closing it quits the program. */
+    /** The main window; its content is the panel. Closing it quits the program, unless the panel
+        was started in the background, which it then keeps running in. */
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        /** Stores its placement in the runtime's settings when it closes. */
-        MainWindow (const juce::String& title, PanelRuntime&);
+        /** Stores its placement in the runtime's settings when it closes, then tells closed. */
+        MainWindow (const juce::String& title, PanelRuntime&, std::function<void()> closed);
         ~MainWindow() override;
 
         void closeButtonPressed() override;
@@ -43,12 +49,15 @@ public:
         bool fitsSizeLimits (const WindowPlacementText&) const;
 
         PanelRuntime& runtime;
+        std::function<void()> closed;
         std::unique_ptr<WindowManagerResizeGuard> resizeGuard;
     };
 
-    /** lock: the user's single-instance lock when this start took it, else one not held; fontScan: the
-        scan of the system's fonts begun before JUCE started, finished before the application goes. */
-    OstrelApplication (InstanceLock lock, std::unique_ptr<FontListScan> fontScan);
+    /** How this start runs the panel: the word it was given, and whether it starts without its window.
+        bus: the session bus with the app id's name, which this start owns; nullptr without one (the
+        panel then runs on its own). fontScan: the scan of the system's fonts begun before JUCE
+        started, finished before the application goes. */
+    OstrelApplication (StartWord word, bool background, sdbus::Bus bus, std::unique_ptr<FontListScan> fontScan);
     ~OstrelApplication() override;
 
     const juce::String getApplicationName() override;
@@ -56,16 +65,30 @@ public:
     bool moreThanOneInstanceAllowed() override;
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
-    void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
     std::unique_ptr<MainWindow> mainWindow;
 
 private:
+    /** Serves org.freedesktop.Application and the control interface on the bus, if there is one. */
+    void serveBus();
+    /** Shows the window, made anew when the panel runs without one, in front of the others. */
+    void raise();
+    /** A desktop launcher's or a later start's action: quit, or the factory defaults. */
+    void act (const std::string& action);
+    void windowClosed();
+    void handleAsyncUpdate() override;
+
+    const StartWord startWord;
+    /** Started without its window: closing the window leaves the panel running. */
+    const bool background;
     std::unique_ptr<FontListScan> fontListScan;
-    InstanceLock instanceLock;
     std::unique_ptr<TerminationSignals> terminationSignals;
-    std::unique_ptr<InstanceServer> instanceServer;
+    /** The objects on it go before it, and before the runtime they listen to (shutdown sees to that). */
+    sdbus::Bus bus;
+    std::unique_ptr<BusPump> busPump;
+    std::unique_ptr<ApplicationObject> applicationObject;
+    std::unique_ptr<ControlObject> controlObject;
     /** The backend the panel uses; it outlives the runtime. */
     std::unique_ptr<platform::Platform> system;
     /** The panel without its window; it outlives the window. */

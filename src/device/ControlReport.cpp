@@ -1,13 +1,13 @@
 #include "device/ControlReport.h"
 
-ControlReport::Bytes ControlReport::settings (int inputSource, int phantomPower, int loopbackState)
+ControlReport::Bytes ControlReport::settings (const DeviceSettings& settings)
 {
     Bytes bytes {};
     bytes[0] = 0x11;
     bytes[1] = 0x50;
-    bytes[2] = std::uint8_t (inputSource);
-    bytes[3] = std::uint8_t (phantomPower);
-    bytes[4] = std::uint8_t (loopbackState & 0xFF);
+    bytes[2] = std::uint8_t (codeOf (settings.input));
+    bytes[3] = settings.phantomPower ? 1 : 0;
+    bytes[4] = std::uint8_t (codeOf (settings.loopback) & 0xFF);
     return bytes;
 }
 

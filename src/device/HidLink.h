@@ -12,7 +12,7 @@
 class HidLink
 {
 public:
-    using StatusCallback = std::function<void (const StatusReport&)>;
+    using StatusCallback = std::function<void (const DeviceSettings&)>;
 
     HidLink (platform::HidDevices&, platform::HidNode, StatusCallback onStatus);
 

@@ -7,25 +7,36 @@
 
 namespace events
 {
-/** An audio service's one change listener, told on the message thread in the order the changes were
-    told here; a notice still queued when this goes is dropped. The listener is set on the message thread,
+/** An audio service's listeners, told on the message thread in the order the changes were told here;
+    a notice still queued when this goes is dropped. The listeners are set on the message thread,
     changes are told from any thread. */
 class AudioChangeNotices
 {
 public:
-    void setListener (platform::AudioChangeListener newListener) { listener = std::move (newListener); }
+    void setDevicesListener (platform::AudioDevicesListener listener) { devicesListener = std::move (listener); }
+    void setValuesListener (platform::AudioValuesListener listener) { valuesListener = std::move (listener); }
 
-    void tell (platform::AudioDeviceId device, platform::AudioChange change)
+    void tellDevices()
     {
-        post.post ([this, device, change]
+        post.post ([this]
                    {
-                       if (listener)
-                           listener (device, change);
+                       if (devicesListener)
+                           devicesListener();
+                   });
+    }
+
+    void tellValues (platform::AudioDeviceValues values)
+    {
+        post.post ([this, values = std::move (values)]
+                   {
+                       if (valuesListener)
+                           valuesListener (values);
                    });
     }
 
 private:
-    platform::AudioChangeListener listener;
-    MessageThreadPost post; // destroyed first: nothing queued reaches the listener after it
+    platform::AudioDevicesListener devicesListener;
+    platform::AudioValuesListener valuesListener;
+    MessageThreadPost post; // destroyed first: nothing queued reaches a listener after it
 };
 } // namespace events

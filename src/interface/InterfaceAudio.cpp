@@ -2,22 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
-#include <array>
-
 #include "identity/OstrelIdentity.h"
 
 namespace
 {
-using platform::AudioChange;
 using platform::AudioDeviceId;
-
-constexpr std::array<double, 7> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
-
-bool isKnownRate (double rate)
-{
-    return std::find (knownRates.begin(), knownRates.end(), rate) != knownRates.end();
-}
 
 /** Equal names ignoring case, or a device name the expected name begins with (an empty one does not). */
 bool nameMatches (const juce::String& deviceName, const juce::String& expectedName)
@@ -51,72 +40,37 @@ InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, In
     return known;
 }
 
-InterfaceAudio::InterfaceAudio (platform::AudioService& service, InterfaceAudioDevices devices)
-    : host (service), ids (devices)
+InterfaceAudio::InterfaceAudio (platform::AudioService& service, AudioDeviceId deviceToFollow, ValuesCallback onChange)
+    : host (service), device (deviceToFollow)
 {
-    // The interface runs both directions at one rate: an input found at another rate than the output's
-    // is brought to it now, so that reading the rate never has to write it.
-    if (const auto rate = host.sampleRate (ids.output))
-        followRate (ids.input, *rate);
+    host.setValuesListener ([this, onChange = std::move (onChange)] (const platform::AudioDeviceValues& now)
+                            {
+                                if (device != 0 && now.device == device)
+                                    onChange (now);
+                            });
 }
 
-void InterfaceAudio::followRate (AudioDeviceId device, double rate)
+InterfaceAudio::~InterfaceAudio()
 {
-    if (device != 0 && host.sampleRate (device) != rate)
-        host.setSampleRate (device, rate);
+    host.setValuesListener (nullptr);
 }
 
-bool InterfaceAudio::changed (AudioDeviceId device, AudioChange change)
+platform::AudioDeviceValues InterfaceAudio::values() const
 {
-    if (! ids.contains (device))
-        return false;
-
-    if (change != AudioChange::sampleRate)
-        return true;
-
-    const auto rate = host.sampleRate (device);
-
-    if (! rate)
-        return false;
-
-    followRate (ids.input, *rate);
-    followRate (ids.output, *rate);
-    return isKnownRate (*rate);
+    return host.values (device).value_or (platform::AudioDeviceValues { device, std::nullopt, {}, std::nullopt });
 }
 
 bool InterfaceAudio::setSampleRate (double hertz)
 {
-    host.setSampleRate (ids.input, hertz);
-    host.setSampleRate (ids.output, hertz);
-
-    // The service shows a write from the moment it is made, so there is nothing to wait for: a rate
-    // one device refused is told by the two disagreeing now.
-    const auto outputRate = host.sampleRate (ids.output);
-    return outputRate.has_value() && host.sampleRate (ids.input) == outputRate;
+    return host.setSampleRate (device, hertz);
 }
 
-double InterfaceAudio::sampleRate() const
+bool InterfaceAudio::setOutputVolume (std::size_t channel, float decibels)
 {
-    return host.sampleRate (ids.output).value_or (0.0);
+    return host.setOutputVolume (device, channel, decibels);
 }
 
-std::optional<float> InterfaceAudio::outputVolume (std::size_t channel) const
+bool InterfaceAudio::setOutputMute (bool muted)
 {
-    const auto volumes = host.outputVolumes (ids.output);
-    return channel < volumes.size() ? std::optional<float> (volumes[channel]) : std::nullopt;
-}
-
-void InterfaceAudio::setOutputVolume (std::size_t channel, float decibels)
-{
-    host.setOutputVolume (ids.output, channel, decibels);
-}
-
-std::optional<bool> InterfaceAudio::outputMute() const
-{
-    return host.outputMute (ids.output);
-}
-
-void InterfaceAudio::setOutputMute (bool muted)
-{
-    host.setOutputMute (ids.output, muted);
+    return host.setOutputMute (device, muted);
 }

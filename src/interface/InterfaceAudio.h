@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <functional>
 
 #include "platform/AudioService.h"
 
@@ -12,7 +12,6 @@ struct InterfaceAudioDevices
     platform::AudioDeviceId output = 0;
 
     bool complete() const { return input != 0 && output != 0; }
-    bool contains (platform::AudioDeviceId device) const { return device != 0 && (device == input || device == output); }
 };
 
 /** One search over every host device. A device whose name and maker are the interface's and that has
@@ -20,34 +19,32 @@ struct InterfaceAudioDevices
     with no match keeps what was known before. */
 InterfaceAudioDevices findInterfaceAudio (const platform::AudioService&, InterfaceAudioDevices known = {});
 
-/** What the panel shows of the interface's host audio devices: the sample rate, output volume and
-    mute. Without a device reads give nothing and writes do nothing. Message thread only. */
+/** The interface's host audio device, the one that carries its output (on PipeWire the card's, which
+    carries its input too and runs at the graph's rate): what it holds, told as the host changes it, and
+    the panel's writes to it. Without a device there is nothing to tell and writes do nothing. Message
+    thread only. */
 class InterfaceAudio
 {
 public:
-    InterfaceAudio (platform::AudioService&, InterfaceAudioDevices);
+    using ValuesCallback = std::function<void (const platform::AudioDeviceValues&)>;
 
-    const InterfaceAudioDevices& devices() const { return ids; }
+    /** Tells onChange what the device holds after each change, from now until this goes. */
+    InterfaceAudio (platform::AudioService&, platform::AudioDeviceId, ValuesCallback onChange);
+    ~InterfaceAudio();
 
-    /** A change the host told about one of the devices: true when the panel should show it again.
-        A sample rate one of them took is brought to the other. */
-    bool changed (platform::AudioDeviceId, platform::AudioChange);
+    InterfaceAudio (const InterfaceAudio&) = delete;
+    InterfaceAudio& operator= (const InterfaceAudio&) = delete;
 
-    /** Sets the rate on both devices; true when both then agree. */
+    /** What the device holds as the host last told it: the values the changes start from. */
+    platform::AudioDeviceValues values() const;
+
+    /** Each write says whether the host took it. */
     bool setSampleRate (double hertz);
-    /** The output device's rate in Hz, which rules the input's; 0 when none can be read. */
-    double sampleRate() const;
-
-    /** Output volume in dB of channel 0 (left) or 1 (right) of the output device. */
-    std::optional<float> outputVolume (std::size_t channel) const;
-    void setOutputVolume (std::size_t channel, float decibels);
-
-    std::optional<bool> outputMute() const;
-    void setOutputMute (bool muted);
+    /** Channel 0 is the left. */
+    bool setOutputVolume (std::size_t channel, float decibels);
+    bool setOutputMute (bool muted);
 
 private:
-    void followRate (platform::AudioDeviceId, double rate);
-
     platform::AudioService& host;
-    InterfaceAudioDevices ids;
+    const platform::AudioDeviceId device;
 };

@@ -26,8 +26,7 @@ InterfacePresence::InterfacePresence (platform::Platform& systemToWatch, Callbac
       tell (std::move (callbacks)),
       search (system.audio(), [this] (InterfaceAudioDevices found) { audioFound (found); })
 {
-    system.audio().setChangeListener ([this] (platform::AudioDeviceId device, platform::AudioChange change)
-                                      { hostChanged (device, change); });
+    system.audio().setDevicesListener ([this] { hostDevicesChanged(); });
 
     hidWatch = system.hid().watch (ostrelVendorId, ostrelProductId,
                                    [this] (const platform::HidNode& node) { hidArrived (node); },
@@ -37,7 +36,7 @@ InterfacePresence::InterfacePresence (platform::Platform& systemToWatch, Callbac
 InterfacePresence::~InterfacePresence()
 {
     hidWatch.reset();
-    system.audio().setChangeListener (nullptr);
+    system.audio().setDevicesListener (nullptr);
 }
 
 void InterfacePresence::audioFound (InterfaceAudioDevices found)
@@ -49,15 +48,8 @@ void InterfacePresence::audioFound (InterfaceAudioDevices found)
 /** The host's device list changed. An interface that is there but whose audio devices were never
     found (the audio service started after the panel, a card profile switched on, a restart that
     outlasted the search) is looked for again. */
-void InterfacePresence::hostChanged (platform::AudioDeviceId device, platform::AudioChange change)
+void InterfacePresence::hostDevicesChanged()
 {
-    if (change != platform::AudioChange::deviceList)
-    {
-        if (devices.contains (device))
-            tell.audioChanged (device, change);
-        return;
-    }
-
     if (inUse && ! search.isTrying() && ! devices.complete())
         search.start();
 }

@@ -20,8 +20,6 @@ public:
     {
         std::function<void (InterfaceAudioDevices, const platform::HidNode&)> arrived;
         std::function<void()> left;
-        /** The host told a change of one of the interface's audio devices. */
-        std::function<void (platform::AudioDeviceId, platform::AudioChange)> audioChanged;
     };
 
     InterfacePresence (platform::Platform&, Callbacks);
@@ -36,7 +34,7 @@ public:
 private:
     void hidArrived (const platform::HidNode&);
     void hidLeft (const platform::HidNode&);
-    void hostChanged (platform::AudioDeviceId, platform::AudioChange);
+    void hostDevicesChanged();
     void audioFound (InterfaceAudioDevices);
 
     platform::Platform& system;

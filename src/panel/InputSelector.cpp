@@ -34,7 +34,7 @@ InputSelector::InputSelector (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
         button.setTitle (inputButtons[code].title);
         button.setDescription (inputButtons[code].description);
         button.setClickingTogglesState (true);
-        button.onClick = [this, code] { runtime.chooseInput (code); };
+        button.onClick = [this, code] { runtime.chooseInput (InputSource (code)); };
         addChildComponent (button);
     }
 
@@ -60,7 +60,7 @@ void InputSelector::show (const PanelValues& v)
 {
     for (size_t code = 0; code < inputs.size(); ++code)
     {
-        inputs[code].setToggleState (v.input == (int) code, juce::dontSendNotification);
+        inputs[code].setToggleState (v.input == InputSource (code), juce::dontSendNotification);
         inputs[code].setVisible (v.inputsShown());
     }
 

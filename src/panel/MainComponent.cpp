@@ -176,7 +176,7 @@ LoopbackDialog& MainComponent::builtLoopbackDialog()
 {
     if (loopbackDialog == nullptr)
     {
-        loopbackDialog = std::make_unique<LoopbackDialog> (runtime.state(), [this] (int loopback) { runtime.chooseLoopback (loopback); });
+        loopbackDialog = std::make_unique<LoopbackDialog> (runtime.state(), [this] (Loopback pair) { runtime.chooseLoopback (pair); });
         loopbackConstrainer = std::make_unique<BorderBoundsConstrainer>();
         loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog, *loopbackConstrainer);
     }

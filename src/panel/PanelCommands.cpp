@@ -112,7 +112,7 @@ void PanelCommands::getCommandInfo (juce::CommandID command, juce::ApplicationCo
         case loopback:
             info.setInfo ("Loopback", "Chooses the playback pair recorded on channels 3 and 4", "PatchWEAVE", 0);
             info.setActive (panel.isEnabled());
-            info.setTicked (runtime.state().values().loopback != 1);
+            info.setTicked (runtime.state().values().loopback != Loopback::virtualPair);
             break;
 
         case loopbackReset:

@@ -22,17 +22,29 @@ struct AudioDeviceInfo
     bool hasOutput = false;
 };
 
-/** What a change notice is about. */
-enum class AudioChange
+/** What one device holds, as the service last knew it: a change notice carries all of it. */
+struct AudioDeviceValues
 {
-    deviceList,
-    sampleRate,
-    outputVolume,
-    outputMute
+    AudioDeviceId device = 0;
+    /** In Hz; nothing while the device runs at no rate yet. On PipeWire it is the graph's rate. */
+    std::optional<double> sampleRate;
+    /** The output volume of each channel in dB, left first; empty for a device without one. */
+    std::vector<float> outputVolumes;
+    /** Nothing for a device without an output mute. */
+    std::optional<bool> outputMute;
+
+    bool operator== (const AudioDeviceValues& other) const
+    {
+        return device == other.device && sampleRate == other.sampleRate && outputVolumes == other.outputVolumes
+            && outputMute == other.outputMute;
+    }
+    bool operator!= (const AudioDeviceValues& other) const { return ! (*this == other); }
 };
 
-/** Told on the message thread. The device is 0 for a change of the device list. */
-using AudioChangeListener = std::function<void (AudioDeviceId, AudioChange)>;
+/** Told on the message thread: a device came or went. */
+using AudioDevicesListener = std::function<void()>;
+/** Told on the message thread: what a device holds now, after a change of any of it. */
+using AudioValuesListener = std::function<void (const AudioDeviceValues&)>;
 
 /* How the PipeWire backend sets a device's nominal rate. Measured with Debian 12's PipeWire 0.3.65 and
    wireplumber, whose settings metadata holds clock.rate 48000 and clock.allowed-rates [ 48000 ]:
@@ -58,32 +70,29 @@ using AudioChangeListener = std::function<void (AudioDeviceId, AudioChange)>;
    left, and when it ends (the panel quits); only while the value is still its own, so a rate that
    another program forced later stays. */
 
-/** The host audio service: its devices with their sample rate, output volume and mute. Reads answer
-    from what the service last reported, never by waiting on it; a write is shown from the moment it is
-    made. Message thread only. */
+/** The host audio service: its devices with their sample rate, output volume and mute. A change is
+    told with the values it left, so that nobody has to ask again; a read answers from what the service
+    last knew, never by waiting on it; a write is shown from the moment it is made, and told as any
+    other change. Message thread only. */
 class AudioService
 {
 public:
     virtual ~AudioService() = default;
 
     virtual std::vector<AudioDeviceInfo> devices() const = 0;
+    /** Nothing for a device that is gone. */
+    virtual std::optional<AudioDeviceValues> values (AudioDeviceId) const = 0;
 
-    /** In Hz; nothing for a device that is gone or runs at no rate yet. */
-    virtual std::optional<double> sampleRate (AudioDeviceId) const = 0;
     /** Whether the service took the rate: false for a device that is gone or a rate it does not offer. */
     virtual bool setSampleRate (AudioDeviceId, double hertz) = 0;
-
-    /** The output volume of each channel in dB, left first; empty for a device without one. */
-    virtual std::vector<float> outputVolumes (AudioDeviceId) const = 0;
     /** Channel 0 is the left. Whether the service took it. */
     virtual bool setOutputVolume (AudioDeviceId, std::size_t channel, float decibels) = 0;
-
-    /** Nothing for a device without an output mute. */
-    virtual std::optional<bool> outputMute (AudioDeviceId) const = 0;
     virtual bool setOutputMute (AudioDeviceId, bool muted) = 0;
 
-    /** The one listener of every change, the service's own writes too (never for a write of the value
-        a device holds); it replaces the one before, and an empty one ends the notices. */
-    virtual void setChangeListener (AudioChangeListener) = 0;
+    /** The one listener of each kind, told of every change, the service's own writes too (never of a
+        write of the value a device holds); each replaces the one before, and an empty one ends those
+        notices. */
+    virtual void setDevicesListener (AudioDevicesListener) = 0;
+    virtual void setValuesListener (AudioValuesListener) = 0;
 };
 } // namespace platform

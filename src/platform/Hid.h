@@ -69,5 +69,9 @@ public:
     /** Opens a node for writing and reading; nullptr with the reason when it cannot. Reports go to
         onReport until the connection is destroyed. */
     virtual std::unique_ptr<HidConnection> open (const HidNode&, HidReportCallback onReport, HidOpenResult& result) = 0;
+
+    /** Tells each change of who may open the node (its mode, owner or access list: a udev rule applied,
+        a chmod), until the watch is destroyed: a node that could not be opened may open after one. */
+    virtual std::unique_ptr<HidWatch> watchAccess (const HidNode&, std::function<void()> changed) = 0;
 };
 } // namespace platform

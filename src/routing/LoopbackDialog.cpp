@@ -23,7 +23,7 @@ juce::Rectangle<int> pixelRectangle (juce::Rectangle<float> fraction, int width,
 }
 } // namespace
 
-LoopbackDialog::LoopbackDialog (PanelState& stateToShow, std::function<void (int)> choiceCallback)
+LoopbackDialog::LoopbackDialog (PanelState& stateToShow, std::function<void (Loopback)> choiceCallback)
     : state (stateToShow),
       onChoice (std::move (choiceCallback)),
       artOff1x (TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize),
@@ -44,8 +44,8 @@ LoopbackDialog::LoopbackDialog (PanelState& stateToShow, std::function<void (int
     hardwareButton.setDescription ("Records playback channels 1 and 2 on recording channels 3 and 4");
     virtualButton.setTitle ("Playback VIRTUAL");
     virtualButton.setDescription ("Records playback channels 3 and 4 on recording channels 3 and 4");
-    hardwareButton.onClick = [this] { choose (0); };
-    virtualButton.onClick = [this] { choose (1); };
+    hardwareButton.onClick = [this] { choose (Loopback::hardwarePair); };
+    virtualButton.onClick = [this] { choose (Loopback::virtualPair); };
 
     // Positions are pixels of the 2x artwork, kept as fractions so that they follow the dialog's size.
     const auto artWidth = (double) artwork.getWidth();
@@ -87,10 +87,10 @@ LoopbackDialog::~LoopbackDialog()
 void LoopbackDialog::panelStateChanged (const PanelValues& values)
 {
     // Shown without a click: the state came from elsewhere, and is not a choice.
-    if (getLoopbackState() != values.loopback)
+    if (loopback() != values.loopback)
     {
-        hardwareButton.setToggleState (values.loopback == 0, juce::dontSendNotification);
-        virtualButton.setToggleState (values.loopback == 1, juce::dontSendNotification);
+        hardwareButton.setToggleState (values.loopback == Loopback::hardwarePair, juce::dontSendNotification);
+        virtualButton.setToggleState (values.loopback == Loopback::virtualPair, juce::dontSendNotification);
         repaint();
     }
 
@@ -98,20 +98,20 @@ void LoopbackDialog::panelStateChanged (const PanelValues& values)
         setSourcesAvailable (values.connected);
 }
 
-int LoopbackDialog::getLoopbackState() const
+Loopback LoopbackDialog::loopback() const
 {
     if (virtualButton.getToggleState())
-        return 1;
+        return Loopback::virtualPair;
 
-    return hardwareButton.getToggleState() ? 0 : -1;
+    return hardwareButton.getToggleState() ? Loopback::hardwarePair : Loopback::none;
 }
 
-void LoopbackDialog::setLoopbackState (int loopback)
+void LoopbackDialog::setLoopback (Loopback pair)
 {
-    if (loopback == 0 || loopback == 1)
+    if (pair != Loopback::none)
     {
         // A synchronous click runs onClick, and so tells the choice, only when the button was off.
-        auto& button = loopback == 0 ? hardwareButton : virtualButton;
+        auto& button = pair == Loopback::hardwarePair ? hardwareButton : virtualButton;
         button.setToggleState (true, juce::sendNotificationSync);
     }
     else
@@ -245,12 +245,12 @@ void LoopbackDialog::resized()
     unlitPicture();
 }
 
-void LoopbackDialog::choose (int loopback)
+void LoopbackDialog::choose (Loopback pair)
 {
-    hardwareButton.setToggleState (loopback == 0, juce::dontSendNotification);
-    virtualButton.setToggleState (loopback == 1, juce::dontSendNotification);
+    hardwareButton.setToggleState (pair == Loopback::hardwarePair, juce::dontSendNotification);
+    virtualButton.setToggleState (pair == Loopback::virtualPair, juce::dontSendNotification);
     repaint();
-    onChoice (loopback);
+    onChoice (pair);
 }
 
 void LoopbackDialog::setButtonImages()

@@ -13,23 +13,21 @@
 /** Shows the panel's loopback state as a routing picture: two buttons select the hardware or the
     virtual playback pair, and curves join the selected pair's dots to the recording dots 3 and 4. It
     follows the state itself (the sources show only while the interface's controls are live), and
-    tells a click as the user's choice.
-
-    Loopback state: 0 = hardware pair, 1 = virtual pair, -1 = none. */
+    tells a click as the user's choice. */
 class LoopbackDialog : public juce::Component,
                        private PanelState::Listener
 {
 public:
-    /** onChoice: told the pair of each click, 0 or 1, even when it was selected already. */
-    LoopbackDialog (PanelState&, std::function<void (int loopback)> onChoice);
+    /** onChoice: told the pair of each click, even when it was selected already. */
+    LoopbackDialog (PanelState&, std::function<void (Loopback pair)> onChoice);
     ~LoopbackDialog() override;
 
-    /** 1 if the virtual pair is selected, else 0 if the hardware pair is, else -1. */
-    int getLoopbackState() const;
+    /** The pair selected, or none. */
+    Loopback loopback() const;
 
-    /** 0 or 1 selects that pair as a click would (telling the choice only if the state changes); any
-        other value selects nothing, silently. */
-    void setLoopbackState (int loopback);
+    /** A pair is selected as a click would (telling the choice only if the state changes); none
+        selects nothing, silently. */
+    void setLoopback (Loopback);
 
     /** Whether the interface's playback pairs can be chosen: without the interface neither source
         button is shown. */
@@ -69,12 +67,12 @@ public:
 private:
     void panelStateChanged (const PanelValues&) override;
     /** The pair clicked, or selected as a click would. */
-    void choose (int loopback);
+    void choose (Loopback pair);
     /** Cuts the buttons' lit pictures at the current size and display scale. */
     void setButtonImages();
 
     PanelState& state;
-    const std::function<void (int)> onChoice;
+    const std::function<void (Loopback)> onChoice;
     /** Component IDs "hardwarePair" and "virtualPair"; one choice of two, which the state checks. */
     PictureButton hardwareButton { PictureButton::Kind::choice }, virtualButton { PictureButton::Kind::choice };
     bool pathsInitialised = false;

@@ -1,18 +1,21 @@
 #include "runtime/PanelController.h"
 
-#include "device/InputSource.h"
+#include <algorithm>
+#include <iterator>
+
 #include "runtime/StoredPanelSettings.h"
 
 namespace
 {
-bool isInputCode (int code)
-{
-    return code >= inputLine && code <= inputMicHiZ;
-}
-
 double onFaderScale (float decibels)
 {
     return PanelState::faderRange().snapToLegalValue (decibels);
+}
+
+bool isKnownRate (const std::optional<double>& rate)
+{
+    constexpr double knownRates[] { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
+    return rate && std::find (std::begin (knownRates), std::end (knownRates), *rate) != std::end (knownRates);
 }
 } // namespace
 
@@ -21,11 +24,11 @@ PanelController::PanelController (PanelState& s, PanelOutputs& o, PanelTimers& t
 {
 }
 
-void PanelController::inputClicked (int inputCode)
+void PanelController::inputClicked (InputSource input)
 {
-    edit ([inputCode] (PanelValues& v)
+    edit ([input] (PanelValues& v)
           {
-              v.input = inputCode;
+              v.input = input;
               v.phantomPower = v.phantomPower && v.phantomAllowed();
           });
     saveSelection();
@@ -39,7 +42,7 @@ void PanelController::phantomClicked()
     timers.start (sendControlTimer, 100);
 }
 
-void PanelController::loopbackChosen (int loopback)
+void PanelController::loopbackChosen (Loopback loopback)
 {
     edit ([loopback] (PanelValues& v) { v.loopback = loopback; });
     timers.start (sendControlTimer, 100);
@@ -52,17 +55,11 @@ void PanelController::loopbackFromDevice()
 
 void PanelController::loopbackReset()
 {
-    selectLoopback (1);
+    selectLoopback (Loopback::virtualPair);
 }
 
-void PanelController::selectLoopback (int loopback)
+void PanelController::selectLoopback (Loopback loopback)
 {
-    if (loopback != 0 && loopback != 1)
-    {
-        edit ([] (PanelValues& v) { v.loopback = -1; });
-        return;
-    }
-
     if (state.values().loopback == loopback)
         return;
 
@@ -72,11 +69,17 @@ void PanelController::selectLoopback (int loopback)
 void PanelController::faderMoved (std::size_t channel, double decibels)
 {
     edit ([channel, decibels] (PanelValues& v) { v.volumes[channel] = decibels; });
+
+    // As for a mute: a refresh still due from a notice before the move would show the level from
+    // before it until the move's own notice came, and a key's next step would start from there.
+    volumeChangePending = true;
     outputs.setOutputVolume (channel, (float) decibels);
 
     // Moving a fader unmutes the device; the button follows when the host says so.
     if (state.values().muted)
         outputs.setOutputMute (false);
+
+    timers.start (volumeSettleTimer, 50);
 }
 
 void PanelController::muteClicked()
@@ -93,13 +96,14 @@ void PanelController::muteClicked()
 
 void PanelController::sampleRateChosen (double hertz)
 {
-    outputs.setSampleRate (hertz);
-    const auto host = outputs.readHostAudio();
+    // With no interface there is no rate, and the box stays empty as in the disconnected look.
+    if (! host)
+        return;
 
-    // The box shows the rate read back, what the interface really runs at; with no interface there is
-    // none, and the box stays empty as in the disconnected look (it said "0 kHz").
-    if (host.present)
-        edit ([rate = host.sampleRate] (PanelValues& v) { v.sampleRate = rate; });
+    // The box shows what the interface runs at: the rate chosen once the host took it, else the one it
+    // kept.
+    const auto rate = outputs.setSampleRate (hertz) ? hertz : host->sampleRate.value_or (0.0);
+    edit ([rate] (PanelValues& v) { v.sampleRate = rate; });
 }
 
 void PanelController::factoryDefaults()
@@ -107,43 +111,43 @@ void PanelController::factoryDefaults()
     outputs.setOutputMute (true);
     outputs.setOutputMute (false);
     outputs.setSampleRate (48000.0);
-    outputs.setOutputVolume (0, 0.0f);
-    outputs.setOutputVolume (1, 0.0f);
-
-    const auto written = outputs.readHostAudio();
+    const bool volumesTaken[] { outputs.setOutputVolume (0, 0.0f), outputs.setOutputVolume (1, 0.0f) };
     outputs.setOutputMute (true);
-    outputs.setOutputMute (false);
-    const auto muted = outputs.readHostAudio().muted.value_or (false);
+    const bool unmuteTaken = outputs.setOutputMute (false);
+
+    // The faders and MUTE show what the host now holds: what was written where it took it, else what it
+    // kept; nothing goes back to it.
+    const auto kept = host.value_or (platform::AudioDeviceValues {});
 
     edit ([&] (PanelValues& v)
           {
-              v.reported.inputSource = inputMic;
+              v.reported.input = InputSource::mic;
               v.awaitingRestore = false;
-              v.input = inputMic;
+              v.input = InputSource::mic;
               v.phantomPower = false;
-              v.loopback = 1;
+              v.loopback = Loopback::virtualPair;
 
               for (std::size_t channel = 0; channel < v.volumes.size(); ++channel)
-                  v.volumes[channel] = onFaderScale (written.volumes[channel].value_or (0.0f));
+                  v.volumes[channel] = volumesTaken[channel] || channel >= kept.outputVolumes.size() ? 0.0 : onFaderScale (kept.outputVolumes[channel]);
 
-              v.muted = muted;
+              v.muted = ! unmuteTaken && kept.outputMute.value_or (false);
           });
 
     // Not saved: the file keeps the user's selection until the next change.
     timers.start (sendControlTimer, 100);
 }
 
-void PanelController::interfaceArrived()
+void PanelController::interfaceArrived (const platform::AudioDeviceValues& hostNow)
 {
-    const auto host = outputs.readHostAudio();
+    host = hostNow;
 
-    edit ([&host] (PanelValues& v)
+    edit ([&hostNow] (PanelValues& v)
           {
               v.awaitingRestore = true;
-              v.muted = host.muted.value_or (false);
-              v.input = PanelValues::noInput;
+              v.muted = hostNow.outputMute.value_or (false);
+              v.input.reset();
               v.phantomPower = false;
-              v.sampleRate = host.sampleRate;
+              v.sampleRate = hostNow.sampleRate.value_or (0.0);
           });
 
     // The interface takes a while to settle after it arrives; the saved selection goes to it then.
@@ -158,6 +162,7 @@ void PanelController::interfaceRemoved()
     // rate of 0 kHz) back with no interface there.
     timers.stop (restoreSettingsTimer);
     timers.stop (audioRefreshTimer);
+    host.reset();
 
     edit ([] (PanelValues& v)
           {
@@ -179,16 +184,30 @@ void PanelController::linkAccess (bool refused)
         edit ([refused] (PanelValues& v) { v.accessRefused = refused; });
 }
 
-void PanelController::statusReported (const StatusReport& status)
+void PanelController::statusReported (const DeviceSettings& status)
 {
     edit ([&status] (PanelValues& v) { v.reported = status; });
     // Shown after the last of a burst.
     timers.start (deviceStatusTimer, 100);
 }
 
-void PanelController::hostAudioChanged()
+void PanelController::hostAudioChanged (const platform::AudioDeviceValues& now)
 {
-    timers.start (audioRefreshTimer, 50);
+    // A rate the interface does not run at (a passing value, or none while the graph is idle) is no
+    // reason to show the host again; it is shown with the next change that is.
+    const bool worthShowing = ! host || now.outputVolumes != host->outputVolumes || now.outputMute != host->outputMute
+                           || (now.sampleRate != host->sampleRate && isKnownRate (now.sampleRate));
+    host = now;
+
+    // Shown 50 ms after the last of a burst: a desktop mixer's slider dragged sends many changes, a
+    // mute answers with several, and a mute click holds them off until it has settled.
+    if (worthShowing)
+        timers.start (audioRefreshTimer, 50);
+}
+
+double PanelController::hostSampleRate() const
+{
+    return host ? host->sampleRate.value_or (0.0) : 0.0;
 }
 
 void PanelController::settingsProblem (const juce::String& problem)
@@ -222,7 +241,7 @@ void PanelController::timerFired (PanelTimer timer)
             break;
 
         case audioRefreshTimer:
-            refreshFromHost();
+            showHostValues();
             break;
     }
 }
@@ -231,20 +250,13 @@ void PanelController::saveSelection()
 {
     // Between an arrival and its restore nothing is selected; storing that would throw away the
     // selection the user made before.
-    const auto& v = state.values();
-
-    if (v.awaitingRestore)
-        return;
-
-    settings.setValue (settingsKey::inputSelect, juce::var (v.inputCode()));
-    settings.setValue (settingsKey::phantomPower, juce::var (v.phantomPower ? 1 : 0));
-    settings.setValue (settingsKey::inputLoop, juce::var (v.loopback));
+    if (! state.values().awaitingRestore)
+        StoredPanelSettings::write (state.values().selection(), settings);
 }
 
 void PanelController::sendSettings()
 {
-    const auto& v = state.values();
-    outputs.sendSettingsReport (v.inputCode(), v.phantomPower ? 1 : 0, v.loopback);
+    outputs.sendSettingsReport (state.values().selection());
 }
 
 void PanelController::restoreSettings()
@@ -257,46 +269,43 @@ void PanelController::restoreSettings()
               v.connected = true;
               v.awaitingRestore = false;
           });
-    selectLoopback (stored.loopFromPlayback ? 1 : 0);
+    selectLoopback (stored.loopback);
     edit ([&stored] (PanelValues& v)
           {
               v.phantomPower = stored.phantomPower;
-              v.input = stored.inputSelect;
+              v.input = stored.input;
           });
 
-    refreshFromHost();
+    showHostValues();
     sendSettings();
 
     // The loopback's update follows the restore's report by a whole timer: counted from the report, not
-    // from the choice made before the host was read and the report sent.
+    // from the choice made before the host's values were shown and the report sent.
     if (state.values().loopback != loopbackBefore)
         timers.start (sendControlTimer, 100);
 
     timers.start (statusRequestTimer, 50);
 }
 
-void PanelController::refreshFromHost()
+void PanelController::showHostValues()
 {
-    const auto host = outputs.readHostAudio();
-
-    // Without the interface's audio devices there is nothing to show: the panel keeps its disconnected look.
-    if (volumeChangePending || ! host.present)
+    // Without the interface's audio device there is nothing to show: the panel keeps its disconnected look.
+    if (volumeChangePending || ! host)
         return;
 
     // What the host holds is only shown: the faders take it to their scale and step, the read-outs say
     // what the faders show, and nothing goes back. Writing the fader's rounding back would overwrite
     // every volume the desktop's mixer sets (0 % would become an audible -45 dB).
     // A channel the host cannot tell leaves its fader where it is.
-    edit ([&host] (PanelValues& v)
+    edit ([this] (PanelValues& v)
           {
-              for (std::size_t channel = 0; channel < v.volumes.size(); ++channel)
-                  if (host.volumes[channel])
-                      v.volumes[channel] = onFaderScale (*host.volumes[channel]);
+              for (std::size_t channel = 0; channel < v.volumes.size() && channel < host->outputVolumes.size(); ++channel)
+                  v.volumes[channel] = onFaderScale (host->outputVolumes[channel]);
 
-              v.sampleRate = host.sampleRate;
+              v.sampleRate = host->sampleRate.value_or (0.0);
 
-              if (host.muted)
-                  v.muted = *host.muted;
+              if (host->outputMute)
+                  v.muted = *host->outputMute;
           });
 }
 
@@ -304,8 +313,7 @@ void PanelController::showDeviceStatus()
 {
     edit ([] (PanelValues& v)
           {
-              const auto reported = v.reported.inputSource;
-              v.input = isInputCode (reported) ? reported : PanelValues::noInput;
-              v.phantomPower = v.reported.phantomPower == 1;
+              v.input = v.reported.input;
+              v.phantomPower = v.reported.phantomPower;
           });
 }

@@ -3,8 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <optional>
 
-#include "device/StatusReport.h"
+#include "platform/AudioService.h"
 #include "runtime/PanelOutputs.h"
 #include "runtime/PanelState.h"
 #include "runtime/PanelTimers.h"
@@ -19,10 +20,10 @@ public:
     PanelController (PanelState&, PanelOutputs&, PanelTimers&, juce::PropertySet& settings);
 
     // The user's gestures
-    void inputClicked (int inputCode);
+    void inputClicked (InputSource);
     void phantomClicked();
     /** A pair clicked in the loopback dialog, or the same pair again. */
-    void loopbackChosen (int state);
+    void loopbackChosen (Loopback);
     /** The loopback menu: the dialog opens on the pair the device reported. */
     void loopbackFromDevice();
     void loopbackReset();
@@ -32,13 +33,15 @@ public:
     void factoryDefaults();
 
     // What the interface, the host and the settings store tell
-    void interfaceArrived();
+    /** With what its host audio device holds. */
+    void interfaceArrived (const platform::AudioDeviceValues& host);
     void interfaceRemoved();
     /** The interface's HID link opened: its status is asked for a while later. */
     void linkOpened();
     void linkAccess (bool refused);
-    void statusReported (const StatusReport&);
-    void hostAudioChanged();
+    void statusReported (const DeviceSettings&);
+    /** What the interface's host audio device holds after a change. */
+    void hostAudioChanged (const platform::AudioDeviceValues& host);
     void settingsProblem (const juce::String& problem);
 
     void timerFired (PanelTimer);
@@ -46,15 +49,16 @@ public:
     /** Stores the selection for the next restore, unless the one shown is not the user's. */
     void saveSelection();
 
-    /** A mute is settling: the host's values are not taken until it has. */
-    bool holdsHostRefresh() const { return volumeChangePending; }
+    /** The rate the interface's host audio device runs at as the host last told, in Hz; 0 without one. */
+    double hostSampleRate() const;
 
 private:
     void edit (const std::function<void (PanelValues&)>& change) { state.change (change); }
-    void selectLoopback (int loopback);
+    /** Selects the pair as a click would, unless it is selected already. */
+    void selectLoopback (Loopback);
     void sendSettings();
     void restoreSettings();
-    void refreshFromHost();
+    void showHostValues();
     void showDeviceStatus();
 
     PanelState& state;
@@ -62,4 +66,6 @@ private:
     PanelTimers& timers;
     juce::PropertySet& settings;
     bool volumeChangePending = false;
+    /** What the host told last of the interface's audio device, while the interface is there. */
+    std::optional<platform::AudioDeviceValues> host;
 };

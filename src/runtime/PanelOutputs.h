@@ -1,32 +1,21 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 
-/** What the interface's host audio device holds, as the panel reads it. */
-struct HostAudioReading
-{
-    /** False without the interface's output device: then there is nothing to show. */
-    bool present = false;
-    /** In Hz; 0 when none can be read. */
-    double sampleRate = 0.0;
-    std::optional<float> volumes[2];
-    std::optional<bool> muted;
-};
+#include "settings/DeviceSettings.h"
 
-/** Everything the panel's controller writes to the interface and to its host audio device, and the one
-    read of what that device holds. */
+/** Everything the panel's controller writes to the interface and to its host audio device. */
 class PanelOutputs
 {
 public:
     virtual ~PanelOutputs() = default;
 
     /** The control report: the three settings, always as one set. */
-    virtual void sendSettingsReport (int inputSource, int phantomPower, int loopback) = 0;
+    virtual void sendSettingsReport (const DeviceSettings&) = 0;
     virtual void sendStatusRequest() = 0;
-    virtual void setOutputVolume (std::size_t channel, float decibels) = 0;
-    virtual void setOutputMute (bool muted) = 0;
-    virtual void setSampleRate (double hertz) = 0;
-    /** What the host holds now. */
-    virtual HostAudioReading readHostAudio() const = 0;
+    /** Each write says whether the host took it (false without the interface); one it took is what the
+        host holds from then on. */
+    virtual bool setOutputVolume (std::size_t channel, float decibels) = 0;
+    virtual bool setOutputMute (bool muted) = 0;
+    virtual bool setSampleRate (double hertz) = 0;
 };

@@ -33,8 +33,7 @@ void PanelRuntime::start()
         system,
         InterfacePresence::Callbacks {
             [this] (InterfaceAudioDevices devices, const platform::HidNode& node) { handleDeviceArrived (devices, node); },
-            [this] { handleDeviceRemoved(); },
-            [this] (platform::AudioDeviceId device, platform::AudioChange change) { handleHostAudioChange (device, change); } });
+            [this] { handleDeviceRemoved(); } });
 
     // After a resume the interface may hold other settings than the buttons show (it lost power, or
     // another computer used it): one status request brings them back in line.
@@ -70,52 +69,49 @@ HidLink* PanelRuntime::hidLink() const
     return session != nullptr ? &session->hid() : nullptr;
 }
 
-double PanelRuntime::hostSampleRate() const
-{
-    return readHostAudio().sampleRate;
-}
-
-void PanelRuntime::handleHostAudioChange (platform::AudioDeviceId device, platform::AudioChange change)
-{
-    if (session != nullptr && session->audio().changed (device, change))
-        panelController.hostAudioChanged();
-}
-
 void PanelRuntime::handleDeviceArrived (InterfaceAudioDevices devices, const platform::HidNode& node)
 {
     interfaceListeners.call ([] (InterfaceListener& l) { l.interfaceArriving(); });
-    session = std::make_unique<InterfaceSession> (system, devices, node, [this] (const StatusReport& status) { panelController.statusReported (status); });
-    connectHidInterface();
-    panelController.interfaceArrived();
+    // One session at a time: the host's notices go to the newest, and a session going ends them.
+    hidAccessWatch.reset();
+    session.reset();
+    session = std::make_unique<InterfaceSession> (system, devices, node,
+                                                  [this] (const DeviceSettings& status) { panelController.statusReported (status); },
+                                                  [this] (const platform::AudioDeviceValues& host) { panelController.hostAudioChanged (host); });
+    connectHidInterface (node);
+    panelController.interfaceArrived (session->audio().values());
 }
 
 void PanelRuntime::handleDeviceRemoved()
 {
     interfaceListeners.call ([] (InterfaceListener& l) { l.interfaceLeaving(); });
     panelController.interfaceRemoved();
+    hidAccessWatch.reset();
     session.reset();
 }
 
-void PanelRuntime::connectHidInterface()
-{
-    if (hidLink() != nullptr && openHidInterface())
-        panelController.linkOpened();
-}
-
-void PanelRuntime::sendSettingsReport (int inputSource, int phantomPower, int loopback)
-{
-    // Opening again before every report takes up a node that could not be opened at its arrival.
-    if (hidLink() == nullptr || ! openHidInterface())
-        return;
-
-    hidLink()->send (ControlReport::settings (inputSource, phantomPower, loopback));
-}
-
-bool PanelRuntime::openHidInterface()
+void PanelRuntime::connectHidInterface (const platform::HidNode& node)
 {
     const auto result = hidLink()->open();
     panelController.linkAccess (result == platform::HidOpenResult::noAccess);
-    return result == platform::HidOpenResult::opened;
+
+    if (result == platform::HidOpenResult::opened)
+    {
+        hidAccessWatch.reset();
+        panelController.linkOpened();
+        return;
+    }
+
+    // A node this user may not open (no udev rule yet) is opened as soon as that changes, by udev
+    // applying a rule or by a chmod; the access note shows until then.
+    if (hidAccessWatch == nullptr)
+        hidAccessWatch = system.hid().watchAccess (node, [this, node] { connectHidInterface (node); });
+}
+
+void PanelRuntime::sendSettingsReport (const DeviceSettings& selection)
+{
+    if (auto* link = hidLink(); link != nullptr && link->isOpen())
+        link->send (ControlReport::settings (selection));
 }
 
 void PanelRuntime::sendStatusRequest()
@@ -124,35 +120,17 @@ void PanelRuntime::sendStatusRequest()
         link->send (ControlReport::statusRequest());
 }
 
-void PanelRuntime::setOutputVolume (std::size_t channel, float decibels)
+bool PanelRuntime::setOutputVolume (std::size_t channel, float decibels)
 {
-    if (session != nullptr)
-        session->audio().setOutputVolume (channel, decibels);
+    return session != nullptr && session->audio().setOutputVolume (channel, decibels);
 }
 
-void PanelRuntime::setOutputMute (bool muted)
+bool PanelRuntime::setOutputMute (bool muted)
 {
-    if (session != nullptr)
-        session->audio().setOutputMute (muted);
+    return session != nullptr && session->audio().setOutputMute (muted);
 }
 
-void PanelRuntime::setSampleRate (double hertz)
+bool PanelRuntime::setSampleRate (double hertz)
 {
-    if (session != nullptr)
-        session->audio().setSampleRate (hertz);
-}
-
-HostAudioReading PanelRuntime::readHostAudio() const
-{
-    HostAudioReading reading;
-    if (session == nullptr)
-        return reading;
-
-    auto& audio = session->audio();
-    reading.present = true;
-    reading.sampleRate = audio.sampleRate();
-    reading.volumes[0] = audio.outputVolume (0);
-    reading.volumes[1] = audio.outputVolume (1);
-    reading.muted = audio.outputMute();
-    return reading;
+    return session != nullptr && session->audio().setSampleRate (hertz);
 }

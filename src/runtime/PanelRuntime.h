@@ -19,6 +19,7 @@ class PanelSettingsSaver;
 namespace platform
 {
 class Platform;
+class HidWatch;
 struct HidNode;
 } // namespace platform
 
@@ -52,13 +53,13 @@ public:
     void removeInterfaceListener (InterfaceListener* listener) { interfaceListeners.remove (listener); }
 
     // Gestures: each acts as the click, fader move or menu choice of the same name does.
-    void chooseInput (int inputCode) { panelController.inputClicked (inputCode); }
+    void chooseInput (InputSource input) { panelController.inputClicked (input); }
     void togglePhantom() { panelController.phantomClicked(); }
     void setVolume (std::size_t channel, double decibels) { panelController.faderMoved (channel, decibels); }
     void toggleMute() { panelController.muteClicked(); }
     void chooseSampleRate (double hertz) { panelController.sampleRateChosen (hertz); }
-    /** A pair clicked in the loopback dialog: 0 hardware, 1 virtual. */
-    void chooseLoopback (int loopback) { panelController.loopbackChosen (loopback); }
+    /** A pair clicked in the loopback dialog. */
+    void chooseLoopback (Loopback pair) { panelController.loopbackChosen (pair); }
     /** The loopback dialog opens on the pair the interface reported. */
     void takeLoopbackFromInterface() { panelController.loopbackFromDevice(); }
     void resetLoopback() { panelController.loopbackReset(); }
@@ -71,8 +72,8 @@ public:
     /** The placement saveWindowPosition stored; empty when there is none. */
     juce::String storedWindowPosition();
 
-    /** The rate the interface's host audio device runs at, in Hz; 0 without one. */
-    double hostSampleRate() const;
+    /** The rate the interface's host audio device runs at as the host last told, in Hz; 0 without one. */
+    double hostSampleRate() const { return panelController.hostSampleRate(); }
     bool hasInterface() const { return session != nullptr; }
     /** The connected interface's HID link; nullptr while there is none. */
     HidLink* hidLink() const;
@@ -80,20 +81,17 @@ public:
     PanelController& controller() { return panelController; }
 
 private:
-    void sendSettingsReport (int inputSource, int phantomPower, int loopback) override;
+    void sendSettingsReport (const DeviceSettings&) override;
     void sendStatusRequest() override;
-    void setOutputVolume (std::size_t channel, float decibels) override;
-    void setOutputMute (bool muted) override;
-    void setSampleRate (double hertz) override;
-    HostAudioReading readHostAudio() const override;
+    bool setOutputVolume (std::size_t channel, float decibels) override;
+    bool setOutputMute (bool muted) override;
+    bool setSampleRate (double hertz) override;
 
     void handleDeviceArrived (InterfaceAudioDevices, const platform::HidNode&);
     void handleDeviceRemoved();
-    void handleHostAudioChange (platform::AudioDeviceId, platform::AudioChange);
-    /** Talks to the interface's HID node once it is known. */
-    void connectHidInterface();
-    /** Opens the HID link; the access note shows while the interface is there but may not be opened. */
-    bool openHidInterface();
+    /** Opens the session's HID link to the node; the access note shows while the interface is there
+        but may not be opened. */
+    void connectHidInterface (const platform::HidNode&);
 
     platform::Platform& system;
     juce::ApplicationProperties properties;
@@ -105,6 +103,8 @@ private:
     juce::ListenerList<InterfaceListener> interfaceListeners;
     /** The connected interface, from its arrival to its removal. */
     std::unique_ptr<InterfaceSession> session;
+    /** While the session's node cannot be opened: who may open it changing. */
+    std::unique_ptr<platform::HidWatch> hidAccessWatch;
     /** Declared last: it goes first, so nothing it tells reaches a runtime being taken apart. */
     std::unique_ptr<InterfacePresence> presence;
 };

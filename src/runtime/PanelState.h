@@ -6,17 +6,16 @@
 #include <functional>
 #include <optional>
 
-#include "device/StatusReport.h"
+#include "settings/DeviceSettings.h"
 
 /** What the panel shows: the selection, the output, the rate, whether the interface's controls are
     live, and the notes. The controller changes it; its listeners only show it. */
 struct PanelValues
 {
-    /** The input code the buttons show; noInput between an arrival and its restore. */
-    int input = 0;
+    /** The input the buttons show; none between an arrival and its restore. */
+    std::optional<InputSource> input = InputSource::line;
     bool phantomPower = false;
-    /** 1 virtual playback pair, 0 hardware pair, -1 none. */
-    int loopback = -1;
+    Loopback loopback = Loopback::none;
     /** Left and right in dB, on the faders' scale and step. */
     std::array<double, 2> volumes { 0.0, 0.0 };
     bool muted = false;
@@ -28,20 +27,18 @@ struct PanelValues
         it must not be saved. */
     bool awaitingRestore = true;
     /** The settings the device reported last, shown only a while later. */
-    StatusReport reported;
+    DeviceSettings reported;
     /** The interface is there but this user may not open it. */
     bool accessRefused = false;
     /** Why the settings cannot be saved; empty when they can. */
     juce::String settingsProblem;
 
-    static constexpr int noInput = -1;
-
     /** The input and +48V buttons show only once the controls are live and restored. */
     bool inputsShown() const { return connected && ! awaitingRestore; }
     /** +48V can only be on with a microphone input. */
-    bool phantomAllowed() const;
-    /** The input code a report and the settings carry: LINE while none is shown. */
-    int inputCode() const;
+    bool phantomAllowed() const { return input && takesPhantomPower (*input); }
+    /** What a report and the settings file carry: LINE while no input is shown. */
+    DeviceSettings selection() const { return { input.value_or (InputSource::line), phantomPower, loopback }; }
 };
 
 /** Holds the panel's values and tells every listener after each change: the view and whatever else

@@ -11,17 +11,24 @@ std::optional<int> StoredPanelSettings::wholeNumber (const juce::String& text)
                              std::numeric_limits<int>::digits10 + 1);
 }
 
-StoredPanelSettings StoredPanelSettings::read (const juce::PropertySet& settings)
+DeviceSettings StoredPanelSettings::read (const juce::PropertySet& settings)
 {
-    StoredPanelSettings stored;
+    DeviceSettings stored { InputSource::line, false, Loopback::virtualPair };
 
-    if (const auto input = wholeNumber (settings.getValue (settingsKey::inputSelect)); input && *input >= 0 && *input <= 3)
-        stored.inputSelect = *input;
+    if (const auto input = wholeNumber (settings.getValue (settingsKey::input)))
+        stored.input = inputSourceOfCode (*input).value_or (InputSource::line);
 
     stored.phantomPower = wholeNumber (settings.getValue (settingsKey::phantomPower)) == 1;
 
-    if (const auto loop = wholeNumber (settings.getValue (settingsKey::inputLoop)))
-        stored.loopFromPlayback = *loop != 0;
+    if (wholeNumber (settings.getValue (settingsKey::loopback)) == 0)
+        stored.loopback = Loopback::hardwarePair;
 
     return stored;
+}
+
+void StoredPanelSettings::write (const DeviceSettings& selection, juce::PropertySet& settings)
+{
+    settings.setValue (settingsKey::input, juce::var (codeOf (selection.input)));
+    settings.setValue (settingsKey::phantomPower, juce::var (selection.phantomPower ? 1 : 0));
+    settings.setValue (settingsKey::loopback, juce::var (codeOf (selection.loopback)));
 }

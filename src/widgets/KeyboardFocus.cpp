@@ -68,6 +68,17 @@ bool KeyboardFocus::keyPressed (const juce::KeyPress& key, juce::Component*)
         showMark (true);
     }
 
+    if (key == juce::KeyPress::spaceKey)
+    {
+        auto* button = dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent());
+
+        if (button == nullptr || ! content.isParentOf (button) || ! button->isEnabled())
+            return false;
+
+        button->triggerClick();
+        return true;
+    }
+
     // From a control, JUCE moves the focus round the content by itself; from the content, it
     // would look for a sibling of the content's, which has none.
     if (! isTab (key) || ! content.hasKeyboardFocus (false))

@@ -8,7 +8,8 @@
 
     The content takes the focus when its window gets it (the window must not want it itself) and
     shows no mark: Tab then moves to its first control and Shift+Tab to its last, and both go round
-    its controls in their visible order, top to bottom and left to right within each part.
+    its controls in their visible order, top to bottom and left to right within each part. Space
+    presses the focused button as Enter does (JUCE's buttons take Enter only): both are its click.
 
     The focused control shows a mark while the keyboard is in use: from a key press until the next
     press of a mouse button in the content, so a click focuses a control without marking it. */

@@ -56,17 +56,6 @@ PictureButton::PictureButton (Kind kindOfButton, const juce::String& name) : juc
 {
 }
 
-bool PictureButton::keyPressed (const juce::KeyPress& key)
-{
-    if (isEnabled() && key == juce::KeyPress::spaceKey)
-    {
-        triggerClick();
-        return true;
-    }
-
-    return juce::ImageButton::keyPressed (key);
-}
-
 std::unique_ptr<juce::AccessibilityHandler> PictureButton::createAccessibilityHandler()
 {
     return std::make_unique<PictureButtonAccessibility> (*this);

@@ -2,8 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** An image button as the panel's controls are: pressed by a click, Space or Enter alike (each runs
-    the same click), and shown to assistive technology as what it is.
+/** An image button shown to assistive technology as what it is; each of its actions is its click.
 
     A choice is one of several, like a radio button, but it turns no sibling off: which one is checked
     is its owner's state, shown through the toggle state. */
@@ -21,7 +20,6 @@ public:
 
     Kind getKind() const noexcept { return kind; }
 
-    bool keyPressed (const juce::KeyPress&) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:

@@ -12,7 +12,7 @@ StereoFaderGroup::StereoFaderGroup (const juce::String& name, juce::Slider* left
     leftSlider->addMouseListener (this, false);
     rightSlider->addMouseListener (this, false);
 
-    for (juce::Component* control : { (juce::Component*) leftSlider, (juce::Component*) rightSlider, (juce::Component*) &pairHandle })
+    for (auto* control : keyControls())
     {
         control->setWantsKeyboardFocus (true);
         control->addKeyListener (this);
@@ -21,7 +21,7 @@ StereoFaderGroup::StereoFaderGroup (const juce::String& name, juce::Slider* left
 
 StereoFaderGroup::~StereoFaderGroup()
 {
-    for (juce::Component* control : { (juce::Component*) leftSlider, (juce::Component*) rightSlider, (juce::Component*) &pairHandle })
+    for (auto* control : keyControls())
         control->removeKeyListener (this);
 
     leftSlider->removeMouseListener (this);
@@ -163,6 +163,11 @@ bool StereoFaderGroup::keyPressed (const juce::KeyPress& key, juce::Component* c
     }
 
     return false;
+}
+
+std::array<juce::Component*, 3> StereoFaderGroup::keyControls()
+{
+    return { leftSlider, rightSlider, &pairHandle };
 }
 
 void StereoFaderGroup::setBoth (double value)

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 /** Holds the left and right output faders side by side. The gap between them is a handle: dragging or
     wheeling there moves both faders and links them, i.e. both take the lower of the two values.
 
@@ -41,6 +43,8 @@ public:
 
 private:
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    /** The faders and the gap, in their focus order. */
+    std::array<juce::Component*, 3> keyControls();
     /** Both faders at this value, linked. */
     void setBoth (double value);
     bool isInLinkArea (const juce::MouseEvent&) const;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "device/HidLink.h"
-#include "device/InputSource.h"
 #include "host/sim/SimulatedHidBus.h"
 #include "host/sim/SimulatedHidDevices.h"
 #include "identity/OstrelIdentity.h"
@@ -28,19 +27,19 @@ TEST (HidLink, AWriteTheNodeRefusesLosesThatReportOnlyAndReadingGoesOn)
     bus->connect (node);
     sim::SimulatedHidDevices devices (bus);
 
-    std::vector<StatusReport> heard;
-    HidLink link (devices, node->info(), [&] (const StatusReport& status) { heard.push_back (status); });
+    std::vector<DeviceSettings> heard;
+    HidLink link (devices, node->info(), [&] (const DeviceSettings& status) { heard.push_back (status); });
     ASSERT_EQ (link.open(), platform::HidOpenResult::opened);
 
-    link.send (ControlReport::settings (inputMic, 1, 0));
+    link.send (ControlReport::settings ({ InputSource::mic, true, Loopback::hardwarePair }));
     EXPECT_TRUE (link.isOpen());
 
     // The device's next status report (here the settings it kept from before) is heard and shown.
     std::vector<std::uint8_t> status (StatusReport::length, 0);
-    status[8] = inputHiZ;
+    status[8] = 2;
     node->sendInputReport (status);
     ASSERT_TRUE (dispatchUntil ([&] { return ! heard.empty(); }));
-    EXPECT_EQ (heard[0].inputSource, inputHiZ);
+    EXPECT_EQ (heard[0].input, InputSource::hiZ);
 
     // The next report goes out on the same connection.
     link.send (ControlReport::statusRequest());

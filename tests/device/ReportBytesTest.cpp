@@ -9,22 +9,23 @@ namespace
 {
 struct ControlCase
 {
-    int input, phantom, loopback;
+    DeviceSettings settings;
     ControlReport::Bytes expected;
 };
 
 TEST (ControlReportTest, CarriesAllThreeSettingsInBytesTwoToFour)
 {
     const std::vector<ControlCase> cases {
-        { 1, 1, 1, { 0x11, 0x50, 0x01, 0x01, 0x01 } },  // MIC, 48V, virtual loopback source
-        { 0, 0, -1, { 0x11, 0x50, 0x00, 0x00, 0xFF } }, // nothing selected anywhere
-        { 3, 0, 0, { 0x11, 0x50, 0x03, 0x00, 0x00 } },  // MIC/HI-Z, hardware loopback source
-        { 2, 0, 1, { 0x11, 0x50, 0x02, 0x00, 0x01 } },
+        { { InputSource::mic, true, Loopback::virtualPair }, { 0x11, 0x50, 0x01, 0x01, 0x01 } },
+        { { InputSource::line, false, Loopback::none }, { 0x11, 0x50, 0x00, 0x00, 0xFF } },
+        { { InputSource::micHiZ, false, Loopback::hardwarePair }, { 0x11, 0x50, 0x03, 0x00, 0x00 } },
+        { { InputSource::hiZ, false, Loopback::virtualPair }, { 0x11, 0x50, 0x02, 0x00, 0x01 } },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (ControlReport::settings (c.input, c.phantom, c.loopback), c.expected)
-            << "input " << c.input << " phantom " << c.phantom << " loopback " << c.loopback;
+        EXPECT_EQ (ControlReport::settings (c.settings), c.expected)
+            << "input " << codeOf (c.settings.input) << " phantom " << c.settings.phantomPower << " loopback "
+            << codeOf (c.settings.loopback);
 }
 
 TEST (ControlReportTest, StatusRequestIsZeroFiftyOneThenZeros)
@@ -37,7 +38,7 @@ struct StatusCase
 {
     std::vector<std::uint8_t> report;
     bool accepted;
-    StatusReport expected;
+    DeviceSettings expected;
 };
 
 std::vector<std::uint8_t> report (std::size_t length, std::uint8_t input, std::uint8_t phantom, std::uint8_t loopback)
@@ -55,9 +56,9 @@ std::vector<std::uint8_t> report (std::size_t length, std::uint8_t input, std::u
 TEST (StatusReportTest, DecodesBytesEightToTenOfThirtyTwoByteReportsOnly)
 {
     const std::vector<StatusCase> cases {
-        { report (32, 2, 1, 0), true, { 2, 1, 0 } },
-        { report (32, 3, 0, 1), true, { 3, 0, 1 } },
-        { report (32, 0, 0, 0), true, { 0, 0, 0 } },
+        { report (32, 2, 1, 0), true, { InputSource::hiZ, true, Loopback::hardwarePair } },
+        { report (32, 3, 0, 1), true, { InputSource::micHiZ, false, Loopback::virtualPair } },
+        { report (32, 0, 0, 0), true, { InputSource::line, false, Loopback::hardwarePair } },
         // A byte that is none of its setting's values spoils the whole report.
         { report (32, 4, 0, 1), false, {} },
         { report (32, 7, 1, 0), false, {} },
@@ -78,9 +79,8 @@ TEST (StatusReportTest, DecodesBytesEightToTenOfThirtyTwoByteReportsOnly)
                                                        << " " << int (c.report[9]) << " " << int (c.report[10]);
         if (decoded)
         {
-            EXPECT_EQ (decoded->inputSource, c.expected.inputSource);
-            EXPECT_EQ (decoded->phantomPower, c.expected.phantomPower);
-            EXPECT_EQ (decoded->loopback, c.expected.loopback);
+            EXPECT_EQ (*decoded, c.expected) << "bytes 8-10 " << int (c.report[8]) << " " << int (c.report[9]) << " "
+                                             << int (c.report[10]);
         }
     }
 }

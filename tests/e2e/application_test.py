@@ -1,16 +1,13 @@
 """The application shell end to end: the real binary under a virtual display, its window, its
 placement, its command line at the first start and passed on by a second start."""
 
-import fcntl
 import os
-import shutil
 import signal
-import socket
 import subprocess
 import time
 
 from ostrel_driver import (CONTROL_REPORT, TITLE, Screen, centre, close_window, find_window, geometry,
-                           is_report, latest, move_window, start_as, stop_process, unprivileged, wait_for_event, wait_until)
+                           is_report, latest, move_window, stop_process, wait_for_event, wait_until)
 from x11 import Display
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
@@ -91,7 +88,6 @@ def test_a_termination_signal_quits_as_closing_does_and_saves_the_placement_and_
             assert stop(app) == 0, sent.name
             assert placement(session) == f"{x} {y} {PANEL_WIDTH} {PANEL_HEIGHT + STRIP}", (sent.name, placement(session))
             assert session.settings()["input_select"] == code, (sent.name, session.settings())
-            assert not os.path.exists(os.path.join(session.runtime, "ostrel-instance.sock")), sent.name
         finally:
             if app.poll() is None:
                 app.kill()
@@ -133,12 +129,14 @@ def test_defaults_at_the_first_start_open_centred_whatever_was_stored(sessions):
         stop_process(app)
 
 
-def test_a_further_word_makes_a_normal_start(sessions):
+def test_an_argument_it_does_not_know_is_refused_with_the_usage_and_starts_nothing(sessions):
     session = sessions(plugged=False)
-    session.start("/default", "extra")
-    find_window()
-    time.sleep(3.5)
-    assert placement(session) is None
+    for arguments in (["/default", "extra"], ["--bogus"], ["shutdown"], ["--input", "microphone"]):
+        result = session.run(*arguments)
+        assert result.returncode == 2, (arguments, result)
+        said = result.stderr.decode()
+        assert said.startswith("ostrel: ") and "Usage: ostrel" in said, (arguments, said)
+    assert not os.path.exists(session.settings_file)
 
 
 def test_second_start_hands_its_command_line_to_the_running_instance(sessions):
@@ -151,7 +149,7 @@ def test_second_start_hands_its_command_line_to_the_running_instance(sessions):
         wait_until(lambda: geometry(window)[2] > PANEL_WIDTH, what="the window to grow")
         grown = geometry(window)
 
-        for word in ("", "/init", "anything"):
+        for word in ("", "/init"):
             second = session.run(*([word] if word else []))
             assert second.returncode == 0, (word, second)
             time.sleep(0.3)
@@ -175,112 +173,56 @@ def test_second_start_hands_its_command_line_to_the_running_instance(sessions):
             app.kill()
 
 
-def test_every_start_after_a_quit_is_reachable_whatever_was_left_at_the_socket(sessions):
+def test_a_killed_panel_leaves_nothing_that_keeps_the_next_start_from_running(sessions):
+    # The name goes with the panel's connection to the bus, however the panel ends.
     session = sessions(plugged=False)
-    socket_path = os.path.join(session.runtime, "ostrel-instance.sock")
-
-    def leave_a_killed_panel():
-        app = session.start()
-        find_window(process=app)
-        app.kill()
-        app.wait()
-        assert os.path.exists(socket_path), "a killed panel leaves its socket"
-
-    def leave_a_file():
-        with open(socket_path, "w") as stray:
-            stray.write("not a socket")
-
-    rounds = [
-        ("first start", lambda: None),
-        ("start after a /shutdown", lambda: None),
-        ("start after a killed panel", leave_a_killed_panel),
-        ("a file at the socket", leave_a_file),
-        ("an empty folder at the socket", lambda: os.mkdir(socket_path)),
-        ("a dangling symbolic link at the socket", lambda: os.symlink(os.path.join(session.root, "nowhere"), socket_path)),
-    ]
-    for name, leave in rounds:
-        leave()
+    for ending in ("killed", "shut down"):
         app = session.start()
         try:
             find_window(process=app)
-            second = session.run("/shutdown")
-            assert second.returncode == 0, (name, second)
-            assert stop(app) == 0, name
-        finally:
-            if app.poll() is None:
-                app.kill()
-
-
-def test_a_hand_over_nobody_acknowledges_fails_and_says_so(sessions):
-    # What a running panel holds, the lock, with a listener at the socket that never answers.
-    session = sessions(plugged=False)
-    with open(os.path.join(session.runtime, "ostrel-instance.lock"), "w") as lock, \
-            socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as mute:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        mute.bind(os.path.join(session.runtime, "ostrel-instance.sock"))
-        mute.listen(4)
-        second = session.run("/shutdown")
-    assert second.returncode != 0, second
-    assert b"did not take the command line" in second.stderr, second.stderr
-
-
-def second_start(session, *arguments, prefix=None):
-    """Starts the panel once more and waits for that start to end: the exit code and what it said.
-    One still running after a while has opened a second panel; it is ended and the test fails."""
-    second = start_as(session, prefix, *arguments, stderr=subprocess.PIPE)
-    try:
-        _, errors = second.communicate(timeout=latest(15))
-    except subprocess.TimeoutExpired:
-        second.kill()
-        second.communicate()
-        raise AssertionError(f"a second start {arguments} opened a second panel")
-    return second.returncode, errors
-
-
-def test_a_panel_whose_socket_or_runtime_folder_was_removed_is_reached_by_a_later_start(sessions):
-    # As at the end of a session that the panel outlives, when the runtime folder goes, and at the
-    # next, when it is made again.
-    def remove_the_folder_and_make_it_again(session):
-        shutil.rmtree(session.runtime)
-        os.makedirs(session.runtime, mode=0o700)
-
-    rounds = [
-        ("the socket removed", lambda session: os.unlink(os.path.join(session.runtime, "ostrel-instance.sock")), None),
-        ("the runtime folder removed and made again", remove_the_folder_and_make_it_again, None),
-    ]
-    # Without the runtime folder the socket goes to /tmp/ostrel-<uid>, which every panel of the user
-    # shares: a user of this test's own keeps it apart from any other.
-    if os.geteuid() == 0:
-        rounds.append(("the runtime folder removed", lambda session: shutil.rmtree(session.runtime), 65529))
-    else:
-        print("SKIP: the runtime folder removed for good: changing users needs root")
-
-    for name, remove, uid in rounds:
-        session = sessions(plugged=False)
-        prefix = unprivileged(session, uid) if uid else None
-        socket_path = os.path.join(f"/tmp/ostrel-{uid}" if uid else session.runtime, "ostrel-instance.sock")
-        app = start_as(session, prefix)
-        try:
-            find_window(process=app)
-            remove(session)
-            # A start in the moment between the folder coming back and the panel taking its lock there
-            # again would find the lock free; the panel takes it within milliseconds, but a loaded
-            # machine can start a process sooner than it wakes a thread.
-            wait_until(lambda: os.path.exists(socket_path), what=f"{name}: the socket made again")
-            code, errors = second_start(session, prefix=prefix)
-            assert code == 0, (name, code, errors)
-            assert app.poll() is None, name
-            with Display() as display:
-                shown = display.viewable(title=TITLE)
-            assert len(shown) == 1, (name, shown)
-
-            code, errors = second_start(session, "/shutdown", prefix=prefix)
-            assert code == 0, (name, code, errors)
-            assert stop(app) == 0, name
-        finally:
-            if app.poll() is None:
+            if ending == "killed":
                 app.kill()
                 app.wait()
-            if uid:
-                shutil.rmtree(f"/tmp/ostrel-{uid}", ignore_errors=True)
+            else:
+                assert session.run("/shutdown").returncode == 0
+                assert stop(app) == 0
+        finally:
+            if app.poll() is None:
+                app.kill()
+    app = session.start()
+    find_window(process=app)
+    assert session.run("/shutdown").returncode == 0
+    assert stop(app) == 0
 
+
+# Owns the panel's name, with or without an object where the panel has its own; the object's calls go to a
+# main loop that never runs, so they wait for ever.
+OTHER_OWNER = """
+import sys, time
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+if sys.argv[1] == "hung":
+    node = Gio.DBusNodeInfo.new_for_xml(
+        "<node><interface name='org.freedesktop.Application'><method name='Activate'><arg type='a{sv}'/></method>"
+        "<method name='ActivateAction'><arg type='s'/><arg type='av'/><arg type='a{sv}'/></method></interface></node>")
+    bus.register_object("/com/example/telvaudio/Ostrel", node.interfaces[0], lambda *call: None, None, None)
+bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+              GLib.Variant("(su)", ("com.example.telvaudio.Ostrel", 4)), None, 0, -1)
+print("owned", flush=True)
+time.sleep(600)
+"""
+
+
+def test_a_start_that_finds_its_name_held_by_what_does_not_answer_as_the_panel_fails_and_says_so(sessions):
+    for kind, said in (("hung", b"does not answer"), ("foreign", b"Object does not exist")):
+        session = sessions(plugged=False)
+        owner = subprocess.Popen(["/usr/bin/python3", "-c", OTHER_OWNER, kind], env=session.bus_env, stdout=subprocess.PIPE, text=True)
+        try:
+            assert owner.stdout.readline().strip() == "owned"
+            for arguments in (["/shutdown"], []):
+                second = session.run(*arguments, timeout=latest(40))
+                assert second.returncode == 1, (kind, second)
+                assert said in second.stderr and b"did not take this start" in second.stderr, (kind, second.stderr)
+        finally:
+            owner.kill()
+            owner.wait()

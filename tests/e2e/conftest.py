@@ -138,8 +138,8 @@ def ostrel(ostrels):
 def session_maker(binary, request):
     made = []
 
-    def make(plugged=True):
-        made.append(Session(binary, plugged=plugged))
+    def make(plugged=True, bus=True):
+        made.append(Session(binary, plugged=plugged, bus=bus))
         return made[-1]
     yield make
     for session in made:

@@ -2,19 +2,14 @@
 keeps answering, keeps the user's data, and says what it refused."""
 
 import os
-import shutil
-import socket
-import stat
-import struct
 import subprocess
-import tempfile
 import time
 from xml.sax.saxutils import quoteattr
 
 import pytest
 
 from ostrel_driver import (CONTROL_REPORT, Screen, centre, close_window, difference, find_window, geometry,
-                           is_report, latest, start_as, stop_process, unprivileged, wait_for_event, wait_until)
+                           is_report, start_as, stop_process, unprivileged, wait_for_event, wait_until)
 
 PANEL_WIDTH, PANEL_HEIGHT, STRIP = 268, 411, 24
 SCREEN = (1280, 1024)
@@ -88,159 +83,24 @@ def test_settings_files_the_reader_cannot_take_are_set_aside_and_the_panel_start
         assert "WindowPosition" in session.settings(), contents
 
 
-def message(text):
-    data = text.encode() if isinstance(text, str) else text
-    return struct.pack("<I", len(data)) + data
-
-
-def connect(path):
-    peer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    peer.connect(path)
-    return peer
-
-
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as status:
         return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
 
 
-def test_the_instance_socket_and_its_fallback_folder_are_the_users_alone(sessions):
-    session = sessions(plugged=False)
-    app = session.start()
-    find_window(process=app)
-    path = os.path.join(session.runtime, "ostrel-instance.sock")
-    info = os.lstat(path)
-    assert stat.S_ISSOCK(info.st_mode) and info.st_uid == os.geteuid(), info
-    assert stat.S_IMODE(info.st_mode) & 0o077 == 0, oct(info.st_mode)
-    app.kill()
-    stop_process(app)
-
-    # Without a runtime folder the socket lives in a folder of the user's own in /tmp.
-    session = sessions(plugged=False)
-    prefix = unprivileged(session)
-    uid = 65534 if prefix else os.geteuid()
-    del session.env["XDG_RUNTIME_DIR"]
-    app = start_as(session, prefix)
-    find_window(process=app)
-    folder = f"/tmp/ostrel-{uid}"
-    info = os.lstat(folder)
-    assert stat.S_ISDIR(info.st_mode) and info.st_uid == uid and stat.S_IMODE(info.st_mode) == 0o700, oct(info.st_mode)
-    sock = os.lstat(os.path.join(folder, "ostrel-instance.sock"))
-    assert stat.S_IMODE(sock.st_mode) & 0o077 == 0, oct(sock.st_mode)
-
-
-@pytest.mark.skipif(os.geteuid() != 0, reason="acting as two users needs root")
-def test_a_fallback_folder_another_user_made_first_is_not_used_and_the_panel_still_runs(sessions):
-    # A user of this test's own: what it plants at /tmp/ostrel-<uid> is seen by every panel of that user.
-    victim, attacker = 65532, 65531
-    folder = f"/tmp/ostrel-{victim}"
-    trap = tempfile.mkdtemp(prefix="ostrel-trap-")
-    os.chown(trap, attacker, attacker)
-    os.chmod(trap, 0o777)
-    plants = [("a symbolic link to the other user's folder", lambda: os.symlink(trap, folder), "is a symbolic link"),
-              ("the other user's folder", lambda: (os.mkdir(folder), os.chown(folder, attacker, attacker),
-                                                   os.chmod(folder, 0o777)), f"belongs to user {attacker}")]
-
-    def remove_plant():
-        if os.path.islink(folder):
-            os.unlink(folder)
-        elif os.path.lexists(folder):
-            shutil.rmtree(folder)
-    try:
-        for name, plant, said in plants:
-            session = sessions(plugged=False)
-            prefix = unprivileged(session, victim)
-            del session.env["XDG_RUNTIME_DIR"]
-            plant()
-            with tempfile.TemporaryFile() as errors:
-                app = start_as(session, prefix, stderr=errors)
-                try:
-                    find_window(process=app)
-                    time.sleep(0.5)
-                    assert os.listdir(trap) == [] and os.listdir(os.path.realpath(folder)) == [], name
-                    assert app.poll() is None, name
-                finally:
-                    app.terminate()
-                    stop_process(app)
-                errors.seek(0)
-                lines = [line for line in errors.read().decode().splitlines() if folder in line]
-                assert len(lines) == 1 and said in lines[0] and "without the single-instance socket" in lines[0], (name, lines)
-            remove_plant()
-    finally:
-        remove_plant()
-        shutil.rmtree(trap)
-
-
 @pytest.mark.skipif(os.geteuid() != 0, reason="changing users needs root")
-def test_another_users_second_start_is_refused_and_says_so(binary, sessions):
-    session = sessions(plugged=False)
-    app = start_as(session, unprivileged(session))
-    find_window(process=app)
-    # root reaches the socket whatever its permissions; the panel hears only its own user.
-    second = subprocess.run([binary, "/shutdown"], env=session.env, capture_output=True, timeout=20)
-    time.sleep(1.0)
-    assert app.poll() is None, "another user's /shutdown ended the panel"
-    assert second.returncode != 0 and second.stderr, second
-    # Another ordinary user cannot reach the socket at all, and so starts (and here stops) its own.
-    other = subprocess.run(["setpriv", "--reuid=65533", "--regid=65533", "--clear-groups", binary, "/shutdown"],
-                           env=dict(session.env, HOME="/tmp"), capture_output=True, timeout=20)
-    time.sleep(0.5)
-    assert app.poll() is None, ("the other user's start ended the panel", other)
-
-
-def test_hostile_peers_neither_block_nor_crash_the_panel(sessions):
+def test_another_user_reaches_neither_the_panel_nor_its_bus(binary, sessions):
     session = sessions(plugged=False)
     app = session.start()
-    held = []
-    try:
-        find_window(process=app)
-        path = os.path.join(session.runtime, "ostrel-instance.sock")
-        before = rss_kib(app.pid)
-
-        # Endless: a message begun and never finished, from peers that stay connected.
-        for _ in range(20):
-            peer = connect(path)
-            peer.sendall(struct.pack("<I", 100) + b"/shut")
-            held.append(peer)
-
-        # Oversized, then malformed in every way a length-prefixed text can be.
-        peer = connect(path)
-        try:
-            peer.sendall(struct.pack("<I", 10 << 20) + b"x" * (10 << 20))
-        except OSError:
-            pass
-        peer.close()
-        for bad in (b"", b"\x05\x00", message(b"\xc3\x28"), message(b"/shut\x00down"),
-                    struct.pack("<I", 3) + b"/shutdown", message("/shutdown") + b"more"):
-            peer = connect(path)
-            peer.sendall(bad)
-            peer.close()
-
-        # A burst of 500, half of them well-formed words that only bring the window to the front.
-        for i in range(500):
-            peer = connect(path)
-            try:
-                peer.sendall(message("/init") if i % 2 else b"\xff" * 64)
-            except OSError:
-                pass
-            peer.close()
-
-        assert app.poll() is None, "the panel ended"
-        grown = rss_kib(app.pid) - before
-        assert grown < 16 * 1024, f"resident memory grew by {grown} KiB"
-        started = time.monotonic()
-        second = session.run(timeout=30)
-        answered = time.monotonic() - started
-        assert second.returncode == 0 and answered < latest(3.0), (answered, second)
-
-        assert session.run("/shutdown", timeout=30).returncode == 0
-        assert stop_process(app, timeout=10) == 0
-    finally:
-        for peer in held:
-            peer.close()
-        if app.poll() is None:
-            app.kill()
-            stop_process(app)
+    find_window(process=app)
+    other = ["setpriv", "--reuid=65533", "--regid=65533", "--clear-groups", binary]
+    for arguments, code in ((["/shutdown"], 0), (["--status"], 3), (["--input", "mic"], 3)):
+        result = subprocess.run(other + arguments, env=dict(session.bus_env, HOME="/tmp"), capture_output=True, timeout=20)
+        assert result.returncode == code, (arguments, result)
+    time.sleep(0.5)
+    assert app.poll() is None, "another user's start ended the panel"
+    assert session.run("/shutdown").returncode == 0
+    assert stop_process(app) == 0
 
 
 def told(path):

@@ -135,8 +135,8 @@ def test_keys_move_a_fader_alone_and_on_the_gap_both(panel):
         """The last volume the panel wrote for each output channel since the log's line start."""
         written = {}
         for _, event, arguments in panel.session.log_events()[start:]:
-            if event == "audio-set" and arguments[1] == "vold":
-                written[arguments[3]] = float(arguments[4])
+            if event == "volume":
+                written[arguments[0]] = float(arguments[1])
         return written
 
     panel.keys(*["Tab"] * 6)
@@ -190,7 +190,7 @@ def test_menus_open_and_choose_by_keyboard(panel):
     panel.keys("Down", "Down", "Right")
     menus_open(2)
     panel.keys("Down", "Down", "Down", "Return")
-    wait_for_event(panel.session, lambda e: e[1] == "audio-set" and e[2][1] == "nsrt" and e[2][-1] == "96000", start,
+    wait_for_event(panel.session, lambda e: e[1] == "rate" and e[2] == ["96000"], start,
                    what="the rate 96000 Hz chosen")
     menus_open(0)
 

@@ -127,7 +127,7 @@ def test_a_node_without_permission_is_told_on_standard_error_and_in_the_window(r
     run.snapshot("no-access")
     assert difference(run.note(), run.disconnected_note) > 10
 
-    # The restore tries to open the node again: still one line for this arrival.
+    # The restore comes and goes with the node closed: still one line for this arrival.
     time.sleep((RESTORE_MS + latest(700)) / 1000)
     run.fake.unplug()
     wait_until(lambda: difference(run.note(), run.disconnected_note) < 3, 3, what="the note gone with the interface")

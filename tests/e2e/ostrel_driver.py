@@ -44,9 +44,10 @@ def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
 
 
 class Session:
-    """A private home for one or more runs of the panel: settings, runtime dir, simulator log and FIFO."""
+    """A private home for one or more runs of the panel: settings, runtime dir, simulator log and FIFO, and
+    a session bus of its own at $XDG_RUNTIME_DIR/bus, where a desktop has it (none with bus=False)."""
 
-    def __init__(self, binary, plugged=True):
+    def __init__(self, binary, plugged=True, bus=True):
         self.binary = binary
         # In /tmp itself, not under a folder only this user may enter: some tests run the panel as another user.
         self.root = tempfile.mkdtemp(prefix="ostrel-e2e-")
@@ -65,6 +66,20 @@ class Session:
                         OSTREL_SIM_LOG=self.log,
                         OSTREL_SIM_CONTROL=self.fifo,
                         OSTREL_SIM_PLUGGED="1" if plugged else "0")
+        # The panel finds the bus where a desktop keeps it, not through an address from the outside.
+        self.env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.bus = None
+        if bus:
+            socket_path = os.path.join(self.runtime, "bus")
+            self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                         "--address=unix:path=" + socket_path],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_until(lambda: os.path.exists(socket_path), what="the session's bus")
+
+    @property
+    def bus_env(self):
+        """The environment of a bus client (busctl --user, dbus-send) on this session's bus."""
+        return dict(self.env, DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.runtime, "bus"))
 
     @property
     def settings_file(self):
@@ -86,6 +101,8 @@ class Session:
             if process.poll() is None:
                 process.kill()
             stop_process(process)
+        if self.bus is not None:
+            end_process(self.bus)
         if remove:
             shutil.rmtree(self.root, ignore_errors=True)
 

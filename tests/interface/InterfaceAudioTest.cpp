@@ -113,134 +113,77 @@ TEST_F (HostAudioTest, TheSearchGivesUpAfterFiveTriesASecondApart)
     EXPECT_TRUE (found.empty());
 }
 
-/** Separate input and output devices, so that only the rate calls move their rates. */
-class SampleRateTest : public HostAudioTest
-{
-protected:
-    InterfaceAudio twoDevices (double inputRate, double outputRate)
-    {
-        input = service.addDevice ("Ostrel In", ostrelManufacturer, 2, 0);
-        output = service.addDevice ("Ostrel Out", ostrelManufacturer, 0, 2);
-        service.hostSetRate (input, inputRate);
-        service.hostSetRate (output, outputRate);
-        return InterfaceAudio (service, { input, output });
-    }
-
-    platform::AudioDeviceId input = 0, output = 0;
-};
-
-TEST_F (SampleRateTest, TheOutputRateRulesWhenTheDevicesDisagree)
-{
-    auto audio = twoDevices (44100, 48000);
-
-    EXPECT_EQ (audio.sampleRate(), 48000.0);
-    EXPECT_EQ (service.sampleRate (input), 48000.0);
-    EXPECT_EQ (service.sampleRate (output), 48000.0);
-}
-
-TEST_F (SampleRateTest, WithoutDevicesReadsGiveNothingAndWritesDoNothing)
-{
-    InterfaceAudio audio (service, {});
-    EXPECT_EQ (audio.sampleRate(), 0.0);
-    EXPECT_FALSE (audio.setSampleRate (48000));
-    EXPECT_EQ (audio.outputVolume (0), std::nullopt);
-    EXPECT_EQ (audio.outputMute(), std::nullopt);
-}
-
-TEST_F (SampleRateTest, ARateBothRefuseLeavesThemAgreeingOnTheOldOne)
-{
-    auto audio = twoDevices (48000, 48000);
-    service.acceptRates (input, { 44100, 48000 });
-    service.acceptRates (output, { 44100, 48000 });
-
-    EXPECT_TRUE (audio.setSampleRate (96000)) << "the result tells agreement, not the requested rate";
-    EXPECT_EQ (audio.sampleRate(), 48000.0);
-}
-
-TEST_F (SampleRateTest, ARateOnlyOneTakesIsAFailureToldWithoutWaiting)
-{
-    auto audio = twoDevices (48000, 48000);
-    service.acceptRates (output, { 44100, 48000 });
-
-    const auto start = juce::Time::getMillisecondCounter();
-    EXPECT_FALSE (audio.setSampleRate (96000));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 100u) << "the message thread is not held";
-    EXPECT_EQ (service.sampleRate (input), 96000.0);
-    EXPECT_EQ (service.sampleRate (output), 48000.0);
-}
-
-/** The interface's one device for both directions, with the host's changes told as the panel hears them. */
-class HostChangeTest : public HostAudioTest
+/** The interface's one device for both directions, beside another maker's, with what the panel is told. */
+class InterfaceDeviceTest : public HostAudioTest
 {
 protected:
     void SetUp() override
     {
         service.plugOstrel (0);
         ostrel = service.ostrelDevice();
-        audio = std::make_unique<InterfaceAudio> (service, findInterfaceAudio (service));
-        service.setChangeListener ([this] (platform::AudioDeviceId device, platform::AudioChange change)
-                                   { if (audio->changed (device, change)) ++shown; });
-        dispatchFor (100);
-        shown = 0;
+        other = service.addDevice ("Speakers", "Other Audio", 0, 2);
+        audio = std::make_unique<InterfaceAudio> (service, ostrel, [this] (const platform::AudioDeviceValues& v) { told.push_back (v); });
     }
 
-    /** How many changes the panel was asked to show, once the service's notices have been told. */
-    int settledShown()
+    /** What the panel was told, once the service's notices have been handed over. */
+    const std::vector<platform::AudioDeviceValues>& settledTold()
     {
-        dispatchFor (300);
-        return shown;
+        dispatchFor (100);
+        return told;
     }
 
-    platform::AudioDeviceId ostrel = 0;
+    platform::AudioDeviceId ostrel = 0, other = 0;
     std::unique_ptr<InterfaceAudio> audio;
-    int shown = 0;
+    std::vector<platform::AudioDeviceValues> told;
 };
 
-TEST_F (HostChangeTest, ARateChangeIsShownOnlyForAKnownRate)
+TEST_F (InterfaceDeviceTest, EachChangeOfTheInterfacesDeviceIsToldWithAllItHoldsAndOtherDevicesAreNot)
 {
-    service.acceptRates (ostrel, { 22050, 48000, 96000 });
+    EXPECT_EQ (audio->values(), (platform::AudioDeviceValues { ostrel, 48000.0, { -12.0f, -12.0f }, false })) << "what the changes start from";
 
-    service.hostSetRate (ostrel, 22050);
-    EXPECT_EQ (settledShown(), 0);
-
-    service.hostSetRate (ostrel, 96000);
-    EXPECT_EQ (settledShown(), 1);
-}
-
-TEST_F (HostChangeTest, ARateTheOtherDeviceTookIsCarriedOverToTheInterfacesDevice)
-{
-    const auto other = service.addDevice ("Ostrel In", ostrelManufacturer, 2, 0);
-    audio = std::make_unique<InterfaceAudio> (service, InterfaceAudioDevices { other, ostrel });
-
-    service.hostSetRate (ostrel, 88200);
-
-    EXPECT_TRUE (dispatchUntil ([&] { return service.sampleRate (other) == 88200.0; }, 1000));
-}
-
-TEST_F (HostChangeTest, VolumeAndMuteChangesAreShownAndOtherDevicesChangesAreNot)
-{
-    service.hostSetVolume (ostrel, 1, -30.0f);
-    EXPECT_EQ (settledShown(), 1);
-    service.hostSetMute (ostrel, true);
-    EXPECT_EQ (settledShown(), 2);
-
-    const auto other = service.addDevice ("Speakers", "Other Audio", 0, 2);
-    settledShown();
-    shown = 0;
     service.hostSetVolume (other, 1, -30.0f);
     service.hostSetMute (other, true);
-    EXPECT_EQ (settledShown(), 0);
+    service.hostSetVolume (ostrel, 1, -30.0f);
+    service.hostSetMute (ostrel, true);
+    service.hostSetRate (ostrel, 96000);
+
+    const std::vector<platform::AudioDeviceValues> expected {
+        { ostrel, 48000.0, { -30.0f, -12.0f }, false },
+        { ostrel, 48000.0, { -30.0f, -12.0f }, true },
+        { ostrel, 96000.0, { -30.0f, -12.0f }, true },
+    };
+    EXPECT_EQ (settledTold(), expected);
+
+    audio.reset();
+    service.hostSetMute (ostrel, false);
+    EXPECT_EQ (settledTold().size(), expected.size()) << "nothing is told once it has gone";
 }
 
-TEST_F (HostChangeTest, VolumeAndMuteAreReadAndWrittenOnTheOutputDevice)
+TEST_F (InterfaceDeviceTest, WritesGoToTheInterfacesDeviceAndSayWhetherTheHostTookThem)
 {
-    audio->setOutputVolume (0, -21.0f);
-    audio->setOutputVolume (1, -6.0f);
-    audio->setOutputMute (true);
+    service.acceptRates (ostrel, { 44100, 48000 });
 
-    EXPECT_EQ (audio->outputVolume (0), -21.0f);
-    EXPECT_EQ (audio->outputVolume (1), -6.0f);
-    EXPECT_EQ (audio->outputMute(), true);
-    EXPECT_EQ (service.outputVolumes (ostrel), (std::vector<float> { -21.0f, -6.0f }));
+    EXPECT_TRUE (audio->setOutputVolume (0, -21.0f));
+    EXPECT_TRUE (audio->setOutputVolume (1, -6.0f));
+    EXPECT_FALSE (audio->setOutputVolume (2, -6.0f));
+    EXPECT_TRUE (audio->setOutputMute (true));
+    EXPECT_TRUE (audio->setSampleRate (44100));
+    EXPECT_FALSE (audio->setSampleRate (96000));
+
+    EXPECT_EQ (service.values (ostrel), (platform::AudioDeviceValues { ostrel, 44100.0, { -21.0f, -6.0f }, true }));
+    EXPECT_EQ (service.values (other)->outputVolumes, (std::vector<float> { -12.0f, -12.0f }));
+    EXPECT_EQ (settledTold().back(), *service.values (ostrel)) << "the panel's own writes are told as any change";
+}
+
+TEST_F (InterfaceDeviceTest, WithoutADeviceNothingIsToldAndWritesAreRefused)
+{
+    audio = std::make_unique<InterfaceAudio> (service, 0, [this] (const platform::AudioDeviceValues& v) { told.push_back (v); });
+    service.hostSetMute (ostrel, true);
+
+    EXPECT_FALSE (audio->setSampleRate (48000));
+    EXPECT_FALSE (audio->setOutputVolume (0, -6.0f));
+    EXPECT_FALSE (audio->setOutputMute (true));
+    EXPECT_EQ (audio->values().outputVolumes, std::vector<float> {});
+    EXPECT_TRUE (settledTold().empty());
 }
 } // namespace

@@ -55,6 +55,11 @@ private:
         return std::make_unique<Watch> (*this);
     }
 
+    std::unique_ptr<platform::HidWatch> watchAccess (const platform::HidNode&, std::function<void()>) override
+    {
+        return std::make_unique<platform::HidWatch>();
+    }
+
     std::unique_ptr<platform::HidConnection> open (const platform::HidNode&, platform::HidReportCallback, platform::HidOpenResult& result) override
     {
         result = platform::HidOpenResult::noDevice;

@@ -8,9 +8,19 @@
 
 namespace
 {
-int inputCode (const std::string& id)
+InputSource inputOfButton (const std::string& id)
 {
-    return (int) (std::find (std::begin (inputButtonIds), std::end (inputButtonIds), id) - std::begin (inputButtonIds));
+    return InputSource (std::find (std::begin (inputButtonIds), std::end (inputButtonIds), id) - std::begin (inputButtonIds));
+}
+
+/** A status report of the device's, with these bytes for its three settings. */
+std::vector<std::uint8_t> statusBytes (std::uint8_t input, std::uint8_t phantom, std::uint8_t loopback)
+{
+    std::vector<std::uint8_t> bytes (32, 0);
+    bytes[8] = input;
+    bytes[9] = phantom;
+    bytes[10] = loopback;
+    return bytes;
 }
 
 /** Notes that a click has reached a button's listeners. */
@@ -38,10 +48,11 @@ protected:
         return clickedAt;
     }
 
-    std::vector<std::string> audioWritesSince (std::size_t mark, const std::string& selector)
+    /** The log's lines of the panel's writes of one kind ("volume", "mute", "rate") from the mark on. */
+    std::vector<std::string> audioWritesSince (std::size_t mark, const std::string& kind)
     {
         const auto events = simulator().logEvents();
-        const auto prefix = "audio-set " + std::to_string (simulator().audioService().ostrelDevice()) + " " + selector;
+        const auto prefix = kind + " ";
         std::vector<std::string> writes;
 
         for (auto i = mark; i < events.size(); ++i)
@@ -49,11 +60,6 @@ protected:
                 writes.push_back (events[i]);
 
         return writes;
-    }
-
-    std::string audioWrite (const std::string& rest)
-    {
-        return "audio-set " + std::to_string (simulator().audioService().ostrelDevice()) + " " + rest;
     }
 };
 
@@ -108,7 +114,7 @@ TEST_F (MainComponentGestureTest, AnInputClickKeepsPhantomPowerOnlyForTheMicInpu
         SCOPED_TRACE (c.name);
         runtime().state().change ([] (PanelValues& v)
                         {
-                            v.input = inputMic;
+                            v.input = InputSource::mic;
                             v.phantomPower = true;
                         });
         forgetReports();
@@ -146,7 +152,7 @@ TEST_F (MainComponentGestureTest, PhantomPowerIsRefusedWithoutAMicInputButStillS
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        runtime().state().change ([&c] (PanelValues& v) { v.input = c.code; });
+        runtime().state().change ([&c] (PanelValues& v) { v.input = InputSource (c.code); });
         runtime().settings().removeValue ("phantom_power");
         forgetReports();
 
@@ -175,8 +181,8 @@ TEST_F (MainComponentGestureTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffT
         const auto mark = simulator().logEvents().size();
         const auto clickedAt = click (button ("mute"));
 
-        EXPECT_EQ (audioWritesSince (mark, "mute"), std::vector<std::string> { audioWrite ("mute outp 0 1") });
-        EXPECT_EQ (service.outputMute (ostrel), true);
+        EXPECT_EQ (audioWritesSince (mark, "mute"), std::vector<std::string> { "mute 1" });
+        EXPECT_EQ (service.values (ostrel)->outputMute, true);
 
         service.hostSetVolume (ostrel, 1, -30.0f);
         runtime().controller().timerFired (audioRefreshTimer);
@@ -219,8 +225,8 @@ TEST_F (MainComponentGestureTest, AFaderMoveUnmutesOnlyWhileMuted)
 
         fader (0).setValue (-21.0, juce::sendNotificationSync);
 
-        EXPECT_EQ (audioWritesSince (mark, "vold"), std::vector<std::string> { audioWrite ("vold outp 1 -21") });
-        const auto expectedMutes = muted ? std::vector<std::string> { audioWrite ("mute outp 0 0") } : std::vector<std::string> {};
+        EXPECT_EQ (audioWritesSince (mark, "volume"), std::vector<std::string> { "volume 1 -21" });
+        const auto expectedMutes = muted ? std::vector<std::string> { "mute 0" } : std::vector<std::string> {};
         EXPECT_EQ (audioWritesSince (mark, "mute"), expectedMutes);
         EXPECT_EQ (label ("readOutLeft").getText(), "-21 dB");
         EXPECT_EQ (button ("mute").getToggleState(), muted) << "the button follows the device, not the fader";
@@ -241,12 +247,14 @@ TEST_F (MainComponentGestureTest, AFadersLateMoveNoticeAfterAHostRefreshWritesNo
 
     fader (0).setValue (-21.0, juce::sendNotificationAsync);
     service.hostSetVolume (ostrel, 1, -31.5f);
+    // The host's notice and its refresh, before the fader's notice has come.
+    runtime().controller().hostAudioChanged (*service.values (ostrel));
     runtime().controller().timerFired (audioRefreshTimer);
     ASSERT_EQ (fader (0).getValue(), -30.0);
     runFor (100);
 
-    EXPECT_EQ (audioWritesSince (mark, "vold"), std::vector<std::string> {});
-    EXPECT_EQ (service.outputVolumes (ostrel)[0], -31.5f);
+    EXPECT_EQ (audioWritesSince (mark, "volume"), std::vector<std::string> {});
+    EXPECT_EQ (service.values (ostrel)->outputVolumes[0], -31.5f);
 }
 
 TEST_F (MainComponentGestureTest, AStatusReportReachesTheButtons100MsLaterAndOneWithUnknownValuesIsDropped)
@@ -285,12 +293,12 @@ TEST_F (MainComponentGestureTest, AStatusReportReachesTheButtons100MsLaterAndOne
         SCOPED_TRACE (c.name);
         runtime().state().change ([&] (PanelValues& v)
                         {
-                            v.input = inputCode (c.before);
+                            v.input = inputOfButton (c.before);
                             v.phantomPower = c.phantomBefore;
                         });
 
         const auto sentAt = now();
-        simulator().sendStatus (c.input, c.phantom, 1);
+        simulator().sendStatusBytes (statusBytes ((std::uint8_t) c.input, (std::uint8_t) c.phantom, 1));
 
         if (c.after == c.before && c.phantomAfter == c.phantomBefore)
         {

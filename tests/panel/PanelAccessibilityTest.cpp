@@ -14,19 +14,16 @@ std::string describe (juce::Component& control)
     if (handler == nullptr)
         return "no handler";
 
-    const auto role = [r = handler->getRole()]
-    {
-        switch (r)
-        {
-            case juce::AccessibilityRole::button: return "button";
-            case juce::AccessibilityRole::toggleButton: return "toggle";
-            case juce::AccessibilityRole::radioButton: return "radio";
-            case juce::AccessibilityRole::slider: return "slider";
-            case juce::AccessibilityRole::staticText: return "text";
-            case juce::AccessibilityRole::hyperlink: return "link";
-            default: return "other";
-        }
-    }();
+    const std::pair<juce::AccessibilityRole, const char*> roles[] = {
+        { juce::AccessibilityRole::button, "button" },       { juce::AccessibilityRole::toggleButton, "toggle" },
+        { juce::AccessibilityRole::radioButton, "radio" },   { juce::AccessibilityRole::slider, "slider" },
+        { juce::AccessibilityRole::staticText, "text" },     { juce::AccessibilityRole::hyperlink, "link" },
+    };
+    const char* role = "other";
+
+    for (const auto& [r, name] : roles)
+        if (r == handler->getRole())
+            role = name;
 
     const auto state = handler->getCurrentState();
     juce::String row = juce::String (role) + " | " + handler->getTitle() + " |";
@@ -99,12 +96,12 @@ TEST_F (PanelAccessibilityTest, TheInputsCheckedStateIsWhatTheInterfaceReports)
     show();
     const auto checked = [this] (const char* id) { return button (id).getAccessibilityHandler()->getCurrentState().isChecked(); };
 
-    simulator().sendStatus (1, 1, 1);
+    simulator().sendStatus ({ InputSource::mic, true, Loopback::virtualPair });
     ASSERT_TRUE (runUntil ([&] { return checked ("mic"); }, 2000)) << "MIC after the interface reports it";
     EXPECT_FALSE (checked ("line"));
     EXPECT_TRUE (checked ("phantom"));
 
-    simulator().sendStatus (0, 0, 1);
+    simulator().sendStatus ({ InputSource::line, false, Loopback::virtualPair });
     ASSERT_TRUE (runUntil ([&] { return checked ("line"); }, 2000)) << "LINE after the interface reports it";
     EXPECT_FALSE (checked ("mic"));
     EXPECT_FALSE (checked ("phantom"));

@@ -151,16 +151,17 @@ TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
 {
     auto& p = panel();
     runNoting (500);
-    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), -1) << "before the first restore";
+    EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::none) << "before the first restore";
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     ASSERT_TRUE (waitForRestore());
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> {});
-    p.builtLoopbackDialog().setLoopbackState (0);
+    p.builtLoopbackDialog().setLoopback (Loopback::hardwarePair);
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
+    // The host tells its change a moment later, as PipeWire does from its own thread.
     simulator().audioService().hostSetRate (simulator().audioService().ostrelDevice(), 176400.0);
-    EXPECT_EQ (tickedIds (menus(), configMenu), std::set<int> { PanelCommands::rate176400 });
+    EXPECT_TRUE (runUntil ([&] { return tickedIds (menus(), configMenu) == std::set<int> { PanelCommands::rate176400 }; }, 1000));
 
     p.setEnabled (false);
     EXPECT_FALSE (isEnabled (menus(), patchWeaveMenu, PanelCommands::loopback));
@@ -200,9 +201,9 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
         SCOPED_TRACE (c.item);
         choose (c.item);
 
-        EXPECT_EQ (label ("sampleRate").getText(), c.shown);
-        EXPECT_EQ (service.sampleRate (ostrel), c.rate);
-        EXPECT_EQ (tickedIds (menus(), configMenu), std::set<int> { c.ticked });
+        EXPECT_EQ (label ("sampleRate").getText(), c.shown) << "at once";
+        EXPECT_EQ (service.values (ostrel)->sampleRate, c.rate);
+        EXPECT_TRUE (runUntil ([&] { return tickedIds (menus(), configMenu) == std::set<int> { c.ticked }; }, 1000));
         runNoting (100);
         EXPECT_EQ (label ("sampleRate").getText(), c.shown) << "after the host's change notice";
     }
@@ -211,10 +212,10 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
 TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSendsIt)
 {
     auto& p = restoredPanel();
-    ASSERT_EQ (p.builtLoopbackDialog().getLoopbackState(), 1);
+    ASSERT_EQ (p.builtLoopbackDialog().loopback(), Loopback::virtualPair);
 
-    simulator().sendStatus (0, 0, 0);
-    ASSERT_TRUE (runUntil ([this] { return runtime().state().values().reported.loopback == 0; }, 1000));
+    simulator().sendStatus ({ InputSource::line, false, Loopback::hardwarePair });
+    ASSERT_TRUE (runUntil ([this] { return runtime().state().values().reported.loopback == Loopback::hardwarePair; }, 1000));
     settle();
     forgetReports();
 
@@ -222,7 +223,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     choose (PanelCommands::loopback);
     const auto shownAt = now();
 
-    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 0);
+    EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::hardwarePair);
     EXPECT_TRUE (p.builtLoopbackDialog().isShowing());
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
@@ -234,10 +235,10 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
 {
     auto& p = restoredPanel();
 
-    for (const int before : { 1, 0 })
+    for (const auto before : { Loopback::virtualPair, Loopback::hardwarePair })
     {
-        SCOPED_TRACE (before);
-        p.builtLoopbackDialog().setLoopbackState (before);
+        SCOPED_TRACE (codeOf (before));
+        p.builtLoopbackDialog().setLoopback (before);
         settle();
         forgetReports();
 
@@ -245,9 +246,9 @@ TEST_F (PanelMenuTest, ResetSelectsTheVirtualPairAndSendsOnlyWhenThatChangesTheS
         choose (PanelCommands::loopbackReset);
         runNoting (400);
 
-        EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 1);
+        EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::virtualPair);
 
-        if (before == 1)
+        if (before == Loopback::virtualPair)
             EXPECT_TRUE (controlReports().empty());
         else
             expectOneReportAfter (chosenAt, controlBytes (0, 0, 1));

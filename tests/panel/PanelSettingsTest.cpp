@@ -79,7 +79,7 @@ TEST_P (RestoreFromFileTest, RestoresTheSelectionAndSendsItWithTheLoopbackUpdate
 
     EXPECT_EQ (shownInput(), c.input);
     EXPECT_EQ (button ("phantom").getToggleState(), c.phantom);
-    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), c.loopback);
+    EXPECT_EQ (codeOf (p.builtLoopbackDialog().loopback()), c.loopback);
 
     // The panel starts with no loopback selected, so restoring any state changes it and its update
     // sends the set once more.
@@ -150,10 +150,10 @@ TEST_F (PluggedSettingsTest, ARemovalSavesTheControlsAndTheReplugRestoresThem280
     // Changed without a click, so that only the removal can save them.
     runtime().state().change ([] (PanelValues& v)
                     {
-                        v.input = inputMicHiZ;
+                        v.input = InputSource::micHiZ;
                         v.phantomPower = true;
                     });
-    p.builtLoopbackDialog().setLoopbackState (0);
+    p.builtLoopbackDialog().setLoopback (Loopback::hardwarePair);
     settle();
     EXPECT_FALSE (runtime().settings().containsKey ("input_select"));
 
@@ -167,7 +167,7 @@ TEST_F (PluggedSettingsTest, ARemovalSavesTheControlsAndTheReplugRestoresThem280
 
     EXPECT_EQ (shownInput(), 3);
     EXPECT_TRUE (button ("phantom").getToggleState());
-    EXPECT_EQ (p.builtLoopbackDialog().getLoopbackState(), 0);
+    EXPECT_EQ (p.builtLoopbackDialog().loopback(), Loopback::hardwarePair);
 
     const auto sent = controlReports();
     ASSERT_FALSE (sent.empty());
@@ -183,7 +183,7 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
     auto& service = simulator().audioService();
     const auto ostrel = service.ostrelDevice();
 
-    p.builtLoopbackDialog().setLoopbackState (0);
+    p.builtLoopbackDialog().setLoopback (Loopback::hardwarePair);
     settle();
     button ("hiz").triggerClick();
     service.hostSetRate (ostrel, 44100.0);
@@ -205,9 +205,9 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
 
     EXPECT_EQ (shownInput(), 1);
     EXPECT_FALSE (button ("phantom").getToggleState());
-    EXPECT_EQ (service.sampleRate (ostrel), 48000.0);
-    EXPECT_EQ (service.outputVolumes (ostrel), (std::vector<float> { 0.0f, 0.0f }));
-    EXPECT_EQ (service.outputMute (ostrel), false);
+    EXPECT_EQ (service.values (ostrel)->sampleRate, 48000.0);
+    EXPECT_EQ (service.values (ostrel)->outputVolumes, (std::vector<float> { 0.0f, 0.0f }));
+    EXPECT_EQ (service.values (ostrel)->outputMute, false);
     EXPECT_EQ (p.getWidth(), 268);
     EXPECT_EQ (p.getHeight(), 411 + p.menuStripHeight());
     EXPECT_EQ (saved(), (Saved { 2, 0, 0 }));

@@ -32,26 +32,42 @@ AudioDeviceId findOstrel (const AudioService& audio)
     return 0;
 }
 
-/** Every notice, each checked to come on the message thread. Shared with the listener, which the
+std::vector<float> volumes (const AudioService& audio, AudioDeviceId device)
+{
+    const auto values = audio.values (device);
+    return values ? values->outputVolumes : std::vector<float>();
+}
+
+/** Every notice, each checked to come on the message thread. Shared with the listeners, which the
     backend may still call after a failed test body has returned. */
 struct Notices
 {
-    std::vector<std::pair<AudioDeviceId, AudioChange>> seen;
+    int deviceLists = 0;
+    std::vector<AudioDeviceValues> values;
     bool allOnMessageThread = true;
 
-    bool has (AudioDeviceId device, AudioChange change) const
+    void heard() { allOnMessageThread = allOnMessageThread && juce::MessageManager::existsAndIsCurrentThread(); }
+
+    /** The values the last notice of the device carried. */
+    std::optional<AudioDeviceValues> last (AudioDeviceId device) const
     {
-        return std::find (seen.begin(), seen.end(), std::make_pair (device, change)) != seen.end();
+        const auto found = std::find_if (values.rbegin(), values.rend(), [&] (const auto& v) { return v.device == device; });
+        return found != values.rend() ? std::optional<AudioDeviceValues> (*found) : std::nullopt;
     }
 };
 
 std::shared_ptr<Notices> listen (AudioService& audio)
 {
     auto notices = std::make_shared<Notices>();
-    audio.setChangeListener ([notices] (AudioDeviceId device, AudioChange change)
+    audio.setDevicesListener ([notices]
+                              {
+                                  notices->heard();
+                                  ++notices->deviceLists;
+                              });
+    audio.setValuesListener ([notices] (const AudioDeviceValues& values)
                              {
-                                 notices->allOnMessageThread = notices->allOnMessageThread && juce::MessageManager::existsAndIsCurrentThread();
-                                 notices->seen.emplace_back (device, change);
+                                 notices->heard();
+                                 notices->values.push_back (values);
                              });
     return notices;
 }
@@ -73,8 +89,8 @@ TEST_P (AudioContract, DevicesHaveNamesAndDirectionsAndComeAndGoWithANotice)
     const auto notices = listen (audio);
     backend->unplug();
     EXPECT_TRUE (dispatchUntil ([&] { return findOstrel (audio) == 0; }, settleMilliseconds));
-    EXPECT_TRUE (dispatchUntil ([&] { return notices->has (0, AudioChange::deviceList); }, settleMilliseconds));
-    EXPECT_FALSE (audio.sampleRate (ostrel).has_value()) << "a device that is gone has no rate";
+    EXPECT_TRUE (dispatchUntil ([&] { return notices->deviceLists > 0; }, settleMilliseconds));
+    EXPECT_FALSE (audio.values (ostrel).has_value()) << "a device that is gone holds nothing";
     EXPECT_FALSE (audio.setOutputMute (ostrel, true)) << "nor takes a write";
 
     backend->plug();
@@ -91,19 +107,17 @@ TEST_P (AudioContract, UnknownDevicesAndChannelsReadNothingAndTakeNothing)
     for (const AudioDeviceId unknown : { 0u, 0xDEADu })
     {
         SCOPED_TRACE (unknown);
-        EXPECT_FALSE (audio.sampleRate (unknown).has_value());
-        EXPECT_TRUE (audio.outputVolumes (unknown).empty());
-        EXPECT_FALSE (audio.outputMute (unknown).has_value());
+        EXPECT_FALSE (audio.values (unknown).has_value());
         EXPECT_FALSE (audio.setSampleRate (unknown, 48000));
         EXPECT_FALSE (audio.setOutputVolume (unknown, 0, -6.0f));
         EXPECT_FALSE (audio.setOutputMute (unknown, true));
     }
 
-    const auto volumes = audio.outputVolumes (ostrel);
+    const auto before = volumes (audio, ostrel);
     EXPECT_FALSE (audio.setOutputVolume (ostrel, 7, -6.0f)) << "channel 7";
     EXPECT_FALSE (audio.setOutputVolume (ostrel, 0, std::nanf (""))) << "not a number";
     dispatchFor (50);
-    EXPECT_EQ (audio.outputVolumes (ostrel), volumes);
+    EXPECT_EQ (volumes (audio, ostrel), before);
 }
 
 TEST_P (AudioContract, ARateIsAppliedWithinABoundedWaitOrRefused)
@@ -112,15 +126,17 @@ TEST_P (AudioContract, ARateIsAppliedWithinABoundedWaitOrRefused)
     const auto ostrel = findOstrel (audio);
     ASSERT_NE (ostrel, 0u);
 
+    const auto rate = [&] { return audio.values (ostrel).value_or (AudioDeviceValues {}).sampleRate; };
+
     for (const double wanted : { 96000.0, 44100.0, 12345.0, 48000.0 })
     {
         SCOPED_TRACE (wanted);
-        const auto before = audio.sampleRate (ostrel);
+        const auto before = rate();
 
         if (audio.setSampleRate (ostrel, wanted))
-            EXPECT_TRUE (dispatchUntil ([&] { return audio.sampleRate (ostrel) == wanted; }, settleMilliseconds));
+            EXPECT_TRUE (dispatchUntil ([&] { return rate() == wanted; }, settleMilliseconds));
         else
-            EXPECT_EQ (audio.sampleRate (ostrel), before) << "refused";
+            EXPECT_EQ (rate(), before) << "refused";
     }
 }
 
@@ -129,9 +145,9 @@ TEST_P (AudioContract, VolumeIsReadBackPerChannelOnceAppliedAndMuteIsReadBack)
     auto& audio = backend->audio();
     const auto ostrel = findOstrel (audio);
     ASSERT_NE (ostrel, 0u);
-    ASSERT_GE (audio.outputVolumes (ostrel).size(), 2u);
+    ASSERT_GE (volumes (audio, ostrel).size(), 2u);
 
-    const auto volume = [&] (std::size_t channel) { return audio.outputVolumes (ostrel).at (channel); };
+    const auto volume = [&] (std::size_t channel) { return volumes (audio, ostrel).at (channel); };
     const std::pair<std::size_t, float> writes[] { { 0, -20.5f }, { 1, -3.0f }, { 0, 0.0f }, { 1, -44.0f } };
 
     for (auto [channel, dB] : writes)
@@ -146,7 +162,7 @@ TEST_P (AudioContract, VolumeIsReadBackPerChannelOnceAppliedAndMuteIsReadBack)
     for (const bool wanted : { true, false })
     {
         EXPECT_TRUE (audio.setOutputMute (ostrel, wanted));
-        EXPECT_TRUE (dispatchUntil ([&] { return audio.outputMute (ostrel) == wanted; }, settleMilliseconds)) << "mute " << wanted;
+        EXPECT_TRUE (dispatchUntil ([&] { return audio.values (ostrel)->outputMute == wanted; }, settleMilliseconds)) << "mute " << wanted;
     }
 }
 
@@ -155,16 +171,16 @@ TEST_P (AudioContract, WritesInQuickSuccessionShowNoOlderValueAndNeverChangeTheO
     auto& audio = backend->audio();
     const auto ostrel = findOstrel (audio);
     ASSERT_NE (ostrel, 0u);
-    ASSERT_GE (audio.outputVolumes (ostrel).size(), 2u);
+    ASSERT_GE (volumes (audio, ostrel).size(), 2u);
 
     // Each write is made before the host has told this service of the one before, as a fader dragged
     // beside the other or moved by the wheel makes them: a value the service shows must never be older
     // than the last write, nor a write of one channel carry the other's older value to the host.
-    std::array<float, 2> written { audio.outputVolumes (ostrel).at (0), audio.outputVolumes (ostrel).at (1) };
+    std::array<float, 2> written { volumes (audio, ostrel).at (0), volumes (audio, ostrel).at (1) };
     std::vector<std::string> seenWrong;
     const auto check = [&] (const char* when)
     {
-        const auto now = audio.outputVolumes (ostrel);
+        const auto now = volumes (audio, ostrel);
 
         for (std::size_t channel = 0; channel < 2; ++channel)
             if (now.size() < 2 || std::abs (now[channel] - written[channel]) >= decibelTolerance)
@@ -187,36 +203,52 @@ TEST_P (AudioContract, WritesInQuickSuccessionShowNoOlderValueAndNeverChangeTheO
     EXPECT_TRUE (seenWrong.empty()) << seenWrong.size() << " wrong reads, the first: " << seenWrong.front();
 }
 
-TEST_P (AudioContract, ChangesAreToldOnTheMessageThreadAndUnchangedValuesAreNot)
+TEST_P (AudioContract, AChangeIsToldWithTheValuesItLeftOnTheMessageThreadAndUnchangedValuesAreNot)
 {
     auto& audio = backend->audio();
     const auto ostrel = findOstrel (audio);
     ASSERT_NE (ostrel, 0u);
-    const auto rate = audio.sampleRate (ostrel);
-    ASSERT_TRUE (rate.has_value());
-    const auto dB = audio.outputVolumes (ostrel).at (0);
-    const auto muted = audio.outputMute (ostrel).value_or (false);
+    const auto before = audio.values (ostrel);
+    ASSERT_TRUE (before.has_value());
+    ASSERT_TRUE (before->sampleRate.has_value());
+    ASSERT_GE (before->outputVolumes.size(), 2u);
+    const auto muted = before->outputMute.value_or (false);
 
     dispatchFor (100); // what the backend told before this test listens
     const auto notices = listen (audio);
 
-    audio.setSampleRate (ostrel, *rate);
-    audio.setOutputVolume (ostrel, 0, dB);
+    audio.setSampleRate (ostrel, *before->sampleRate);
+    audio.setOutputVolume (ostrel, 0, before->outputVolumes[0]);
     audio.setOutputMute (ostrel, muted);
     dispatchFor (100);
-    EXPECT_TRUE (notices->seen.empty()) << notices->seen.size() << " notices for writes of the values held";
+    EXPECT_TRUE (notices->values.empty()) << notices->values.size() << " notices for writes of the values held";
 
-    audio.setSampleRate (ostrel, *rate == 44100 ? 48000 : 44100);
-    audio.setOutputVolume (ostrel, 0, dB > -10 ? dB - 6 : dB + 6);
+    // The last notice carries every value as it now is, the channel left alone too: whoever listens
+    // shows it without asking again.
+    AudioDeviceValues expected = *before;
+    expected.sampleRate = *before->sampleRate == 44100 ? 48000 : 44100;
+    expected.outputVolumes[0] = before->outputVolumes[0] > -10 ? before->outputVolumes[0] - 6 : before->outputVolumes[0] + 6;
+    expected.outputMute = ! muted;
+
+    audio.setSampleRate (ostrel, *expected.sampleRate);
+    audio.setOutputVolume (ostrel, 0, expected.outputVolumes[0]);
     audio.setOutputMute (ostrel, ! muted);
 
-    EXPECT_TRUE (dispatchUntil ([&] { return notices->has (ostrel, AudioChange::sampleRate) && notices->has (ostrel, AudioChange::outputVolume)
-                                             && notices->has (ostrel, AudioChange::outputMute); },
-                                settleMilliseconds));
+    const auto told = [&] (const AudioDeviceValues& wanted)
+    {
+        const auto last = notices->last (ostrel);
+        return last && last->sampleRate == wanted.sampleRate && last->outputMute == wanted.outputMute
+            && last->outputVolumes.size() == wanted.outputVolumes.size()
+            && std::equal (wanted.outputVolumes.begin(), wanted.outputVolumes.end(), last->outputVolumes.begin(),
+                           [] (float a, float b) { return std::abs (a - b) < decibelTolerance; });
+    };
+    EXPECT_TRUE (dispatchUntil ([&] { return told (expected); }, settleMilliseconds))
+        << "last told " << (notices->last (ostrel) ? testing::PrintToString (notices->last (ostrel)->outputVolumes) : std::string ("nothing"));
     EXPECT_TRUE (notices->allOnMessageThread);
 
-    // An empty listener ends the notices->
-    audio.setChangeListener ({});
+    // Empty listeners end the notices.
+    audio.setDevicesListener ({});
+    audio.setValuesListener ({});
     audio.setOutputMute (ostrel, muted);
     dispatchFor (100);
 }

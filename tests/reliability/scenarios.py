@@ -69,7 +69,7 @@ def flood(path, stop, counter, per_second=1000):
         while not stop.is_set():
             due = int((time.monotonic() - start) * per_second)
             if due > counter[0]:
-                fifo.write("status 1 0 1\n" * (due - counter[0]))
+                fifo.write("status mic off virtual\n" * (due - counter[0]))
                 fifo.flush()
                 counter[0] = due
             time.sleep(0.01)

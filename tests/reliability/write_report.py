@@ -11,7 +11,6 @@ FUZZ_TARGETS = {
     "status_reports": "status reports of any length and bytes, through the decoder",
     "settings_file": "a settings file of any bytes, loaded as at start, then the strict reading of its values",
     "window_position": "\"WindowPosition\" texts",
-    "instance_message": "messages a second start (or any peer) sends to the running panel",
     "control_lines": "bytes written to the simulator's control FIFO: line cutting, commands, notices",
     "pipewire_params": "PipeWire param pods (Linux backend)",
 }
@@ -50,16 +49,17 @@ FAULT_TESTS = [
      "reads fail quietly while it is gone, the interface's nodes are found again, a forced rate is released"),
     ("e2e_linux_audio_test", "Linux backend, the real binary with PipeWire: PipeWire restarted, the interface "
      "unplugged", "the panel finds the restarted PipeWire and follows it; disconnected look after the removal"),
-    ("InstanceServer|PrivateFolder", "the single-instance socket (any backend): peers of another user, endless, "
-     "oversized and malformed messages; the folder in /tmp missing, ours, open to others, a symbolic link, a "
-     "file or another user's", "only our own user's complete messages are taken; only a folder of ours that "
-     "nobody else may use holds the socket, anything else is said and the panel runs without it"),
+    ("PanelControls|UnpluggedControls|WriteBudget|Arguments", "writes on the session bus and the command line: "
+     "values out of range, of no input or pair, +48V without MIC, no interface, a flood; unknown arguments",
+     "each refused with its named error or the usage, nothing changed, nothing sent"),
+    ("e2e_bus_test", "the real binary on its session bus: every refusal by busctl, dbus-send and gdbus, values of "
+     "the wrong type, unknown properties, methods and actions, 300 writes at once, no bus",
+     "named errors and exit codes, state and device unchanged, the panel still answers"),
     ("e2e_application_test", "the real binary: SIGTERM, SIGINT and SIGHUP right after a move and a click; "
-     "whatever was left at the socket path", "exit code 0, the placement and the setting saved, the socket "
-     "removed; every later start reachable"),
+     "a killed panel; its name held by something that does not answer", "exit code 0, the placement and the "
+     "setting saved; every later start reachable, or said why not"),
     ("e2e_hostile_input_test", "the real binary: damaged window placements, a 64 MB control line and escape "
-     "sequences, settings folder read-only or impossible to create, instance socket permissions, another "
-     "user's second start, endless, oversized, malformed and 500 bursting peers",
+     "sequences, settings folder read-only or impossible to create, another user's starts and verbs",
      "see the test; it passes only if every check in it holds"),
 ]
 
@@ -76,12 +76,8 @@ MENDS = [
     "\"Audio Settings\" reported OK when the middle process could not fork: that is now no start.",
     "\"WindowPosition\" was read loosely (\"1e9 1e9\" as (1, 1), \"0 0 100000 100000\" squeezed into the "
     "limits, \"fs\" saved back): only four whole numbers within the window's size limits are a placement.",
-    "The instance socket heard one peer at a time, each for up to a second: 20 peers that never finish a "
-    "message held a second start off for 20 s. Peers are now heard side by side.",
     "Fuzzing: a \"WindowPosition\" of malformed UTF-8 made JUCE's tokeniser read past the string "
     "(AddressSanitizer, negative-size memcpy); placements are now read as bytes.",
-    "Fuzzing: second-start messages took overlong UTF-8 (\"\\xc0\\xaf\" read as \"/\"); only text that "
-    "encodes back to its own bytes is taken.",
     "Fuzzing: JUCE's XML reader ran past its buffer (AddressSanitizer, heap-buffer-overflow) on a settings "
     "file ending inside a malformed UTF-8 sequence, and never returned (timeout) from one with a second "
     "\"<?xml ...?>\" inside an element; such files are now set aside (kept as Ostrel.settings.unreadable), "
@@ -98,12 +94,8 @@ MENDS = [
     "loader writes such content back as text with a writer that passes a null line break to strlen for an "
     "element after text. The panel stores values as attributes only; a file with a value as content is now "
     "set aside too.",
-    "Without a runtime folder the instance socket went into /tmp/ostrel-<uid>, which another local user "
-    "could make first (a symbolic link, or a folder of theirs) to take or block the socket: that folder is "
-    "now used only when it is a folder of ours that nobody else may use; otherwise the panel says so once "
-    "and runs without the single-instance socket (`privateFolderIn`).",
     "SIGTERM, and SIGHUP at the end of a session, ended the panel without the save that closing its window "
-    "makes (placement, a setting changed just before), and left the socket behind: the three termination "
+    "makes (placement, a setting changed just before): the three termination "
     "signals now quit through the same path, exit code 0 (`TerminationSignals`).",
     "Soak: the simulator kept every event and output report in memory for the whole run; run from the "
     "environment it now keeps them in the log file only. Measured once on the build before the mend "

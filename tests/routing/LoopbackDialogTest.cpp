@@ -24,7 +24,7 @@ struct ShownDialog
 
     PanelState state;
     int choices = 0;
-    LoopbackDialog dialog { state, [this] (int) { ++choices; } };
+    LoopbackDialog dialog { state, [this] (Loopback) { ++choices; } };
 };
 
 struct GeometryCase
@@ -87,19 +87,6 @@ juce::Image artworkAt (const char* data, int size, int width, int height)
     return juce::ImageCache::getFromMemory (data, size).createCopy().rescaled (width, height, juce::Graphics::highResamplingQuality);
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
 TEST (LoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209Pixels)
 {
     ShownDialog shown;
@@ -125,19 +112,22 @@ TEST (LoopbackDialog, SettingTheStateTellsAChoiceOnlyForRealChanges)
 {
     ShownDialog shown;
     auto& dialog = shown.dialog;
-    EXPECT_EQ (dialog.getLoopbackState(), -1);
+    EXPECT_EQ (dialog.loopback(), Loopback::none);
 
     struct Step
     {
-        int set, state, choices;
+        Loopback set;
+        int choices;
     };
 
-    for (auto step : { Step { 0, 0, 1 }, Step { 0, 0, 0 }, Step { 1, 1, 1 }, Step { 1, 1, 0 }, Step { 5, -1, 0 },
-                       Step { 1, 1, 1 }, Step { 0, 0, 1 }, Step { -1, -1, 0 } })
+    const auto hardware = Loopback::hardwarePair, virtualPair = Loopback::virtualPair, none = Loopback::none;
+
+    for (auto step : { Step { hardware, 1 }, Step { hardware, 0 }, Step { virtualPair, 1 }, Step { virtualPair, 0 },
+                       Step { none, 0 }, Step { virtualPair, 1 }, Step { hardware, 1 }, Step { none, 0 } })
     {
-        dialog.setLoopbackState (step.set);
-        EXPECT_EQ (dialog.getLoopbackState(), step.state) << "after setting " << step.set;
-        EXPECT_EQ (shown.takeChoices(), step.choices) << "after setting " << step.set;
+        dialog.setLoopback (step.set);
+        EXPECT_EQ (dialog.loopback(), step.set) << "after setting " << codeOf (step.set);
+        EXPECT_EQ (shown.takeChoices(), step.choices) << "after setting " << codeOf (step.set);
         EXPECT_FALSE (source (dialog, "hardwarePair").getToggleState() && source (dialog, "virtualPair").getToggleState());
     }
 
@@ -150,16 +140,16 @@ TEST (LoopbackDialog, DrawsTheSelectedPairsCurvesOnly)
     const auto green = juce::Colour (0xff008000);
     const auto pixelAt = [&dialog] (Point p) { return dialog.createComponentSnapshot (dialog.getLocalBounds()).getPixelAt ((int) p.x, (int) p.y); };
 
-    dialog.setLoopbackState (0);
+    dialog.setLoopback (Loopback::hardwarePair);
     EXPECT_EQ (pixelAt (dialog.hardwareDot1), green);
     EXPECT_EQ (pixelAt (dialog.recordingDot4), green);
     EXPECT_NE (pixelAt (dialog.virtualDot3), green);
 
-    dialog.setLoopbackState (1);
+    dialog.setLoopback (Loopback::virtualPair);
     EXPECT_EQ (pixelAt (dialog.virtualDot3), green);
     EXPECT_NE (pixelAt (dialog.hardwareDot1), green);
 
-    dialog.setLoopbackState (5);
+    dialog.setLoopback (Loopback::none);
     EXPECT_NE (pixelAt (dialog.virtualDot3), green);
     EXPECT_NE (pixelAt (dialog.recordingDot3), green);
 }
@@ -179,10 +169,11 @@ TEST (LoopbackDialog, ClickingAButtonSelectsItsPairAndAlwaysTellsTheChoice)
     const auto hardware = source (dialog, "hardwarePair").getBounds().getCentre();
     const auto virtualPair = source (dialog, "virtualPair").getBounds().getCentre();
 
-    for (auto [where, state] : { std::pair { hardware, 0 }, std::pair { hardware, 0 }, std::pair { virtualPair, 1 } })
+    for (auto [where, state] : { std::pair { hardware, Loopback::hardwarePair }, std::pair { hardware, Loopback::hardwarePair },
+                                 std::pair { virtualPair, Loopback::virtualPair } })
     {
         mouse.click (where);
-        EXPECT_EQ (dialog.getLoopbackState(), state);
+        EXPECT_EQ (dialog.loopback(), state);
         EXPECT_EQ (shown.takeChoices(), 1);
     }
 
@@ -196,10 +187,10 @@ TEST (LoopbackDialog, FollowsTheStateWithoutTellingAChoiceAndShowsTheSourcesOnly
     ShownDialog shown;
     auto& dialog = shown.dialog;
 
-    for (const int loopback : { 0, 1, -1 })
+    for (const auto loopback : { Loopback::hardwarePair, Loopback::virtualPair, Loopback::none })
     {
         shown.state.change ([loopback] (PanelValues& v) { v.loopback = loopback; });
-        EXPECT_EQ (dialog.getLoopbackState(), loopback);
+        EXPECT_EQ (dialog.loopback(), loopback);
         EXPECT_EQ (shown.takeChoices(), 0) << "a state from elsewhere is not the user's choice";
     }
 

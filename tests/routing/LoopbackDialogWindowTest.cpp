@@ -89,7 +89,7 @@ struct LoopbackWindow : testing::Test
     }
 
     PanelState state;
-    LoopbackDialog dialog { state, [] (int) {} };
+    LoopbackDialog dialog { state, [] (Loopback) {} };
     BorderBoundsConstrainer constrainer;
     std::unique_ptr<juce::DialogWindow> window;
 };

@@ -1,4 +1,3 @@
-#include "device/InputSource.h"
 #include "runtime/PanelController.h"
 #include "runtime/StoredPanelSettings.h"
 
@@ -12,42 +11,35 @@
 
 namespace
 {
-/** Notes every write with the moment it happened; the host takes what is written. */
+/** Notes every write with the moment it happened; the host takes what is written unless told not to. */
 struct RecordingOutputs : PanelOutputs
 {
-    void sendSettingsReport (int input, int phantom, int loopback) override
+    void sendSettingsReport (const DeviceSettings& s) override
     {
-        note ("settings " + std::to_string (input) + " " + std::to_string (phantom) + " " + std::to_string (loopback));
+        note ("settings " + std::to_string (codeOf (s.input)) + " " + (s.phantomPower ? "1" : "0") + " "
+              + std::to_string (codeOf (s.loopback)));
     }
 
     void sendStatusRequest() override { note ("status request"); }
 
-    void setOutputVolume (std::size_t channel, float decibels) override
+    bool setOutputVolume (std::size_t channel, float decibels) override
     {
         std::ostringstream text;
         text << "volume " << channel << " " << decibels;
-        note (text.str());
-        host.volumes[channel] = decibels;
+        return note (text.str());
     }
 
-    void setOutputMute (bool muted) override
+    bool setOutputMute (bool muted) override { return note (muted ? "mute 1" : "mute 0"); }
+    bool setSampleRate (double hertz) override { return note ("rate " + std::to_string ((int) hertz)); }
+
+    bool note (const std::string& write)
     {
-        note (muted ? "mute 1" : "mute 0");
-        host.muted = muted;
+        writes.push_back (std::to_string ((int) *now) + " " + write);
+        return hostTakes;
     }
-
-    void setSampleRate (double hertz) override
-    {
-        note ("rate " + std::to_string ((int) hertz));
-        host.sampleRate = hertz;
-    }
-
-    HostAudioReading readHostAudio() const override { return host; }
-
-    void note (const std::string& write) { writes.push_back (std::to_string ((int) *now) + " " + write); }
 
     const double* now = nullptr;
-    HostAudioReading host { true, 48000.0, { -12.0f, -12.0f }, false };
+    bool hostTakes = true;
     std::vector<std::string> writes;
 };
 
@@ -96,8 +88,8 @@ protected:
     void restored()
     {
         settings.clear();
-        outputs.host = RecordingOutputs().host;
-        controller.interfaceArrived();
+        outputs.hostTakes = true;
+        controller.interfaceArrived (hostAtArrival);
         controller.linkOpened();
         advance (5000);
         outputs.writes.clear();
@@ -106,16 +98,18 @@ protected:
 
     std::string saved() const
     {
-        if (! settings.containsKey (settingsKey::inputSelect))
+        if (! settings.containsKey (settingsKey::input))
             return "nothing";
 
-        return (settings.getValue (settingsKey::inputSelect) + " " + settings.getValue (settingsKey::phantomPower) + " "
-                + settings.getValue (settingsKey::inputLoop))
+        return (settings.getValue (settingsKey::input) + " " + settings.getValue (settingsKey::phantomPower) + " "
+                + settings.getValue (settingsKey::loopback))
             .toStdString();
     }
 
     const PanelValues& shown() const { return state.values(); }
 
+    /** What the interface's host audio device holds when it arrives. */
+    const platform::AudioDeviceValues hostAtArrival { 7, 48000.0, { -12.0f, -12.0f }, false };
     PanelState state;
     RecordingOutputs outputs;
     ManualTimers timers;
@@ -139,52 +133,52 @@ TEST_F (PanelControllerTest, EachGestureWritesOnceWhatItShouldAndSavesOnlyTheSel
 
     const auto nothing = [] (PanelValues&) {};
     const Case cases[] = {
-        { "LINE to MIC", nothing, [] (PanelController& c) { c.inputClicked (inputMic); },
+        { "LINE to MIC", nothing, [] (PanelController& c) { c.inputClicked (InputSource::mic); },
           { "100 settings 1 0 1", "150 status request" }, "1 0 1" },
         { "MIC with +48V to HI-Z drops +48V",
           [] (PanelValues& v)
           {
-              v.input = inputMic;
+              v.input = InputSource::mic;
               v.phantomPower = true;
           },
-          [] (PanelController& c) { c.inputClicked (inputHiZ); }, { "100 settings 2 0 1", "150 status request" }, "2 0 1" },
+          [] (PanelController& c) { c.inputClicked (InputSource::hiZ); }, { "100 settings 2 0 1", "150 status request" }, "2 0 1" },
         { "MIC with +48V to MIC/HI-Z keeps it",
           [] (PanelValues& v)
           {
-              v.input = inputMic;
+              v.input = InputSource::mic;
               v.phantomPower = true;
           },
-          [] (PanelController& c) { c.inputClicked (inputMicHiZ); }, { "100 settings 3 1 1", "150 status request" }, "3 1 1" },
+          [] (PanelController& c) { c.inputClicked (InputSource::micHiZ); }, { "100 settings 3 1 1", "150 status request" }, "3 1 1" },
         { "MIC/HI-Z with +48V to LINE drops +48V",
           [] (PanelValues& v)
           {
-              v.input = inputMicHiZ;
+              v.input = InputSource::micHiZ;
               v.phantomPower = true;
           },
-          [] (PanelController& c) { c.inputClicked (inputLine); }, { "100 settings 0 0 1", "150 status request" }, "0 0 1" },
-        { "+48V on with MIC", [] (PanelValues& v) { v.input = inputMic; }, [] (PanelController& c) { c.phantomClicked(); },
+          [] (PanelController& c) { c.inputClicked (InputSource::line); }, { "100 settings 0 0 1", "150 status request" }, "0 0 1" },
+        { "+48V on with MIC", [] (PanelValues& v) { v.input = InputSource::mic; }, [] (PanelController& c) { c.phantomClicked(); },
           { "100 settings 1 1 1", "150 status request" }, "1 1 1" },
         { "+48V off with MIC/HI-Z",
           [] (PanelValues& v)
           {
-              v.input = inputMicHiZ;
+              v.input = InputSource::micHiZ;
               v.phantomPower = true;
           },
           [] (PanelController& c) { c.phantomClicked(); }, { "100 settings 3 0 1", "150 status request" }, "3 0 1" },
         { "+48V refused with LINE, still saved and sent", nothing, [] (PanelController& c) { c.phantomClicked(); },
           { "100 settings 0 0 1", "150 status request" }, "0 0 1" },
-        { "+48V refused with HI-Z", [] (PanelValues& v) { v.input = inputHiZ; }, [] (PanelController& c) { c.phantomClicked(); },
+        { "+48V refused with HI-Z", [] (PanelValues& v) { v.input = InputSource::hiZ; }, [] (PanelController& c) { c.phantomClicked(); },
           { "100 settings 2 0 1", "150 status request" }, "2 0 1" },
-        { "the hardware pair in the dialog", nothing, [] (PanelController& c) { c.loopbackChosen (0); },
+        { "the hardware pair in the dialog", nothing, [] (PanelController& c) { c.loopbackChosen (Loopback::hardwarePair); },
           { "100 settings 0 0 0", "150 status request" }, "nothing" },
-        { "the selected pair clicked again", nothing, [] (PanelController& c) { c.loopbackChosen (1); },
+        { "the selected pair clicked again", nothing, [] (PanelController& c) { c.loopbackChosen (Loopback::virtualPair); },
           { "100 settings 0 0 1", "150 status request" }, "nothing" },
         { "loopback reset on the virtual pair", nothing, [] (PanelController& c) { c.loopbackReset(); }, {}, "nothing" },
-        { "loopback reset on the hardware pair", [] (PanelValues& v) { v.loopback = 0; }, [] (PanelController& c) { c.loopbackReset(); },
+        { "loopback reset on the hardware pair", [] (PanelValues& v) { v.loopback = Loopback::hardwarePair; }, [] (PanelController& c) { c.loopbackReset(); },
           { "100 settings 0 0 1", "150 status request" }, "nothing" },
-        { "loopback menu on the hardware pair the device reported", [] (PanelValues& v) { v.reported.loopback = 0; },
+        { "loopback menu on the hardware pair the device reported", [] (PanelValues& v) { v.reported.loopback = Loopback::hardwarePair; },
           [] (PanelController& c) { c.loopbackFromDevice(); }, { "100 settings 0 0 0", "150 status request" }, "nothing" },
-        { "loopback menu on the pair shown", [] (PanelValues& v) { v.reported.loopback = 1; },
+        { "loopback menu on the pair shown", [] (PanelValues& v) { v.reported.loopback = Loopback::virtualPair; },
           [] (PanelController& c) { c.loopbackFromDevice(); }, {}, "nothing" },
         { "left fader", nothing, [] (PanelController& c) { c.faderMoved (0, -21.0); }, { "0 volume 0 -21" }, "nothing" },
         { "right fader while muted unmutes", [] (PanelValues& v) { v.muted = true; }, [] (PanelController& c) { c.faderMoved (1, -6.0); },
@@ -195,8 +189,8 @@ TEST_F (PanelControllerTest, EachGestureWritesOnceWhatItShouldAndSavesOnlyTheSel
         { "factory defaults",
           [] (PanelValues& v)
           {
-              v.input = inputHiZ;
-              v.loopback = 0;
+              v.input = InputSource::hiZ;
+              v.loopback = Loopback::hardwarePair;
           },
           [] (PanelController& c) { c.factoryDefaults(); },
           { "0 mute 1", "0 mute 0", "0 rate 48000", "0 volume 0 0", "0 volume 1 0", "0 mute 1", "0 mute 0", "100 settings 1 0 1",
@@ -218,91 +212,163 @@ TEST_F (PanelControllerTest, EachGestureWritesOnceWhatItShouldAndSavesOnlyTheSel
     }
 }
 
-TEST_F (PanelControllerTest, WhatTheHostHoldsIsShownOnTheFadersScaleAndNeverWrittenBack)
+TEST_F (PanelControllerTest, WhatTheHostTellsIsShownOnTheFadersScaleAndNeverWrittenBack)
 {
     struct Case
     {
         const char* name;
-        std::optional<float> left, right;
+        std::vector<float> volumes;
         std::optional<bool> muted;
-        double rate;
+        std::optional<double> rate;
         double leftShown, rightShown;
         bool mutedShown;
+        double rateShown;
     };
 
     const Case cases[] = {
-        { "on the scale", -30.0f, -3.0f, true, 44100.0, -30.0, -3.0, true },
-        { "between steps and below the scale", -31.6f, -60.0f, false, 96000.0, -33.0, -45.0, false },
-        { "half a step rounds up, above 0 dB is 0 dB", -31.5f, 6.0f, true, 48000.0, -30.0, 0.0, true },
-        { "what the host cannot tell stays", std::nullopt, -9.0f, std::nullopt, 48000.0, -12.0, -9.0, false },
+        { "on the scale", { -30.0f, -3.0f }, true, 44100.0, -30.0, -3.0, true, 44100.0 },
+        { "between steps and below the scale", { -31.6f, -60.0f }, false, 96000.0, -33.0, -45.0, false, 96000.0 },
+        { "half a step rounds up, above 0 dB is 0 dB", { -31.5f, 6.0f }, true, 48000.0, -30.0, 0.0, true, 48000.0 },
+        { "a device with no volume, mute or rate leaves the faders and MUTE, and shows 0 kHz", {}, std::nullopt, std::nullopt,
+          -12.0, -12.0, false, 0.0 },
+        { "one channel", { -9.0f }, false, 48000.0, -9.0, -12.0, false, 48000.0 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         restored();
-        state.change ([] (PanelValues& v) { v.volumes = { -12.0, -12.0 }; });
-        outputs.host = { true, c.rate, { c.left, c.right }, c.muted };
 
-        controller.hostAudioChanged();
+        controller.hostAudioChanged ({ 7, c.rate, c.volumes, c.muted });
         advance (50);
 
         EXPECT_EQ (outputs.writes, Writes {});
         EXPECT_EQ (shown().volumes[0], c.leftShown);
         EXPECT_EQ (shown().volumes[1], c.rightShown);
         EXPECT_EQ (shown().muted, c.mutedShown);
-        EXPECT_EQ (shown().sampleRate, c.rate);
+        EXPECT_EQ (shown().sampleRate, c.rateShown);
     }
 }
 
-TEST_F (PanelControllerTest, TheHostIsNotTakenWhileAMuteSettlesNorWithoutTheInterfacesAudioDevice)
+TEST_F (PanelControllerTest, TheHostIsShown50MsAfterTheLastChangeOfABurstAndARateItDoesNotKnowWaitsForTheNext)
+{
+    restored();
+    const auto told = [&] (std::optional<double> rate, float left)
+    {
+        controller.hostAudioChanged ({ 7, rate, { left, -12.0f }, false });
+    };
+
+    told (48000.0, -30.0f);
+    advance (30);
+    told (48000.0, -27.0f);
+    advance (49);
+    EXPECT_EQ (shown().volumes[0], -12.0) << "shown before 50 ms had passed since the last";
+    advance (1);
+    EXPECT_EQ (shown().volumes[0], -27.0);
+
+    // 22.05 kHz is not a rate the interface runs at: nothing is shown for it, until a volume change is.
+    told (22050.0, -27.0f);
+    advance (100);
+    EXPECT_EQ (shown().sampleRate, 48000.0);
+    EXPECT_TRUE (timers.deadlines.empty());
+    told (22050.0, -24.0f);
+    advance (50);
+    EXPECT_EQ (shown().sampleRate, 22050.0);
+
+    told (96000.0, -24.0f);
+    advance (50);
+    EXPECT_EQ (shown().sampleRate, 96000.0);
+    EXPECT_EQ (outputs.writes, Writes {});
+}
+
+TEST_F (PanelControllerTest, TheHostIsNotShownWhileAMuteSettlesNorWithoutTheInterface)
 {
     restored();
     controller.muteClicked();
     outputs.writes.clear();
-    outputs.host.muted = false;
-    outputs.host.volumes[0] = -30.0f;
 
+    // What the host told before the click, shown by a refresh that comes while the mute settles.
+    controller.hostAudioChanged ({ 7, 48000.0, { -30.0f, -12.0f }, false });
     controller.timerFired (audioRefreshTimer);
     EXPECT_TRUE (shown().muted);
     EXPECT_EQ (shown().volumes[0], -12.0);
 
     advance (50);
-    EXPECT_FALSE (controller.holdsHostRefresh());
     controller.timerFired (audioRefreshTimer);
     EXPECT_FALSE (shown().muted);
     EXPECT_EQ (shown().volumes[0], -30.0);
 
-    outputs.host = { false, 0.0, { -6.0f, -6.0f }, true };
+    controller.hostAudioChanged ({ 7, 48000.0, { -6.0f, -6.0f }, true });
+    controller.interfaceRemoved();
     controller.timerFired (audioRefreshTimer);
     EXPECT_EQ (shown().volumes[0], -30.0);
+    EXPECT_FALSE (shown().muted);
     EXPECT_EQ (outputs.writes, Writes {});
+}
+
+TEST_F (PanelControllerTest, TheHostFromBeforeAFaderMoveIsNotShownOverIt)
+{
+    restored();
+
+    // A step down, the host's notice of it, and the next step before that notice's refresh is due:
+    // the refresh must not take the fader back to the first step, where the step after would start.
+    controller.faderMoved (0, -15.0);
+    controller.hostAudioChanged ({ 7, 48000.0, { -15.0f, -12.0f }, false });
+    advance (49);
+    controller.faderMoved (0, -27.0);
+    advance (1);
+    EXPECT_EQ (shown().volumes[0], -27.0) << "the refresh of the first step's notice shown over the second";
+
+    controller.hostAudioChanged ({ 7, 48000.0, { -27.0f, -9.0f }, false });
+    advance (50);
+    EXPECT_EQ (shown().volumes, (std::array<double, 2> { -27.0, -9.0 })) << "the host, once the move has settled";
+}
+
+TEST_F (PanelControllerTest, WritesTheHostRefusesShowWhatItKept)
+{
+    restored();
+    controller.hostAudioChanged ({ 7, 44100.0, { -30.0f, -21.0f }, true });
+    advance (50);
+
+    outputs.hostTakes = false;
+    controller.sampleRateChosen (96000.0);
+    EXPECT_EQ (shown().sampleRate, 44100.0);
+    controller.factoryDefaults();
+    EXPECT_EQ (shown().volumes, (std::array<double, 2> { -30.0, -21.0 }));
+    EXPECT_TRUE (shown().muted);
+
+    outputs.hostTakes = true;
+    controller.sampleRateChosen (96000.0);
+    EXPECT_EQ (shown().sampleRate, 96000.0) << "at once, not after the host's notice";
+    controller.factoryDefaults();
+    EXPECT_EQ (shown().volumes, (std::array<double, 2> { 0.0, 0.0 }));
+    EXPECT_FALSE (shown().muted);
 }
 
 TEST_F (PanelControllerTest, AStatusReportIsShown100MsAfterTheLastOfABurstAndWritesNothing)
 {
     restored();
 
-    controller.statusReported ({ inputHiZ, 0, 0 });
+    controller.statusReported ({ InputSource::hiZ, false, Loopback::hardwarePair });
     advance (60);
-    controller.statusReported ({ inputMicHiZ, 1, 0 });
+    controller.statusReported ({ InputSource::micHiZ, true, Loopback::hardwarePair });
     advance (99);
-    EXPECT_EQ (shown().input, inputLine) << "shown early";
+    EXPECT_EQ (shown().input, InputSource::line) << "shown early";
 
     advance (1);
-    EXPECT_EQ (shown().input, inputMicHiZ);
+    EXPECT_EQ (shown().input, InputSource::micHiZ);
     EXPECT_TRUE (shown().phantomPower);
-    EXPECT_EQ (shown().loopback, 1) << "the reported loopback only reaches the dialog from its menu";
+    EXPECT_EQ (shown().loopback, Loopback::virtualPair) << "the reported loopback only reaches the dialog from its menu";
     EXPECT_EQ (outputs.writes, Writes {});
 }
 
 TEST_F (PanelControllerTest, AnArrivalAsksForTheStatusAndRestoresTheSavedSelection2800MsLater)
 {
-    settings.setValue (settingsKey::inputSelect, "2");
+    settings.setValue (settingsKey::input, "2");
     settings.setValue (settingsKey::phantomPower, "1");
-    settings.setValue (settingsKey::inputLoop, "0");
+    settings.setValue (settingsKey::loopback, "0");
 
-    controller.interfaceArrived();
+    controller.interfaceArrived (hostAtArrival);
     controller.linkOpened();
     EXPECT_FALSE (shown().inputsShown());
     EXPECT_EQ (shown().sampleRate, 48000.0);
@@ -321,7 +387,7 @@ TEST_F (PanelControllerTest, AnArrivalAsksForTheStatusAndRestoresTheSavedSelecti
                                          "2950 status request" }));
 
     outputs.writes.clear();
-    controller.interfaceArrived();
+    controller.interfaceArrived (hostAtArrival);
     EXPECT_TRUE (shown().connected) << "the output controls stay while the restore is due";
     EXPECT_FALSE (shown().inputsShown());
     advance (3000);
@@ -331,13 +397,13 @@ TEST_F (PanelControllerTest, AnArrivalAsksForTheStatusAndRestoresTheSavedSelecti
 TEST_F (PanelControllerTest, ARemovalSavesCancelsTheRestoreAndLeavesTheDisconnectedLook)
 {
     restored();
-    controller.inputClicked (inputMic);
+    controller.inputClicked (InputSource::mic);
     advance (200);
     outputs.writes.clear();
     settings.clear();
 
     controller.linkAccess (true);
-    controller.interfaceArrived();
+    controller.interfaceArrived (hostAtArrival);
     advance (1000);
     controller.interfaceRemoved();
     EXPECT_EQ (saved(), "nothing") << "saved between an arrival and its restore";
@@ -351,14 +417,12 @@ TEST_F (PanelControllerTest, ARemovalSavesCancelsTheRestoreAndLeavesTheDisconnec
     EXPECT_EQ (shown().sampleRate, std::nullopt);
 
     // A rate chosen from the menu with no interface there leaves the box empty.
-    const auto plugged = outputs.host;
-    outputs.host = { false, 0.0, {}, {} };
+    outputs.hostTakes = false;
     controller.sampleRateChosen (96000.0);
     EXPECT_EQ (shown().sampleRate, std::nullopt);
-    outputs.host = plugged;
 
     restored();
-    controller.inputClicked (inputMic);
+    controller.inputClicked (InputSource::mic);
     settings.clear();
     controller.interfaceRemoved();
     EXPECT_EQ (saved(), "1 0 1");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "device/HidLink.h"
-#include "device/InputSource.h"
 #include "support/SimulatedRuntimeFixture.h"
 
 namespace
@@ -70,9 +69,9 @@ TEST_F (PluggedRuntimeTest, AControlReportCarriesTheSelection)
     auto& r = connectedRuntime();
     r.state().change ([] (PanelValues& v)
                       {
-                          v.input = inputMic;
+                          v.input = InputSource::mic;
                           v.phantomPower = true;
-                          v.loopback = 1;
+                          v.loopback = Loopback::virtualPair;
                       });
 
     r.controller().timerFired (sendControlTimer);
@@ -89,13 +88,13 @@ TEST_F (PluggedRuntimeTest, ChoosingMicSavesItAndSendsOneReportAfterItsTimer)
     r.state().addListener (&seen);
 
     const auto chosenAt = now();
-    r.chooseInput (inputMic);
+    r.chooseInput (InputSource::mic);
 
-    EXPECT_EQ (r.state().values().input, inputMic);
+    EXPECT_EQ (r.state().values().input, InputSource::mic);
     EXPECT_EQ (seen.changes, 1);
-    EXPECT_EQ (r.settings().getIntValue ("input_select", -1), inputMic);
+    EXPECT_EQ (r.settings().getIntValue ("input_select", -1), 1);
     runNoting (300);
-    expectOneReportAfter (chosenAt, controlBytes (inputMic, 0, 1));
+    expectOneReportAfter (chosenAt, controlBytes (1, 0, 1));
     r.state().removeListener (&seen);
 }
 
@@ -106,22 +105,30 @@ TEST_F (PluggedRuntimeTest, AVolumeAndAMuteGoToTheHostAtOnce)
     const auto ostrel = service.ostrelDevice();
 
     r.setVolume (1, -21.0);
-    EXPECT_EQ (service.outputVolumes (ostrel)[1], -21.0f);
+    EXPECT_EQ (service.values (ostrel)->outputVolumes[1], -21.0f);
 
     r.toggleMute();
-    EXPECT_EQ (service.outputMute (ostrel), true);
+    EXPECT_EQ (service.values (ostrel)->outputMute, true);
     EXPECT_TRUE (r.state().values().muted);
     EXPECT_TRUE (controlReports().empty()) << "volume and mute live in the audio device only";
 }
 
-TEST_F (PluggedRuntimeTest, AHostVolumeChangeReachesTheState)
+TEST_F (PluggedRuntimeTest, WhatTheHostTellsOfTheInterfacesDeviceReachesTheStateAndOtherDevicesDoNot)
 {
     auto& r = connectedRuntime();
-    const auto ostrel = simulator().audioService().ostrelDevice();
+    auto& service = simulator().audioService();
+    const auto ostrel = service.ostrelDevice();
+    const auto other = service.addDevice ("Speakers", "Other Audio", 0, 2);
 
-    simulator().audioService().hostSetVolume (ostrel, 1, -30.0f);
+    service.hostSetVolume (other, 2, -45.0f);
+    service.hostSetVolume (ostrel, 1, -30.0f);
+    service.hostSetMute (ostrel, true);
+    service.hostSetRate (ostrel, 96000);
 
-    EXPECT_TRUE (runUntil ([&] { return r.state().values().volumes[0] == -30.0; }, 1000));
+    EXPECT_TRUE (runUntil ([&] { return r.state().values().sampleRate == 96000.0; }, 1000));
+    EXPECT_EQ (r.state().values().volumes, (std::array<double, 2> { -30.0, -12.0 }));
+    EXPECT_TRUE (r.state().values().muted);
+    EXPECT_EQ (r.hostSampleRate(), 96000.0) << "the menu's tick";
 }
 
 TEST_F (PluggedRuntimeTest, RemovalLetsGoOfTheInterface)
@@ -146,7 +153,7 @@ TEST_F (UnpluggedRuntimeTest, WithoutAConnectionNothingIsSent)
     auto& r = runtime();
     runFor (50);
 
-    r.chooseInput (inputMic);
+    r.chooseInput (InputSource::mic);
     r.controller().timerFired (sendControlTimer);
     r.controller().timerFired (statusRequestTimer);
 

@@ -30,9 +30,9 @@ TEST_P (StoredPanelSettingsTest, OnlyTheValuesThePanelWritesCount)
 
     const auto stored = StoredPanelSettings::read (file);
 
-    EXPECT_EQ (stored.inputSelect, c.input);
+    EXPECT_EQ (codeOf (stored.input), c.input);
     EXPECT_EQ (stored.phantomPower, c.phantom);
-    EXPECT_EQ (stored.loopFromPlayback, c.loop);
+    EXPECT_EQ (stored.loopback, c.loop ? Loopback::virtualPair : Loopback::hardwarePair);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -56,6 +56,35 @@ INSTANTIATE_TEST_SUITE_P (
                      StoredCase { "input_loop", "-1", 0, false, true },
                      StoredCase { "input_loop", "4294967296", 0, false, true },
                      StoredCase { "input_loop", "-", 0, false, true }));
+
+TEST (StoredPanelSettingsWriteTest, StoresEachSettingAsTheIntegerFilesHoldAndReadsItBack)
+{
+    struct Case
+    {
+        DeviceSettings written;
+        const char *input, *phantom, *loop;
+        Loopback readBack;
+    };
+
+    const Case cases[] = {
+        { { InputSource::micHiZ, true, Loopback::hardwarePair }, "3", "1", "0", Loopback::hardwarePair },
+        { { InputSource::hiZ, false, Loopback::virtualPair }, "2", "0", "1", Loopback::virtualPair },
+        // No pair selected yet: stored as such, and the restore selects the virtual pair.
+        { { InputSource::line, false, Loopback::none }, "0", "0", "-1", Loopback::virtualPair },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::PropertySet file;
+        StoredPanelSettings::write (c.written, file);
+
+        EXPECT_EQ (file.getValue ("input_select"), c.input);
+        EXPECT_EQ (file.getValue ("phantom_power"), c.phantom);
+        EXPECT_EQ (file.getValue ("input_loop"), c.loop);
+        EXPECT_EQ (StoredPanelSettings::read (file), (DeviceSettings { c.written.input, c.written.phantomPower, c.readBack }))
+            << "input_loop " << c.loop;
+    }
+}
 
 TEST (StoredPanelSettingsWholeNumberTest, TakesTheWholeIntRangeAndNothingBeyond)
 {

@@ -25,7 +25,6 @@ struct PresenceRecord
                 devices = {};
                 told.push_back ("left");
             },
-            [] (platform::AudioDeviceId, platform::AudioChange) {},
         };
     }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "device/InputSource.h"
 #include "panel/MainComponent.h"
 #include "routing/LoopbackDialog.h"
 #include "support/SimulatedRuntimeFixture.h"

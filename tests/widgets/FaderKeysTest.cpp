@@ -46,5 +46,5 @@ INSTANTIATE_TEST_SUITE_P (
                      KeyCase { "ControlHomeIsNotAMove", juce::KeyPress (juce::KeyPress::homeKey, ctrl, 0), -12.0, std::nullopt },
                      KeyCase { "TabIsNotAMove", juce::KeyPress (juce::KeyPress::tabKey), -12.0, std::nullopt },
                      KeyCase { "ALetterIsNotAMove", juce::KeyPress ('m', none, 'm'), -12.0, std::nullopt }),
-    [] (const testing::TestParamInfo<KeyCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<KeyCase>& instance) { return std::string (instance.param.name); });
 } // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 
+#include "host/linux/HidrawAccessWatch.h"
 #include "host/linux/HidrawConnection.h"
 
 namespace linuxhost
@@ -54,5 +55,10 @@ std::unique_ptr<platform::HidConnection> HidrawDevices::open (const platform::Hi
                                                    if (const auto fanOut = hangUps.lock())
                                                        fanOut->call (id);
                                                });
+}
+
+std::unique_ptr<platform::HidWatch> HidrawDevices::watchAccess (const platform::HidNode& node, std::function<void()> changed)
+{
+    return std::make_unique<HidrawAccessWatch> (monitor, node.id, std::move (changed));
 }
 } // namespace linuxhost

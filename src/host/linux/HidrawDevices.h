@@ -21,6 +21,7 @@ public:
                                                platform::HidNodeCallback left) override;
     std::unique_ptr<platform::HidConnection> open (const platform::HidNode&, platform::HidReportCallback onReport,
                                                    platform::HidOpenResult& result) override;
+    std::unique_ptr<platform::HidWatch> watchAccess (const platform::HidNode&, std::function<void()> changed) override;
 
 private:
     UdevMonitor& monitor;

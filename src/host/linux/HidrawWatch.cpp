@@ -50,7 +50,7 @@ public:
                 if (const auto [node, isNew] = known.emplace (info->syspath, Known { info->node, info->device }); isNew)
                     offer (node->second);
         }
-        else if (const char* syspath = udev_device_get_syspath (device))
+        else if (const char* syspath = udev_device_get_syspath (device); syspath != nullptr && action == UdevMonitor::Action::removed)
         {
             depart (known.find (syspath));
         }

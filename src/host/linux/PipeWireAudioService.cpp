@@ -10,7 +10,6 @@ namespace linuxhost
 {
 namespace
 {
-    using platform::AudioChange;
     using platform::AudioDeviceId;
 
     /** Whether PipeWire reports a written volume: as the same floats, give or take their rounding on
@@ -27,6 +26,24 @@ namespace
     float decibelsOf (float linear)
     {
         return std::max (PipeWireAudioService::silenceDecibels, 20.0f * std::log10 (std::max (linear, 0.0f)));
+    }
+
+    platform::AudioDeviceValues valuesOf (AudioDeviceId id, const AudioDevice& device)
+    {
+        platform::AudioDeviceValues values { id, std::nullopt, {}, std::nullopt };
+
+        if (device.rate > 0)
+            values.sampleRate = device.rate;
+
+        if (device.outputVolume)
+        {
+            for (const auto linear : device.outputVolume->channelVolumes)
+                values.outputVolumes.push_back (decibelsOf (linear));
+
+            values.outputMute = device.outputVolume->mute.value_or (false);
+        }
+
+        return values;
     }
 } // namespace
 
@@ -117,7 +134,7 @@ void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
         }
 
         if (listChanged)
-            notify (0, AudioChange::deviceList);
+            notices.tellDevices();
 
         present = std::move (next);
         reported = std::move (nextReported);
@@ -149,29 +166,20 @@ AudioDeviceId PipeWireAudioService::idFor (const std::string& uid, std::set<Audi
 void PipeWireAudioService::notifyDifferences (AudioDeviceId id, const AudioDevice* before, const AudioDevice& after)
 {
     // A device that comes back may be one the listener follows by its id: all of it is news.
-    const auto volumesBefore = before != nullptr && before->outputVolume ? before->outputVolume->channelVolumes : std::vector<float>();
-    const auto volumesAfter = after.outputVolume ? after.outputVolume->channelVolumes : std::vector<float>();
-    const auto muteOf = [] (const AudioDevice& d) { return d.outputVolume ? d.outputVolume->mute.value_or (false) : false; };
+    const auto now = valuesOf (id, after);
 
-    if (before == nullptr || before->rate != after.rate)
-        notify (id, AudioChange::sampleRate);
-
-    if (before == nullptr || volumesBefore != volumesAfter)
-        notify (id, AudioChange::outputVolume);
-
-    if (before == nullptr || muteOf (*before) != muteOf (after))
-        notify (id, AudioChange::outputMute);
+    if (before == nullptr || valuesOf (id, *before) != now)
+        notices.tellValues (now);
 }
 
-void PipeWireAudioService::notify (AudioDeviceId id, AudioChange change)
+void PipeWireAudioService::setDevicesListener (platform::AudioDevicesListener listener)
 {
-    // Called with the lock held: posting in that order keeps notices in the order of the changes.
-    notices.tell (id, change);
+    notices.setDevicesListener (std::move (listener));
 }
 
-void PipeWireAudioService::setChangeListener (platform::AudioChangeListener newListener)
+void PipeWireAudioService::setValuesListener (platform::AudioValuesListener listener)
 {
-    notices.setListener (std::move (newListener));
+    notices.setValuesListener (std::move (listener));
 }
 
 std::vector<platform::AudioDeviceInfo> PipeWireAudioService::devices() const
@@ -185,39 +193,15 @@ std::vector<platform::AudioDeviceInfo> PipeWireAudioService::devices() const
     return list;
 }
 
-std::optional<double> PipeWireAudioService::sampleRate (AudioDeviceId id) const
+std::optional<platform::AudioDeviceValues> PipeWireAudioService::values (AudioDeviceId id) const
 {
     const std::lock_guard<std::mutex> guard (lock);
     const auto found = present.find (id);
 
-    if (found == present.end() || found->second.rate <= 0)
+    if (found == present.end())
         return std::nullopt;
 
-    return found->second.rate;
-}
-
-std::vector<float> PipeWireAudioService::outputVolumes (AudioDeviceId id) const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    const auto found = present.find (id);
-    std::vector<float> decibels;
-
-    if (found != present.end() && found->second.outputVolume)
-        for (const auto linear : found->second.outputVolume->channelVolumes)
-            decibels.push_back (decibelsOf (linear));
-
-    return decibels;
-}
-
-std::optional<bool> PipeWireAudioService::outputMute (AudioDeviceId id) const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    const auto found = present.find (id);
-
-    if (found == present.end() || ! found->second.outputVolume)
-        return std::nullopt;
-
-    return found->second.outputVolume->mute.value_or (false);
+    return valuesOf (id, found->second);
 }
 
 bool PipeWireAudioService::setSampleRate (AudioDeviceId id, double rate)
@@ -273,7 +257,7 @@ bool PipeWireAudioService::setSampleRate (AudioDeviceId id, double rate)
         if (device.rate != rate)
         {
             device.rate = rate;
-            notify (other, AudioChange::sampleRate);
+            notices.tellValues (valuesOf (other, device));
         }
     }
 

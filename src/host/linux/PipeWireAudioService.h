@@ -32,13 +32,12 @@ public:
     ~PipeWireAudioService() override;
 
     std::vector<platform::AudioDeviceInfo> devices() const override;
-    std::optional<double> sampleRate (platform::AudioDeviceId) const override;
+    std::optional<platform::AudioDeviceValues> values (platform::AudioDeviceId) const override;
     bool setSampleRate (platform::AudioDeviceId, double hertz) override;
-    std::vector<float> outputVolumes (platform::AudioDeviceId) const override;
     bool setOutputVolume (platform::AudioDeviceId, std::size_t channel, float decibels) override;
-    std::optional<bool> outputMute (platform::AudioDeviceId) const override;
     bool setOutputMute (platform::AudioDeviceId, bool muted) override;
-    void setChangeListener (platform::AudioChangeListener) override;
+    void setDevicesListener (platform::AudioDevicesListener) override;
+    void setValuesListener (platform::AudioValuesListener) override;
 
     /** Floor of the dB read for a silent channel, where 20·log10 0 has no value. */
     static constexpr float silenceDecibels = -150.0f;
@@ -62,7 +61,8 @@ private:
     /** Shows a volume and tells of what it changed; with the lock held. */
     void setShownVolume (platform::AudioDeviceId, const VolumeParams&);
     platform::AudioDeviceId idFor (const std::string& uid, std::set<platform::AudioDeviceId>& taken);
-    void notify (platform::AudioDeviceId, platform::AudioChange);
+    /** Tells the device's values if they are not those it had; with the lock held, which keeps the
+        notices in the order of the changes. */
     void notifyDifferences (platform::AudioDeviceId, const AudioDevice* before, const AudioDevice& after);
 
     mutable std::mutex lock;

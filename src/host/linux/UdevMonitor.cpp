@@ -48,6 +48,8 @@ void UdevMonitor::receive()
             kind = Action::added;
         else if (std::strcmp (action, "remove") == 0)
             kind = Action::removed;
+        else if (std::strcmp (action, "change") == 0)
+            kind = Action::changed;
         else
             continue;
 

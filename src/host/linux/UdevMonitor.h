@@ -17,7 +17,9 @@ public:
     enum class Action
     {
         added,
-        removed
+        removed,
+        /** udev handled the device again (`udevadm trigger`, a rule reloaded), its permissions with it. */
+        changed
     };
 
     /** Called on the message thread; the device lives only for the call. */

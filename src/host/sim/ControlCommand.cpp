@@ -1,6 +1,7 @@
 #include "host/sim/ControlCommand.h"
 
 #include <cmath>
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -28,6 +29,34 @@ namespace
         return true;
     }
 
+    /** Each setting's words, indexed by the setting's code. */
+    const std::vector<std::string> inputWords { "line", "mic", "hi-z", "mic/hi-z" }, phantomWords { "off", "on" },
+        pairWords { "hardware", "virtual" };
+
+    /** The word's place among the words, or their count when it is none of them. */
+    int codeOfWord (const std::vector<std::string>& list, const std::string& word)
+    {
+        return (int) (std::find (list.begin(), list.end(), word) - list.begin());
+    }
+
+    /** The three words of a status; false unless there are exactly three, each one the command takes. */
+    bool statusWords (std::istringstream& words, DeviceSettings& status)
+    {
+        std::string input, phantom, pair, more;
+
+        if (! (words >> input >> phantom >> pair) || words >> more)
+            return false;
+
+        const auto inputCode = codeOfWord (inputWords, input), phantomCode = codeOfWord (phantomWords, phantom),
+                   pairCode = codeOfWord (pairWords, pair);
+
+        if (inputCode == (int) inputWords.size() || phantomCode == (int) phantomWords.size() || pairCode == (int) pairWords.size())
+            return false;
+
+        status = { InputSource (inputCode), phantomCode == 1, Loopback (pairCode) };
+        return true;
+    }
+
     bool isWholeWithin (double value, double low, double high)
     {
         return value >= low && value <= high && value == std::floor (value);
@@ -47,13 +76,18 @@ std::optional<ControlCommand> ControlCommand::parse (const std::string& line)
     if (! (words >> command))
         return std::nullopt;
 
+    if (command == "status")
+    {
+        ControlCommand parsed { Kind::status, {}, {} };
+        return statusWords (words, parsed.status) ? std::optional (parsed) : std::nullopt;
+    }
+
     std::vector<double> args;
 
     if (! numbers (words, args))
         return std::nullopt;
 
     const auto count = args.size();
-    const auto byte = [] (double v) { return isWholeWithin (v, 0, 255); };
 
     if (count == 0 && command == "plug")
         return ControlCommand { Kind::plug, args };
@@ -73,8 +107,6 @@ std::optional<ControlCommand> ControlCommand::parse (const std::string& line)
         return ControlCommand { Kind::volume, args };
     if (count == 1 && command == "mute" && (args[0] == 0 || args[0] == 1))
         return ControlCommand { Kind::mute, args };
-    if (count == 3 && command == "status" && byte (args[0]) && byte (args[1]) && byte (args[2]))
-        return ControlCommand { Kind::status, args };
     if (count == 1 && command == "audio-delay" && isWholeWithin (args[0], 0, longestAudioDelayMs))
         return ControlCommand { Kind::audioDelay, args };
 

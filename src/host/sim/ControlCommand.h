@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "settings/DeviceSettings.h"
+
 namespace sim
 {
 /** One line of the simulator's control language, checked but not yet carried out:
     plug | unplug | sleep | wake | mark | accept-rates HZ... | rate HZ | volume ELEMENT DB | mute 0|1 |
-    status INPUT PHANTOM LOOPBACK | audio-delay MS */
+    status INPUT PHANTOM LOOPBACK | audio-delay MS
+    where a status is said in the panel's words: INPUT line, mic, hi-z or mic/hi-z; PHANTOM on or off;
+    LOOPBACK virtual or hardware (the pair the device reports). */
 struct ControlCommand
 {
     enum class Kind
@@ -27,10 +31,11 @@ struct ControlCommand
     };
 
     Kind kind;
-    /** The numbers after the command word, each within what the command takes: status bytes 0 to
-        255, a delay of whole milliseconds up to a minute, finite rates, levels within
-        a million dB. */
+    /** The numbers after the command word, each within what the command takes: a delay of whole
+        milliseconds up to a minute, finite rates, levels within a million dB. */
     std::vector<double> values;
+    /** The settings a status command has the device report. */
+    DeviceSettings status {};
 
     /** Nothing when the line is not one of the commands. */
     static std::optional<ControlCommand> parse (const std::string& line);

@@ -26,7 +26,7 @@ bool ControlCommands::execute (SimulatedPlatform& simulator, const std::string& 
         case ControlCommand::Kind::rate: audio.hostSetRate (audio.ostrelDevice(), args[0]); break;
         case ControlCommand::Kind::volume: audio.hostSetVolume (audio.ostrelDevice(), (int) args[0], (float) args[1]); break;
         case ControlCommand::Kind::mute: audio.hostSetMute (audio.ostrelDevice(), args[0] == 1); break;
-        case ControlCommand::Kind::status: simulator.sendStatus ((int) args[0], (int) args[1], (int) args[2]); break;
+        case ControlCommand::Kind::status: simulator.sendStatus (command->status); break;
         case ControlCommand::Kind::audioDelay: simulator.setAudioDelayMs ((int) args[0]); break;
     }
 

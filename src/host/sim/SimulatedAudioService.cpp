@@ -9,7 +9,6 @@ namespace sim
 {
 namespace
 {
-    using platform::AudioChange;
     using platform::AudioDeviceId;
 
     const std::vector<double> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
@@ -51,13 +50,21 @@ std::vector<platform::AudioDeviceInfo> SimulatedAudioService::devices() const
     return list;
 }
 
-std::optional<double> SimulatedAudioService::sampleRate (AudioDeviceId id) const
+std::optional<platform::AudioDeviceValues> SimulatedAudioService::values (AudioDeviceId id) const
 {
     const auto* device = find (id);
-    return device != nullptr ? std::optional<double> (device->rate) : std::nullopt;
+    return device != nullptr ? std::optional<platform::AudioDeviceValues> (valuesOf (id, *device)) : std::nullopt;
 }
 
-// The log names what a write asked for as the host's property words, which readers of older logs know.
+platform::AudioDeviceValues SimulatedAudioService::valuesOf (AudioDeviceId id, const Device& device)
+{
+    const bool hasOutput = device.outputChannels > 0;
+    return { id, device.rate, hasOutput ? device.decibels : std::vector<float>(),
+             hasOutput ? std::optional<bool> (device.muted) : std::nullopt };
+}
+
+// The log names each write in the words of the control FIFO's command that would make the same change
+// (channels counted from 1, the left), so that a script reads and writes one vocabulary.
 bool SimulatedAudioService::setSampleRate (AudioDeviceId id, double hertz)
 {
     auto* device = find (id);
@@ -65,7 +72,7 @@ bool SimulatedAudioService::setSampleRate (AudioDeviceId id, double hertz)
     if (device == nullptr)
         return false;
 
-    log.write ("audio-set " + std::to_string (id) + " nsrt **** 0 " + SimulatorLog::number (hertz));
+    log.write ("rate " + SimulatorLog::number (hertz));
     const auto& accepted = device->acceptedRates;
 
     if (std::find (accepted.begin(), accepted.end(), hertz) == accepted.end())
@@ -75,12 +82,6 @@ bool SimulatedAudioService::setSampleRate (AudioDeviceId id, double hertz)
     return true;
 }
 
-std::vector<float> SimulatedAudioService::outputVolumes (AudioDeviceId id) const
-{
-    const auto* device = find (id);
-    return device != nullptr && device->outputChannels > 0 ? device->decibels : std::vector<float>();
-}
-
 bool SimulatedAudioService::setOutputVolume (AudioDeviceId id, std::size_t channel, float decibels)
 {
     auto* device = find (id);
@@ -88,15 +89,9 @@ bool SimulatedAudioService::setOutputVolume (AudioDeviceId id, std::size_t chann
     if (device == nullptr || device->outputChannels == 0 || channel >= device->decibels.size() || std::isnan (decibels))
         return false;
 
-    log.write ("audio-set " + std::to_string (id) + " vold outp " + std::to_string (channel + 1) + " " + SimulatorLog::number (decibels));
+    log.write ("volume " + std::to_string (channel + 1) + " " + SimulatorLog::number (decibels));
     setDecibels (id, *device, channel, decibels);
     return true;
-}
-
-std::optional<bool> SimulatedAudioService::outputMute (AudioDeviceId id) const
-{
-    const auto* device = find (id);
-    return device != nullptr && device->outputChannels > 0 ? std::optional<bool> (device->muted) : std::nullopt;
 }
 
 bool SimulatedAudioService::setOutputMute (AudioDeviceId id, bool muted)
@@ -106,14 +101,19 @@ bool SimulatedAudioService::setOutputMute (AudioDeviceId id, bool muted)
     if (device == nullptr || device->outputChannels == 0)
         return false;
 
-    log.write ("audio-set " + std::to_string (id) + " mute outp 0 " + (muted ? "1" : "0"));
+    log.write (std::string ("mute ") + (muted ? "1" : "0"));
     setMute (id, *device, muted);
     return true;
 }
 
-void SimulatedAudioService::setChangeListener (platform::AudioChangeListener newListener)
+void SimulatedAudioService::setDevicesListener (platform::AudioDevicesListener listener)
 {
-    notices.setListener (std::move (newListener));
+    notices.setDevicesListener (std::move (listener));
+}
+
+void SimulatedAudioService::setValuesListener (platform::AudioValuesListener listener)
+{
+    notices.setValuesListener (std::move (listener));
 }
 
 AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels)
@@ -138,14 +138,14 @@ AudioDeviceId SimulatedAudioService::insert (Device device)
     const auto id = nextId++;
     device.uid = "sim:" + std::to_string (id) + ":" + device.name;
     present[id] = std::move (device);
-    notices.tell (0, AudioChange::deviceList);
+    notices.tellDevices();
     return id;
 }
 
 void SimulatedAudioService::erase (AudioDeviceId id)
 {
     if (present.erase (id) > 0)
-        notices.tell (0, AudioChange::deviceList);
+        notices.tellDevices();
 }
 
 void SimulatedAudioService::plugOstrel (int delayMs)
@@ -210,7 +210,7 @@ void SimulatedAudioService::setRate (AudioDeviceId id, Device& device, double ra
         return;
 
     device.rate = rate;
-    notices.tell (id, AudioChange::sampleRate);
+    notices.tellValues (valuesOf (id, device));
 }
 
 void SimulatedAudioService::setDecibels (AudioDeviceId id, Device& device, std::size_t channel, float dB)
@@ -221,7 +221,7 @@ void SimulatedAudioService::setDecibels (AudioDeviceId id, Device& device, std::
         return;
 
     device.decibels[channel] = clamped;
-    notices.tell (id, AudioChange::outputVolume);
+    notices.tellValues (valuesOf (id, device));
 }
 
 void SimulatedAudioService::setMute (AudioDeviceId id, Device& device, bool muted)
@@ -230,6 +230,6 @@ void SimulatedAudioService::setMute (AudioDeviceId id, Device& device, bool mute
         return;
 
     device.muted = muted;
-    notices.tell (id, AudioChange::outputMute);
+    notices.tellValues (valuesOf (id, device));
 }
 } // namespace sim

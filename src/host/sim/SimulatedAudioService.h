@@ -24,13 +24,12 @@ public:
     ~SimulatedAudioService() override;
 
     std::vector<platform::AudioDeviceInfo> devices() const override;
-    std::optional<double> sampleRate (platform::AudioDeviceId) const override;
+    std::optional<platform::AudioDeviceValues> values (platform::AudioDeviceId) const override;
     bool setSampleRate (platform::AudioDeviceId, double hertz) override;
-    std::vector<float> outputVolumes (platform::AudioDeviceId) const override;
     bool setOutputVolume (platform::AudioDeviceId, std::size_t channel, float decibels) override;
-    std::optional<bool> outputMute (platform::AudioDeviceId) const override;
     bool setOutputMute (platform::AudioDeviceId, bool muted) override;
-    void setChangeListener (platform::AudioChangeListener) override;
+    void setDevicesListener (platform::AudioDevicesListener) override;
+    void setValuesListener (platform::AudioValuesListener) override;
 
     platform::AudioDeviceId addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels);
     void removeDevice (platform::AudioDeviceId);
@@ -68,6 +67,7 @@ private:
     platform::AudioDeviceId insert (Device);
     void erase (platform::AudioDeviceId);
 
+    static platform::AudioDeviceValues valuesOf (platform::AudioDeviceId, const Device&);
     void setRate (platform::AudioDeviceId, Device&, double rate);
     void setDecibels (platform::AudioDeviceId, Device&, std::size_t channel, float dB);
     void setMute (platform::AudioDeviceId, Device&, bool muted);

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 #include "identity/OstrelIdentity.h"
 
 namespace sim
@@ -12,6 +14,24 @@ namespace
     /** The interface numbers no reports: each output report travels as report id 0 and these bytes. */
     constexpr std::size_t outputReportSize = 16;
     constexpr std::uint8_t loopbackUnchanged = 0xFF;
+
+    /** The settings of a control report as the device takes them: a loopback byte of 0xFF keeps the
+        pair it had, and a report with a byte it knows no meaning for changes nothing. */
+    std::optional<DeviceSettings> settingsTaken (const std::uint8_t* data, DeviceSettings held)
+    {
+        const auto input = inputSourceOfCode (data[2]);
+
+        if (! input || data[3] > 1 || (data[4] > 1 && data[4] != loopbackUnchanged))
+            return std::nullopt;
+
+        held.input = *input;
+        held.phantomPower = data[3] == 1;
+
+        if (data[4] != loopbackUnchanged)
+            held.loopback = data[4] == 1 ? Loopback::virtualPair : Loopback::hardwarePair;
+
+        return held;
+    }
 } // namespace
 
 SimulatedInterface::SimulatedInterface (SimulatorLog& eventLog, int replyDelay, bool keep)
@@ -56,13 +76,7 @@ bool SimulatedInterface::receive (const std::uint8_t* report, std::size_t length
     }
 
     if (data[0] == 0x11 && data[1] == 0x50)
-    {
-        held.input = data[2];
-        held.phantom = data[3];
-
-        if (data[4] != loopbackUnchanged)
-            held.loopback = data[4];
-    }
+        held = settingsTaken (data, held).value_or (held);
 
     if (data[0] == 0x00 && data[1] == 0x51)
         replies.postAfter (replyDelayMs, [this] { sendStatusReport(); });
@@ -70,22 +84,26 @@ bool SimulatedInterface::receive (const std::uint8_t* report, std::size_t length
     return true;
 }
 
-void SimulatedInterface::sendStatus (int input, int phantom, int loopback)
+void SimulatedInterface::sendStatus (const DeviceSettings& settings)
 {
-    held = { input, phantom, loopback };
+    held = settings;
     sendStatusReport();
 }
 
 void SimulatedInterface::sendStatusReport()
 {
+    std::vector<std::uint8_t> report (statusReportSize, 0);
+    report[8] = (std::uint8_t) codeOf (held.input);
+    report[9] = held.phantomPower ? 1 : 0;
+    report[10] = (std::uint8_t) (codeOf (held.loopback) & 0xFF);
+    sendStatusBytes (report);
+}
+
+void SimulatedInterface::sendStatusBytes (const std::vector<std::uint8_t>& report)
+{
     // An unplugged device sends nothing.
     if (current == nullptr)
         return;
-
-    std::vector<std::uint8_t> report (statusReportSize, 0);
-    report[8] = (std::uint8_t) held.input;
-    report[9] = (std::uint8_t) held.phantom;
-    report[10] = (std::uint8_t) held.loopback;
 
     log.write ("hid-in " + SimulatorLog::hex (report.data(), report.size()));
     current->sendInputReport (report);

@@ -7,15 +7,10 @@
 #include "events/MessageThreadPost.h"
 #include "host/sim/SimulatedHidNode.h"
 #include "host/sim/SimulatorLog.h"
+#include "settings/DeviceSettings.h"
 
 namespace sim
 {
-/** The three settings the interface holds. */
-struct DeviceSettings
-{
-    int input = 0, phantom = 0, loopback = 0;
-};
-
 /** The Ostrel itself: it keeps the settings of each control report and answers each status request
     with a 32-byte status report after the reply delay. Message thread only. */
 class SimulatedInterface
@@ -34,8 +29,10 @@ public:
     const std::shared_ptr<SimulatedHidNode>& node() const { return current; }
     void disconnect();
 
-    /** The device reports its settings unasked (as after a change on the device itself). */
-    void sendStatus (int input, int phantom, int loopback);
+    /** The device reports these settings unasked (as after a change on the device itself). */
+    void sendStatus (const DeviceSettings&);
+    /** A status report of these bytes, as a confused device might send it; the settings held stay. */
+    void sendStatusBytes (const std::vector<std::uint8_t>& report);
 
     DeviceSettings settings() const { return held; }
     /** The 16 bytes of each output report, without the report id. */

@@ -91,12 +91,17 @@ void SimulatedPlatform::mark()
     log.write ("mark");
 }
 
-void SimulatedPlatform::sendStatus (int input, int phantom, int loopback)
+void SimulatedPlatform::sendStatus (const DeviceSettings& settings)
 {
-    ostrel.sendStatus (input, phantom, loopback);
+    ostrel.sendStatus (settings);
 }
 
-SimulatedPlatform::DeviceSettings SimulatedPlatform::deviceSettings() const
+void SimulatedPlatform::sendStatusBytes (const std::vector<std::uint8_t>& report)
+{
+    ostrel.sendStatusBytes (report);
+}
+
+DeviceSettings SimulatedPlatform::deviceSettings() const
 {
     return ostrel.settings();
 }

@@ -25,8 +25,6 @@ namespace sim
 class SimulatedPlatform : public platform::Platform
 {
 public:
-    using DeviceSettings = sim::DeviceSettings;
-
     explicit SimulatedPlatform (SimulatedPlatformOptions = {});
     ~SimulatedPlatform() override;
 
@@ -44,7 +42,9 @@ public:
     void mark();
 
     // The interface.
-    void sendStatus (int input, int phantom, int loopback);
+    void sendStatus (const DeviceSettings&);
+    /** A status report of these 32 bytes, as a confused interface might send it. */
+    void sendStatusBytes (const std::vector<std::uint8_t>& report);
     DeviceSettings deviceSettings() const;
     /** The 16 bytes of each output report the interface received, without the report id. */
     std::vector<std::vector<std::uint8_t>> receivedOutputReports() const;

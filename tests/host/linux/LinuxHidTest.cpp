@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <sys/stat.h>
+
 #include "host/linux/HidAccessWarning.h"
 #include "host/linux/HidrawDevices.h"
 #include "host/linux/UmockdevSystem.h"
@@ -292,5 +294,40 @@ TEST_F (LinuxHid, OpenSaysWhyANodeCannotBeOpened)
         EXPECT_EQ (opened.result, c.result);
         EXPECT_EQ (opened.connection, nullptr);
     }
+}
+
+TEST_F (LinuxHid, AChangeOfWhoMayOpenANodeIsToldByUdevOrByItsFolderAndNothingElseIs)
+{
+    // The node as a file of a folder of its own, which umockdev leaves alone: a chmod there is told
+    // by the folder, the node itself being one this user may not read.
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto node = folder.getFile().getChildFile ("hidraw5"), other = folder.getFile().getChildFile ("hidraw6");
+    node.create();
+    other.create();
+    ::chmod (node.getFullPathName().toRawUTF8(), 0);
+
+    HidNode watched;
+    watched.id = node.getFullPathName().toStdString();
+    int changes = 0;
+    const auto watch = hid.watchAccess (watched, [&] { ++changes; });
+
+    ::chmod (other.getFullPathName().toRawUTF8(), 0600);
+    other.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+    dispatchFor (100);
+    EXPECT_EQ (changes, 0) << "another file of the folder";
+
+    ::chmod (node.getFullPathName().toRawUTF8(), 0660);
+    EXPECT_TRUE (dispatchUntil ([&] { return changes > 0; }));
+
+    // udev handling the interface's node again, as after `udevadm trigger`.
+    devices.plugOstrel ({ UmockdevSystem::Access::denied });
+    HidNode ostrel;
+    ostrel.id = devices.ostrelNode();
+    int ostrelChanges = 0;
+    const auto ostrelWatch = hid.watchAccess (ostrel, [&] { ++ostrelChanges; });
+    devices.grantAccess();
+    EXPECT_TRUE (dispatchUntil ([&] { return ostrelChanges > 0; }));
+    folder.getFile().deleteRecursively();
 }
 } // namespace

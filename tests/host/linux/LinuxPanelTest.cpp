@@ -59,4 +59,34 @@ TEST_F (LinuxPanel, AnInterfaceWhoseNodeComesLateGetsTheSavedSettingsOnItsNode)
     EXPECT_EQ (std::vector<std::uint8_t> (restore.begin(), restore.begin() + 4), (std::vector<std::uint8_t> { 0x11, 0x50, 0x01, 0x01 }))
         << "MIC with +48V, as saved";
 }
+
+TEST_F (LinuxPanel, ANodeTheUserMayNotOpenIsTakenUpWhenItsPermissionsChangeAndNotBefore)
+{
+    PanelRuntime panel (*system.platform);
+    panel.start();
+    const auto refused = [&] { return panel.state().values().accessRefused; };
+
+    system.devices.plugOstrel ({ UmockdevSystem::Access::denied });
+    ASSERT_TRUE (dispatchUntil (refused, (int) withSlack (1000))) << "the access note";
+
+    // The restore and a click find the node closed: nothing opens it on their way.
+    dispatchFor (2800 + 200);
+    panel.chooseInput (InputSource::mic);
+    dispatchFor (300);
+    EXPECT_TRUE (refused());
+    EXPECT_TRUE (system.devices.receivedOutputReports().empty());
+
+    // As udev applying the rule after `udevadm trigger`, or a chmod: the node is opened, the note goes and
+    // the interface is asked for its settings, without a click.
+    system.devices.grantAccess();
+    ASSERT_TRUE (dispatchUntil ([&] { return ! refused(); }, (int) withSlack (1000)));
+    ASSERT_TRUE (dispatchUntil ([&] { return ! system.devices.receivedOutputReports().empty(); }, (int) withSlack (1000)));
+    EXPECT_EQ (system.devices.receivedOutputReports()[0][1], 0x51) << "the status request";
+
+    // Clicked once the interface's answer is shown, which would otherwise stand in for the click.
+    dispatchFor (300);
+    panel.chooseInput (InputSource::hiZ);
+    EXPECT_TRUE (dispatchUntil ([&] { const auto sent = controlReports(); return ! sent.empty() && sent.back()[2] == 2; }, (int) withSlack (1000)))
+        << "HI-Z reached the node";
+}
 } // namespace

@@ -45,23 +45,55 @@ AudioDeviceId find (const AudioService& audio, const std::string& maker = ostrel
     return device ? device->id : 0;
 }
 
-/** The notices the service told. Shared with the listener, which the service may call until it ends. */
+std::vector<float> volumes (const AudioService& audio, AudioDeviceId device)
+{
+    const auto values = audio.values (device);
+    return values ? values->outputVolumes : std::vector<float>();
+}
+
+std::optional<double> rate (const AudioService& audio, AudioDeviceId device)
+{
+    const auto values = audio.values (device);
+    return values ? values->sampleRate : std::nullopt;
+}
+
+std::optional<bool> mute (const AudioService& audio, AudioDeviceId device)
+{
+    const auto values = audio.values (device);
+    return values ? values->outputMute : std::nullopt;
+}
+
+/** The notices the service told. Shared with the listeners, which the service may call until it ends. */
 struct Heard
 {
-    std::vector<std::pair<AudioDeviceId, AudioChange>> notices;
+    int deviceLists = 0;
+    std::vector<AudioDeviceValues> values;
 
-    long count (AudioChange change, AudioDeviceId device) const
+    /** Whether a notice of the device carried values that pass the test. */
+    template <typename Test>
+    bool told (AudioDeviceId device, Test test) const
     {
-        return std::count (notices.begin(), notices.end(), std::make_pair (device, change));
+        return std::any_of (values.begin(), values.end(), [&] (const auto& v) { return v.device == device && test (v); });
     }
 
-    bool has (AudioChange change, AudioDeviceId device = 0) const { return count (change, device) > 0; }
+    long rateChanges (AudioDeviceId device) const
+    {
+        long changes = 0;
+        std::optional<double> last;
+
+        for (const auto& v : values)
+            if (v.device == device && v.sampleRate != std::exchange (last, v.sampleRate))
+                ++changes;
+
+        return changes;
+    }
 };
 
 std::shared_ptr<Heard> listen (AudioService& audio)
 {
     auto heard = std::make_shared<Heard>();
-    audio.setChangeListener ([heard] (AudioDeviceId device, AudioChange change) { heard->notices.emplace_back (device, change); });
+    audio.setDevicesListener ([heard] { ++heard->deviceLists; });
+    audio.setValuesListener ([heard] (const AudioDeviceValues& values) { heard->values.push_back (values); });
     return heard;
 }
 
@@ -124,8 +156,8 @@ TEST_F (PipeWireAudioServiceTest, TheInterfacesNodesAreOneDeviceBesideTheDecoyAn
     // still listed until the other has gone too.
     const auto listed = [&] { const auto all = service->devices(); return std::any_of (all.begin(), all.end(), [&] (const auto& d) { return d.id == ostrel; }); };
     ASSERT_TRUE (eventually ([&] { return ! listed(); }));
-    EXPECT_TRUE (eventually ([&] { return heard->has (AudioChange::deviceList); }));
-    EXPECT_EQ (service->sampleRate (ostrel), std::nullopt) << "a removed device's reads fail";
+    EXPECT_TRUE (eventually ([&] { return heard->deviceLists > 0; }));
+    EXPECT_EQ (rate (*service, ostrel), std::nullopt) << "a removed device's reads fail";
 
     desktop.plugInterface();
     ASSERT_TRUE (eventually ([&] { return find (*service) != 0; }));
@@ -134,11 +166,11 @@ TEST_F (PipeWireAudioServiceTest, TheInterfacesNodesAreOneDeviceBesideTheDecoyAn
 
 TEST_F (PipeWireAudioServiceTest, VolumeIsTheNodesLinearChannelVolumeInDecibelsBothWays)
 {
-    ASSERT_TRUE (eventually ([&] { return service->outputVolumes (ostrel).size() == 2; }));
+    ASSERT_TRUE (eventually ([&] { return volumes (*service, ostrel).size() == 2; }));
 
     ASSERT_TRUE (service->setOutputVolume (ostrel, 0, -6.0f));
     ASSERT_TRUE (service->setOutputVolume (ostrel, 1, -20.0f));
-    EXPECT_FLOAT_EQ (service->outputVolumes (ostrel)[0], -6.0f) << "shown as written at once";
+    EXPECT_FLOAT_EQ (volumes (*service, ostrel)[0], -6.0f) << "shown as written at once";
 
     std::vector<float> linear;
     ASSERT_TRUE (eventually ([&] { return (linear = nodeVolumes (desktop, PipeWireDesktop::sinkName)).size() == 2 && linear[1] < 0.2f; }));
@@ -148,15 +180,17 @@ TEST_F (PipeWireAudioServiceTest, VolumeIsTheNodesLinearChannelVolumeInDecibelsB
     // pactl's percentages are the desktop's cubic scale: 50 % is 0.125 linear.
     const auto heard = listen (*service);
     desktop.run ({ "pactl", "set-sink-volume", PipeWireDesktop::sinkName, "50%" });
-    ASSERT_TRUE (eventually ([&] { return heard->has (AudioChange::outputVolume, ostrel); }));
-    EXPECT_TRUE (eventually ([&] { return std::abs (service->outputVolumes (ostrel)[1] - 20.0f * std::log10 (0.125f)) < 0.01f; }));
-    EXPECT_NEAR (service->outputVolumes (ostrel)[0], 20.0f * std::log10 (0.125f), 0.01f);
+    const auto fiftyPercent = 20.0f * std::log10 (0.125f);
+    const auto bothAt = [] (float dB) { return [dB] (const AudioDeviceValues& v)
+                                        { return v.outputVolumes.size() == 2 && std::abs (v.outputVolumes[0] - dB) < 0.01f && std::abs (v.outputVolumes[1] - dB) < 0.01f; }; };
+    EXPECT_TRUE (eventually ([&] { return heard->told (ostrel, bothAt (fiftyPercent)); })) << "the notice carries the new volumes";
+    EXPECT_TRUE (bothAt (fiftyPercent) (*service->values (ostrel)));
     EXPECT_FALSE (service->setOutputVolume (ostrel, 2, -6.0f)) << "a third channel";
 }
 
 TEST_F (PipeWireAudioServiceTest, WritesOfAlternatingChannelsEachReachPipeWireWithoutUndoingTheOther)
 {
-    ASSERT_TRUE (eventually ([&] { return service->outputVolumes (ostrel).size() == 2; }));
+    ASSERT_TRUE (eventually ([&] { return volumes (*service, ostrel).size() == 2; }));
 
     // Each write built from what the service shows: from a value older than the other channel's last
     // write, it would carry that older value back to PipeWire.
@@ -179,31 +213,31 @@ TEST_F (PipeWireAudioServiceTest, WritesOfAlternatingChannelsEachReachPipeWireWi
 
 TEST_F (PipeWireAudioServiceTest, MuteIsOnePerNodeBothWays)
 {
-    ASSERT_TRUE (eventually ([&] { return service->outputMute (ostrel).has_value(); }));
+    ASSERT_TRUE (eventually ([&] { return mute (*service, ostrel).has_value(); }));
 
     ASSERT_TRUE (service->setOutputMute (ostrel, true));
     EXPECT_TRUE (eventually ([&] { return desktop.sinkField ("Mute") == "yes"; }));
-    EXPECT_EQ (service->outputMute (ostrel), true);
+    EXPECT_EQ (mute (*service, ostrel), true);
 
     const auto heard = listen (*service);
     desktop.run ({ "pactl", "set-sink-mute", PipeWireDesktop::sinkName, "0" });
     // The notice of the panel's own write may still be on its way: the other program's change is the
     // one that reads unmuted.
-    EXPECT_TRUE (eventually ([&] { return heard->has (AudioChange::outputMute, ostrel) && service->outputMute (ostrel) == false; }));
+    EXPECT_TRUE (eventually ([&] { return heard->told (ostrel, [] (const auto& v) { return v.outputMute == false; }) && mute (*service, ostrel) == false; }));
 }
 
 TEST_F (PipeWireAudioServiceTest, RateIsForcedOnTheGraphReportedAsAskedAndRefusedWhenNotOffered)
 {
-    ASSERT_TRUE (eventually ([&] { return service->sampleRate (ostrel).has_value(); }));
-    EXPECT_EQ (service->sampleRate (ostrel), 48000.0) << "Debian's desktop default";
+    ASSERT_TRUE (eventually ([&] { return rate (*service, ostrel).has_value(); }));
+    EXPECT_EQ (rate (*service, ostrel), 48000.0) << "Debian's desktop default";
 
     // A stream keeps the sink running, so its format shows what the graph runs at.
     const auto player = desktop.folder() + "/player";
     std::system (("pw-cat -p --target " + std::string (PipeWireDesktop::sinkName) + " --rate 48000 --channels 2 --format s16 - </dev/zero >/dev/null 2>&1 & echo $! >" + player).c_str());
 
     ASSERT_TRUE (service->setSampleRate (ostrel, 96000.0));
-    EXPECT_EQ (service->sampleRate (ostrel), 96000.0) << "reports what it asked for at once";
-    EXPECT_EQ (service->sampleRate (find (*service, "Another Maker")), 96000.0) << "the rate is the whole graph's";
+    EXPECT_EQ (rate (*service, ostrel), 96000.0) << "reports what it asked for at once";
+    EXPECT_EQ (rate (*service, find (*service, "Another Maker")), 96000.0) << "the rate is the whole graph's";
     EXPECT_TRUE (eventually ([&] { return forceRate (desktop) == "96000"; }));
     EXPECT_TRUE (eventually ([&] { return desktop.run ({ "pw-dump", PipeWireDesktop::sinkName }).find ("\"rate\": 96000") != std::string::npos; }));
     std::system (("kill $(cat " + player + ")").c_str());
@@ -211,7 +245,7 @@ TEST_F (PipeWireAudioServiceTest, RateIsForcedOnTheGraphReportedAsAskedAndRefuse
     for (const double refused : { 12345.0, 32000.0, -1.0, std::nan ("") })
     {
         EXPECT_FALSE (service->setSampleRate (ostrel, refused)) << refused;
-        EXPECT_EQ (service->sampleRate (ostrel), 96000.0);
+        EXPECT_EQ (rate (*service, ostrel), 96000.0);
     }
 
     // Another program forcing a rate: told, and read as that rate.
@@ -219,12 +253,12 @@ TEST_F (PipeWireAudioServiceTest, RateIsForcedOnTheGraphReportedAsAskedAndRefuse
     dispatchFor (100);
     const auto heard = listen (*service);
     desktop.run ({ "pw-metadata", "-n", "settings", "0", "clock.force-rate", "88200" });
-    EXPECT_TRUE (eventually ([&] { return heard->has (AudioChange::sampleRate, ostrel) && service->sampleRate (ostrel) == 88200.0; }));
+    EXPECT_TRUE (eventually ([&] { return heard->told (ostrel, [] (const auto& v) { return v.sampleRate == 88200.0; }) && rate (*service, ostrel) == 88200.0; }));
 }
 
 TEST_F (PipeWireAudioServiceTest, ARateWrittenBeforeTheLastOneCameBackIsNeverShownAgain)
 {
-    ASSERT_TRUE (eventually ([&] { return service->sampleRate (ostrel).has_value(); }));
+    ASSERT_TRUE (eventually ([&] { return rate (*service, ostrel).has_value(); }));
     dispatchFor (100); // the device's coming, told before this test listens
     const auto heard = listen (*service);
 
@@ -233,13 +267,13 @@ TEST_F (PipeWireAudioServiceTest, ARateWrittenBeforeTheLastOneCameBackIsNeverSho
     ASSERT_TRUE (eventually ([&] { return forceRate (desktop) == "44100"; }));
     dispatchFor ((int) withSlack (200));
 
-    EXPECT_EQ (service->sampleRate (ostrel), 44100.0);
-    EXPECT_EQ (heard->count (AudioChange::sampleRate, ostrel), 2) << "48 kHz to 96 kHz to 44.1 kHz, without going back to 96 kHz between the echoes";
+    EXPECT_EQ (rate (*service, ostrel), 44100.0);
+    EXPECT_EQ (heard->rateChanges (ostrel), 2) << "48 kHz to 96 kHz to 44.1 kHz, without going back to 96 kHz between the echoes";
 }
 
 TEST_F (PipeWireAudioServiceTest, TheForcedRateIsReleasedWhenTheInterfaceGoesOrTheServiceEnds)
 {
-    ASSERT_TRUE (eventually ([&] { return service->sampleRate (ostrel).has_value(); }));
+    ASSERT_TRUE (eventually ([&] { return rate (*service, ostrel).has_value(); }));
     ASSERT_TRUE (service->setSampleRate (ostrel, 96000.0));
     ASSERT_TRUE (eventually ([&] { return forceRate (desktop) == "96000"; }));
 
@@ -267,12 +301,12 @@ TEST_F (PipeWireAudioServiceTest, NoticesComeOnTheMessageThreadWhereTheListenerM
     auto& audio = *service;
     const auto device = ostrel;
 
-    audio.setChangeListener ([shared, &audio, device] (AudioDeviceId, AudioChange change)
+    audio.setValuesListener ([shared, &audio, device] (const AudioDeviceValues& told)
                              {
                                  shared->onMessageThread = shared->onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
                                  const int call = shared->calls++;
-                                 audio.outputVolumes (device);
-                                 if (change == AudioChange::outputVolume && call < 6)
+                                 audio.values (device);
+                                 if (told.device == device && call < 6)
                                      audio.setOutputMute (device, call % 2 == 0);
                              });
 
@@ -280,7 +314,7 @@ TEST_F (PipeWireAudioServiceTest, NoticesComeOnTheMessageThreadWhereTheListenerM
         desktop.run ({ "pactl", "set-sink-volume", PipeWireDesktop::sinkName, std::to_string (30 + i) + "%" });
 
     EXPECT_TRUE (eventually ([&] { return shared->calls >= 10; }));
-    EXPECT_TRUE (eventually ([&] { return std::abs (service->outputVolumes (ostrel).at (0) - 20.0f * std::log10 (std::pow (0.39f, 3.0f))) < 0.01f; }));
+    EXPECT_TRUE (eventually ([&] { return std::abs (volumes (*service, ostrel).at (0) - 20.0f * std::log10 (std::pow (0.39f, 3.0f))) < 0.01f; }));
     EXPECT_TRUE (shared->onMessageThread);
 }
 
@@ -290,16 +324,17 @@ TEST_F (PipeWireAudioServiceTest, WithoutPipeWireReadsFailQuietlyAndARestartedOn
 
     desktop.stop();
     ASSERT_TRUE (eventually ([&] { return service->devices().empty(); }));
-    EXPECT_EQ (service->sampleRate (ostrel), std::nullopt);
+    EXPECT_EQ (rate (*service, ostrel), std::nullopt);
     EXPECT_FALSE (service->setSampleRate (ostrel, 96000.0));
 
-    heard->notices.clear();
+    heard->values.clear();
     desktop.start();
     ASSERT_TRUE (desktop.ready()) << desktop.whyNotReady();
     ASSERT_TRUE (eventually ([&] { return find (*service) != 0; }, 10000));
     EXPECT_EQ (find (*service), ostrel) << "the same device keeps its id";
-    EXPECT_TRUE (eventually ([&] { return heard->has (AudioChange::sampleRate, ostrel) && heard->has (AudioChange::outputVolume, ostrel); }));
-    EXPECT_EQ (service->sampleRate (ostrel), 48000.0);
+    EXPECT_TRUE (eventually ([&] { return heard->told (ostrel, [] (const auto& v) { return v.sampleRate == 48000.0 && v.outputVolumes.size() == 2; }); }))
+        << "the device that came back is told whole";
+    EXPECT_EQ (rate (*service, ostrel), 48000.0);
 }
 
 /** How often the named thread of this process has been switched to, so far; nothing when there is no

@@ -41,7 +41,7 @@ private:
         return devices.size() >= 2
             && std::any_of (devices.begin(), devices.end(), [this] (const platform::AudioDeviceInfo& device)
                             { return device.manufacturer == ostrelManufacturer && device.hasInput && device.hasOutput
-                                  && ! service->outputVolumes (device.id).empty(); });
+                                  && ! service->values (device.id).value_or (platform::AudioDeviceValues {}).outputVolumes.empty(); });
     }
 
     PipeWireDesktop desktop;

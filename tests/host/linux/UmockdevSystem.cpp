@@ -77,14 +77,6 @@ public:
     /** nodePath: where the node goes in the testbed. */
     FakeOstrel (const std::string& nodePath, Access access)
     {
-        if (access == Access::denied)
-        {
-            const auto fd = ::open (nodePath.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0);
-            ::close (fd);
-            ::chmod (nodePath.c_str(), 0);
-            return;
-        }
-
         master = posix_openpt (O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master < 0 || grantpt (master) != 0 || unlockpt (master) != 0)
             throw std::runtime_error ("no pseudo-terminal");
@@ -101,7 +93,14 @@ public:
 
         stopFd = eventfd (0, EFD_CLOEXEC);
         responder = std::thread ([this] { respond(); });
+
+        // The device behind it all the same, for when the user gets access later.
+        if (access == Access::denied)
+            ::fchmod (keeper, 0);
     }
+
+    /** Lets the user open the node, as udev does when it applies the rule. */
+    void grantAccess() { ::fchmod (keeper, 0660); }
 
     ~FakeOstrel() { hangUp(); }
 
@@ -336,6 +335,17 @@ std::vector<std::vector<std::uint8_t>> UmockdevSystem::receivedOutputReports (st
 std::vector<std::uint8_t> UmockdevSystem::receivedBytes (std::size_t node) const
 {
     return node < ostrel.size() ? ostrel[node]->receivedBytes() : std::vector<std::uint8_t> {};
+}
+
+void UmockdevSystem::grantAccess (std::size_t node)
+{
+    if (node >= ostrel.size())
+        return;
+
+    // As udev does after `udevadm trigger` with the rule installed: the node's mode changed, then the
+    // change event. Each node put its hidraw and HID device in front of those before it.
+    ostrel[node]->grantAccess();
+    umockdev_testbed_uevent (testbed->bed, nodePaths[nodePaths.size() - 2 * (node + 1)].c_str(), "change");
 }
 
 void UmockdevSystem::sendInputReport (const std::vector<std::uint8_t>& bytes, std::size_t node)

@@ -23,7 +23,7 @@ public:
     enum class Access
     {
         granted,
-        /** The node exists but the user may not open it, as without the udev rule. */
+        /** The node exists but the user may not open it, as without the udev rule, until grantAccess(). */
         denied
     };
 
@@ -64,6 +64,8 @@ public:
     /** Every byte written to a node, as written. */
     std::vector<std::uint8_t> receivedBytes (std::size_t node = 0) const;
     void sendInputReport (const std::vector<std::uint8_t>& bytes, std::size_t node = 0);
+    /** Lets the user open the node, as udev applying the rule does: its mode, then a change event. */
+    void grantAccess (std::size_t node = 0);
     /** A node, as udev names it. */
     std::string ostrelNode (std::size_t node = 0) const;
 

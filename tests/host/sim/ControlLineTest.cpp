@@ -95,12 +95,15 @@ INSTANTIATE_TEST_SUITE_P (Lines,
                           testing::Values (ParseCase { "plug", true },
                                            ParseCase { "mark", true },
                                            ParseCase { "mark 1", false },
-                                           ParseCase { " status 3 1 0 ", true },
-                                           ParseCase { "status 255 0 1", true },
-                                           ParseCase { "status 256 0 1", false },
-                                           ParseCase { "status -1 0 1", false },
-                                           ParseCase { "status 1e300 0 1", false },
-                                           ParseCase { "status 2.5 0 1", false },
+                                           ParseCase { " status mic/hi-z on hardware ", true },
+                                           ParseCase { "status line off virtual", true },
+                                           ParseCase { "status 1 0 1", false },
+                                           ParseCase { "status MIC on virtual", false },
+                                           ParseCase { "status mic on", false },
+                                           ParseCase { "status mic on virtual virtual", false },
+                                           ParseCase { "status mic 1 virtual", false },
+                                           ParseCase { "status mic on none", false },
+                                           ParseCase { "status hiz on virtual", false },
                                            ParseCase { "volume 1 -12.5", true },
                                            ParseCase { "volume 1 1e300", false },
                                            ParseCase { "volume 1 1e999", false },
@@ -111,4 +114,27 @@ INSTANTIATE_TEST_SUITE_P (Lines,
                                            ParseCase { "mute 1 1", false },
                                            ParseCase { "plug\x1b[2J", false },
                                            ParseCase { "", false }));
+TEST (ControlCommandStatus, SaysEachSettingInThePanelsWords)
+{
+    struct Case
+    {
+        const char* line;
+        DeviceSettings status;
+    };
+
+    const Case cases[] = {
+        { "status line off virtual", { InputSource::line, false, Loopback::virtualPair } },
+        { "status mic on hardware", { InputSource::mic, true, Loopback::hardwarePair } },
+        { "status hi-z off hardware", { InputSource::hiZ, false, Loopback::hardwarePair } },
+        { "status mic/hi-z on virtual", { InputSource::micHiZ, true, Loopback::virtualPair } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto command = sim::ControlCommand::parse (c.line);
+        ASSERT_TRUE (command.has_value()) << c.line;
+        EXPECT_EQ (command->kind, sim::ControlCommand::Kind::status);
+        EXPECT_EQ (command->status, c.status) << c.line;
+    }
+}
 } // namespace

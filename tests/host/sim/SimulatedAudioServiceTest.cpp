@@ -26,16 +26,16 @@ TEST_F (SimulatedAudioModel, VolumeIsClampedToTheFadersRangeAndReadsBackAtOnce)
     for (auto [written, expected] : writes)
     {
         EXPECT_TRUE (service.setOutputVolume (ostrel(), 0, written));
-        EXPECT_EQ (service.outputVolumes (ostrel()).at (0), expected) << "written " << written;
+        EXPECT_EQ (service.values (ostrel())->outputVolumes.at (0), expected) << "written " << written;
     }
 }
 
 TEST_F (SimulatedAudioModel, ARateIsReadBackAtOnceAndAnUnknownOneIsRefused)
 {
     EXPECT_TRUE (service.setSampleRate (ostrel(), 96000.0));
-    EXPECT_EQ (service.sampleRate (ostrel()), 96000.0);
+    EXPECT_EQ (service.values (ostrel())->sampleRate, 96000.0);
 
     EXPECT_FALSE (service.setSampleRate (ostrel(), 12345.0));
-    EXPECT_EQ (service.sampleRate (ostrel()), 96000.0);
+    EXPECT_EQ (service.values (ostrel())->sampleRate, 96000.0);
 }
 } // namespace

@@ -121,16 +121,16 @@ TEST_F (DrivenSimulator, AudioCommandsActAsAnotherProgramAndABadLineIsIgnored)
     ASSERT_NE (ostrel, 0u);
 
     send ("rate 96000\nbogus 1 2\nvolume 2 -6.5\nvolume 3 -6\nmute 1\naccept-rates 44100 48000\n");
-    ASSERT_TRUE (dispatchUntil ([&] { return audio.outputMute (ostrel) == true; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return audio.values (ostrel)->outputMute == true; }));
     dispatchUntil ([] { return false; }, 50);
 
-    EXPECT_EQ (audio.sampleRate (ostrel), 96000);
-    EXPECT_EQ (audio.outputVolumes (ostrel), (std::vector<float> { -12.0f, -6.5f }));
+    EXPECT_EQ (audio.values (ostrel)->sampleRate, 96000);
+    EXPECT_EQ (audio.values (ostrel)->outputVolumes, (std::vector<float> { -12.0f, -6.5f }));
 
     EXPECT_FALSE (audio.setSampleRate (ostrel, 96000));
     audio.hostSetRate (ostrel, 48000);
     EXPECT_TRUE (audio.setSampleRate (ostrel, 44100));
-    EXPECT_EQ (audio.sampleRate (ostrel), 44100);
+    EXPECT_EQ (audio.values (ostrel)->sampleRate, 44100);
 }
 
 TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseSettings)
@@ -138,11 +138,30 @@ TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseS
     Connected ostrel (*simulator);
     ASSERT_NE (ostrel.connection, nullptr);
 
-    send ("status 3 1 0\n");
+    send ("status mic/hi-z on hardware\n");
     ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.reports.empty(); }));
     ASSERT_EQ (ostrel.reports[0].size(), 32u);
     EXPECT_EQ (Bytes (ostrel.reports[0].begin() + 8, ostrel.reports[0].begin() + 11), (Bytes { 3, 1, 0 }));
-    EXPECT_EQ (simulator->deviceSettings().input, 3);
+    EXPECT_EQ (simulator->deviceSettings(), (DeviceSettings { InputSource::micHiZ, true, Loopback::hardwarePair }));
+}
+
+TEST_F (DrivenSimulator, TheDeviceTakesAControlReportOnlyWhenItKnowsEveryByte)
+{
+    Connected ostrel (*simulator);
+    const DeviceSettings kept { InputSource::hiZ, false, Loopback::virtualPair };
+    ASSERT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x02, 0x00, 0x01 })));
+    ASSERT_EQ (simulator->deviceSettings(), kept);
+
+    // Bytes 2 to 4: an input code, +48V and a loopback beyond what each can be.
+    for (const auto& [input, phantom, loopback] : { std::tuple<std::uint8_t, std::uint8_t, std::uint8_t> { 7, 0, 0 }, { 1, 2, 0 }, { 1, 1, 5 } })
+    {
+        EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, input, phantom, loopback })));
+        EXPECT_EQ (simulator->deviceSettings(), kept) << int (input) << " " << int (phantom) << " " << int (loopback);
+    }
+
+    EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x01, 0x01, 0xFF })));
+    EXPECT_EQ (simulator->deviceSettings(), (DeviceSettings { InputSource::mic, true, Loopback::virtualPair }))
+        << "no pair selected keeps the device's";
 }
 
 TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytesAndOnlyWakeIsTold)
@@ -163,12 +182,11 @@ TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytesAndOn
     send ("wake\n");
     ASSERT_TRUE (dispatchUntil ([&] { return wakes == 1; }));
 
-    const auto ostrelId = std::to_string (simulator->audioService().ostrelDevice());
     const std::vector<std::string> expected {
         "plug",
         "hid-out 11 50 01 01 ff 00 00 00 00 00 00 00 00 00 00 00",
         "hid-out 00 51 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
-        "audio-set " + ostrelId + " vold outp 2 -7.25",
+        "volume 2 -7.25",
         "hid-in 00 00 00 00 00 00 00 00 01 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
         "sleep",
         "mark",
@@ -252,7 +270,7 @@ TEST (SimulatedPlatform, TheInterfaceTakesOnlyItsOneOutputReportAndEveryConnecti
 
     // A report already on its way when its connection goes is dropped.
     second.reports.clear();
-    simulator.sendStatus (1, 0, 0);
+    simulator.sendStatus ({ InputSource::mic, false, Loopback::hardwarePair });
     second.connection.reset();
     dispatchFor (50);
     EXPECT_TRUE (second.reports.empty());

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/DeviceSettings.h"
+
+/** What the control interface shows of the panel, in the words it uses on the bus and the command
+    line: the input as "line", "mic", "hi-z" or "mic-hi-z" ("" while the panel shows none), the loopback
+    as "virtual", "hardware" or "none". */
+struct ControlValues
+{
+    bool connected = false;
+    std::string input;
+    bool phantom = false;
+    std::string loopback = "none";
+    /** Left and right, in dB. */
+    std::array<double, 2> volume { 0.0, 0.0 };
+    bool mute = false;
+    /** In Hz; 0 while there is none. */
+    std::uint32_t sampleRate = 0;
+    std::string accessProblem;
+    std::string settingsProblem;
+
+    bool operator== (const ControlValues&) const;
+};
+
+/** The words of the inputs and the loopback pairs, and the rates the panel offers. */
+namespace controlWords
+{
+/** The input a name names; nothing for a name that is none. */
+std::optional<InputSource> inputOf (std::string_view name);
+std::string_view nameOf (InputSource);
+/** The pair "virtual" or "hardware" names; nothing for anything else: "none" is only ever reported. */
+std::optional<Loopback> loopbackOf (std::string_view name);
+std::string_view nameOf (Loopback);
+
+inline constexpr std::array<std::uint32_t, 6> offeredRates { 44100, 48000, 88200, 96000, 176400, 192000 };
+bool isOfferedRate (std::uint32_t hertz);
+
+/** "line|mic|hi-z|mic-hi-z", for messages. */
+std::string inputNames();
+} // namespace controlWords
