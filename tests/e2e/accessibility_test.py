@@ -162,11 +162,11 @@ def test_extents_at_2x_are_the_controls_in_the_displays_pixels(scaled, accessibi
 
 def test_mic_is_checked_after_the_device_reports_mic_and_unchecked_after_line(panel):
     panel.forget_events()
-    panel.session.command("status 1 0 1")
+    panel.session.command("status mic off virtual")
     wait_until(lambda: has_state(panel.client, "radio button", "Input MIC", "checked"), what="MIC checked")
     assert not has_state(panel.client, "radio button", "Input LINE", "checked")
     panel.wait_to_hear({"type": "object:state-changed:checked", "detail1": 1, "role": "radio button", "name": "Input MIC"})
-    panel.session.command("status 0 0 1")
+    panel.session.command("status line off virtual")
     wait_until(lambda: has_state(panel.client, "radio button", "Input LINE", "checked"), what="LINE checked again")
     assert not has_state(panel.client, "radio button", "Input MIC", "checked")
 
@@ -207,9 +207,8 @@ def test_press_on_mic_sends_the_report_a_click_sends(panel):
 def test_setting_a_fader_value_moves_the_host_volume(panel):
     start = len(panel.session.log_events())
     panel.client.ask("set_value", find=LEFT, value=-9)
-    _, event = wait_for_event(panel.session, lambda e: e[1] == "audio-set" and e[2][1] == "vold", start,
-                              what="the simulated host's volume set")
-    assert event[2][3:] == ["1", "-9"], event
+    _, event = wait_for_event(panel.session, lambda e: e[1] == "volume", start, what="the simulated host's volume set")
+    assert event[2] == ["1", "-9"], event
     wait_until(lambda: node(panel.tree(), *LEFT.values())["value"]["current"] == -9, what="the fader at -9 dB")
 
 
