@@ -57,13 +57,14 @@ def linux_backend(binary, seconds):
 
 def linux_backend_without_pipewire(binary, seconds):
     """The interface plugged and no PipeWire running: the panel waits for PipeWire's socket to appear (the
-    interface never arrives without its audio devices)."""
+    interface never arrives without its audio devices). Measured once the search for those devices has
+    given up (5 tries a second apart from the plug)."""
     panel = LinuxPanel(binary)
     try:
         panel.desktop.stop()
         panel.start()
         panel.fake.plug()
-        time.sleep(2.0)
+        time.sleep(6.0)
         report("linux backend, PipeWire absent", *measure(panel.app, seconds))
     finally:
         panel.close()

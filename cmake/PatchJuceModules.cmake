@@ -44,11 +44,11 @@ endfunction()
 
 patch_juce_module(juce_core time/juce_Time.cpp)
 patch_juce_module(juce_graphics native/juce_freetype_Fonts.cpp)
-patch_juce_module(juce_events timers/juce_Timer.cpp native/juce_linux_Messaging.cpp)
+patch_juce_module(juce_events timers/juce_Timer.cpp native/juce_linux_Messaging.cpp messages/juce_MessageManager.cpp)
 # The unity source and the ADDED parts: the Linux accessibility backend (AT-SPI over sd-bus) in the place of
 # JUCE's empty stub (juce_gui_basics.patch).
 patch_juce_module(juce_gui_basics native/juce_linux_Windowing.cpp native/x11/juce_linux_XWindowSystem.cpp
-                  juce_gui_basics.cpp
+                  windows/juce_TopLevelWindow.cpp components/juce_ModalComponentManager.cpp juce_gui_basics.cpp
                   ADDED native/accessibility/juce_linux_AtspiConstants.h
                         native/accessibility/juce_linux_AtspiElement.h
                         native/accessibility/juce_linux_AtspiConnection.cpp

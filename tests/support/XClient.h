@@ -4,3 +4,7 @@
     tool) does, and returns once the X server has done it; false without a display. (Xlib's names clash
     with JUCE's, so they stay in this file's source.) */
 bool resizeXWindow (unsigned long window, unsigned int width, unsigned int height);
+
+/** Gives the X keyboard focus to a window, or with 0 to the root window (the desktop, as when another
+    program's window or the desktop is clicked), from a connection of its own; false without a display. */
+bool focusXWindow (unsigned long window);
