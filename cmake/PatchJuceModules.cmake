@@ -42,7 +42,7 @@ function(patch_juce_module module)
   set_source_files_properties("${patched_dir}/${module}.cpp" PROPERTIES INCLUDE_DIRECTORIES "${module_dir}")
 endfunction()
 
-patch_juce_module(juce_core time/juce_Time.cpp)
+patch_juce_module(juce_core time/juce_Time.cpp native/juce_posix_SharedCode.h)
 patch_juce_module(juce_graphics native/juce_freetype_Fonts.cpp)
 patch_juce_module(juce_events timers/juce_Timer.cpp native/juce_linux_Messaging.cpp messages/juce_MessageManager.cpp)
 # The unity source and the ADDED parts: the Linux accessibility backend (AT-SPI over sd-bus) in the place of

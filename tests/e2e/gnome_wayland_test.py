@@ -10,7 +10,8 @@ import pytest
 from desktop_test import choose, stable_geometry, visible_window
 from gnome_session import SCREEN
 from ostrel_driver import (CONTROL_REPORT, Screen, centre, close_window, find_window, geometry, is_above, is_report,
-                           shows, stop_process, wait_for_event, wait_for_lit, wait_until, window_state)
+                           input_state, last_words, shows, stop_process, wait_for_event, wait_for_lit, wait_until,
+                           window_state)
 from x11 import Display
 
 SIZE = (268, 411 + 24)
@@ -39,7 +40,7 @@ def point_into(window):
 
 def quit_panel(window, app):
     close_window(window)
-    assert stop_process(app) == 0
+    assert stop_process(app) == 0, last_words(app)
 
 
 def test_the_panel_opens_at_its_size_and_stays_there(sessions):
@@ -104,8 +105,12 @@ def test_always_on_top_is_kept_by_mutter_too(sessions):
     window = find_window(process=app)
     point_into(window)
     choose(window, "File", 0)
-    wait_until(lambda: "_NET_WM_STATE_ABOVE" in window_state(find_window(process=app)),
-               what="the window to be kept above")
+    try:
+        wait_until(lambda: "_NET_WM_STATE_ABOVE" in window_state(find_window(process=app)),
+                   what="the window to be kept above")
+    except AssertionError as failure:
+        with Display() as display:
+            raise AssertionError(f"{failure}: {input_state(display, app.pid)}") from None
     window = find_window(process=app)
     wait_until(lambda: geometry(window)[2:] == SIZE, what=f"the panel at {SIZE}, not {geometry(window)[2:]}")
 

@@ -11,7 +11,8 @@ import time
 import pytest
 
 from linux_panel import LinuxPanel
-from ostrel_driver import Screen, centre, difference, find_window, is_lit, latest, visible_windows, wait_until
+from ostrel_driver import (Screen, centre, difference, find_window, is_lit, last_words, latest, stop_process, visible_windows,
+                           wait_until, written)
 from pipewire_desktop import SINK
 
 MENU_CONFIG = (58, 12)
@@ -223,7 +224,7 @@ def test_unplug_gives_the_disconnected_look(run):
     wait_until(run.looks_disconnected, 3, what="the disconnected look")
     run.snapshot("unplugged")
     assert run.session.run("/shutdown").returncode == 0
-    _, errors = run.app.communicate(timeout=10)
-    assert run.app.returncode == 0, f"exit code {run.app.returncode}"
+    assert stop_process(run.app) == 0, f"exit code {run.app.returncode}{last_words(run.app)}"
+    errors = written(run.app)
     assert "OSTREL_PLATFORM" not in errors and "simulated" not in errors, f"a backend line on standard error: {errors}"
 

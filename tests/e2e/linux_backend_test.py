@@ -10,7 +10,7 @@ import time
 import pytest
 
 from linux_panel import LinuxPanel
-from ostrel_driver import centre, difference, latest, stop_process, wait_for_lit, wait_until
+from ostrel_driver import centre, difference, latest, stop_process, wait_for_lit, wait_until, written
 
 RESTORE_MS = 2800
 # The access note with its border: along the bottom of the panel (268 × 435 with its menu strip).
@@ -134,9 +134,9 @@ def test_a_node_without_permission_is_told_on_standard_error_and_in_the_window(r
     wait_until(run.looks_disconnected, 3, what="the disconnected look")
 
     run.app.terminate()
-    written = run.app.stderr.read()
     stop_process(run.app)
-    lines = [line for line in written.splitlines() if "no permission" in line]
-    assert len(lines) == 1, written
+    errors = written(run.app)
+    lines = [line for line in errors.splitlines() if "no permission" in line]
+    assert len(lines) == 1, errors
     assert run.fake.node in lines[0] and "70-ostrel.rules" in lines[0], lines[0]
 

@@ -4,7 +4,6 @@ system bus, so no power messages. Tests pass the session, fake and desktop their
 given only the binary gets its own, which close() ends."""
 
 import os
-import subprocess
 
 from fake_ostrel import FakeOstrel
 from ostrel_driver import PLACES, Screen, Session, difference, end_panel, find_window, settled_places, screenshot
@@ -29,8 +28,7 @@ class LinuxPanel:
         self.disconnected = None
 
     def start(self):
-        self.app = self.session.started(subprocess.Popen(self.prefix + [self.session.binary], env=self.session.env,
-                                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True))
+        self.app = self.session.start(prefix=self.prefix)
         self.window = find_window(process=self.app)
 
     def regions(self):

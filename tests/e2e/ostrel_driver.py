@@ -85,13 +85,20 @@ class Session:
     def settings_file(self):
         return os.path.join(self.config, "Ostrel", "Ostrel.settings")
 
-    def start(self, *arguments):
-        return self.started(subprocess.Popen([self.binary, *arguments], env=self.env,
-                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE))
+    def start(self, *arguments, prefix=()):
+        """Starts the panel (after the command prefix, if any). What it writes on standard error goes to a
+        file of the session's (written(process) reads it): a pipe would give it up only once the panel
+        ended, and a full one would stop the panel in its next write."""
+        hold_window_manager_atoms()
+        with open(os.path.join(self.root, "panel%d.stderr" % len(self.processes)), "wb") as errors:
+            process = subprocess.Popen([*prefix, self.binary, *arguments], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=errors)
+        process.errors = errors.name
+        return self.started(process)
 
     def started(self, process):
-        """Notes a panel started in this session, which close() ends if it still runs."""
-        hold_window_manager_atoms()
+        """Notes a panel started in this session, which close() ends if it still runs. Start it after
+        hold_window_manager_atoms(), or it may never take a close."""
         self.processes.append(process)
         return process
 
@@ -144,6 +151,7 @@ def unprivileged(session, uid=65534):
 
 
 def start_as(session, prefix, *arguments, stderr=subprocess.DEVNULL):
+    hold_window_manager_atoms()
     return session.started(subprocess.Popen((prefix or []) + [session.binary, *arguments], env=session.env,
                                             stdout=subprocess.DEVNULL, stderr=stderr))
 
@@ -155,7 +163,8 @@ def hold_window_manager_atoms():
     """Creates the atoms of the close protocol and keeps them alive, once for each X display. JUCE looks
     them up only if they already exist when it starts; a window manager always has them, a bare Xvfb not,
     and it drops every atom when its last client disconnects. Without them the panel never gets
-    WM_DELETE_WINDOW."""
+    WM_DELETE_WINDOW: held once the panel had been started, they came too late for a panel that looked
+    first (4 of 6 closes lost on a bare Xvfb of a script's own)."""
     name = os.environ.get("DISPLAY")
     if not name or name in _atom_holders:
         return
@@ -188,17 +197,44 @@ def open_menu(window, x, y):
     with Display() as display:
         pid = display.pid(window)
         before = len(display.viewable(pid=pid))
+        display.watch(window)
         display.click(window, x, y)
-        wait_until(lambda: len(display.viewable(pid=pid)) > before, 5, what="the menu to open")
+
+        def opened():
+            display.happenings()  # read as they come, so that their times are right to a poll's interval
+            return len(display.viewable(pid=pid)) > before
+        try:
+            wait_until(opened, 5, what="the menu to open")
+        except AssertionError:
+            # Whether a menu window mapped at all and went again, where the focus and the pointer were.
+            raise AssertionError(f"timed out waiting for the menu to open: window {window}, {before} windows of the "
+                                 f"panel's before the click, then {display.happenings()}; "
+                                 f"{input_state(display, pid)}") from None
+
+
+def input_state(display, pid):
+    """Where the keys go and which windows of the process show, for a failure's message."""
+    return f"focus on {display.focus()}, the panel's windows {[window for window, _ in display.viewable(pid=pid)]}"
+
+
+def written(process):
+    """What a panel that Session.start started has written on standard error so far."""
+    with open(process.errors, "rb") as errors:
+        return errors.read().decode(errors="replace")
 
 
 def last_words(process, lines=40):
-    """The end of what an ended process wrote to its error stream, if it was kept: a sanitizer's report
-    is there, and a test that only gave the exit code would hide it."""
-    if process.stderr is None or process.stderr.closed:
+    """The end of what a process wrote to its error stream, if it was kept: a sanitizer's report is there,
+    and a test that only gave the exit code or a timeout would hide it. A pipe is read only once the
+    process has ended; a file at any time."""
+    if hasattr(process, "errors"):
+        text = written(process)
+    elif process.stderr is not None and not process.stderr.closed and process.poll() is not None:
+        text = process.stderr.read().decode(errors="replace")
+    else:
         return ""
-    written = process.stderr.read().decode(errors="replace").splitlines()[-lines:]
-    return "; it wrote:\n" + "\n".join(written) if written else ""
+    end = text.splitlines()[-lines:]
+    return "; it wrote:\n" + "\n".join(end) if end else ""
 
 
 def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
@@ -220,7 +256,26 @@ def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
             found.update(id=ids[0], since=time.monotonic())
         return ids[0] if time.monotonic() - found["since"] >= settle else None
     with Display() as display:
-        return wait_until(lambda: search(display), timeout, what=f"one window '{title}'")
+        try:
+            return wait_until(lambda: search(display), timeout, what=f"one window '{title}'")
+        except AssertionError as failure:
+            if process is None or process.poll() is not None:
+                raise
+            raise AssertionError(f"{failure} (the panel still runs){last_words(process)}{stacks(process)}") from None
+
+
+def stacks(process):
+    """Where each thread of a process that still runs is, for a failure's message: what a start that never
+    shows its window waits for."""
+    try:
+        result = subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt 25"],
+                                capture_output=True, text=True, timeout=latest(60))
+    except (OSError, subprocess.TimeoutExpired) as failure:
+        return f"; no stacks ({failure})"
+    frames = [line for line in result.stdout.splitlines() if line.startswith(("Thread ", "#"))]
+    if not frames:  # e.g. where ptrace_scope lets only a parent attach
+        return "; no stacks: " + " ".join(result.stderr.split()[-20:])
+    return "; its threads:\n" + "\n".join(frames)
 
 
 def shows(title):

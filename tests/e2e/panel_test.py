@@ -8,8 +8,8 @@ import time
 import pytest
 
 from ostrel_driver import (CONTROL_REPORT, INPUT_BUTTONS, PLACES, STATUS_REQUEST, Screen, centre, close_window, difference,
-                           end_panel, find_window, is_lit, is_report, latest, log_origin, screenshot, settled_places, stop_process, wait_for_event,
-                           wait_for_lit, wait_until)
+                           end_panel, find_window, is_lit, is_report, last_words, latest, log_origin, screenshot, settled_places, stop_process,
+                           wait_for_event, wait_for_lit, wait_until)
 
 BUTTONS = INPUT_BUTTONS + ("phantom", "mute")
 RESTORE_MS = 2800
@@ -203,5 +203,5 @@ def test_quit_and_start_again_restores_mic(run):
     run.wait_for_lit({"mic"})
     run.snapshot("restarted")
     close_window(run.window)
-    assert stop_process(run.app) == 0
+    assert stop_process(run.app) == 0, last_words(run.app)
 

@@ -9,7 +9,8 @@ import subprocess
 import time
 
 from ostrel_driver import (CONTROL_REPORT, PLACES, TITLE, Screen, close_window, find_window, geometry,
-                           is_above, is_lit, is_report, keys, latest, open_menu, shows, wait_for_event, wait_until)
+                           is_above, is_lit, is_report, keys, last_words, latest, open_menu, shows, wait_for_event,
+                           wait_until)
 
 ARTWORK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "png")
 STRIP = 24
@@ -126,13 +127,11 @@ def check_at(session, scale, folder):
                    what=f"{scale}x: the About window to close after a click on CLOSE's centre")
         close_window(window)
         try:
-            _, errors = app.communicate(timeout=latest(10))
+            app.wait(timeout=latest(10))
         except subprocess.TimeoutExpired:
-            # Which of the two it was tells where to look: the quit, or a child holding the output open.
-            state = "still runs" if app.poll() is None else "ended, but its output is still held open"
-            raise AssertionError(f"{scale}x: {latest(10):.0f} s after its window was asked to close, the panel "
-                                 f"{state}; its window is {'still' if shows(TITLE) else 'no longer'} shown")
-        assert app.returncode == 0, f"{scale}x: the panel ended with {app.returncode}: {errors.decode()[-3000:]}"
+            raise AssertionError(f"{scale}x: {latest(10):.0f} s after its window was asked to close, the panel still "
+                                 f"runs; its window is {'still' if shows(TITLE) else 'no longer'} shown{last_words(app)}")
+        assert app.returncode == 0, f"{scale}x: the panel ended with {app.returncode}{last_words(app)}"
 
 
 def test_at_2x(scaled, tmp_path):

@@ -139,6 +139,33 @@ class Display:
             return {}
         return {what: pair(hints) for flag, what, pair in _HINTS if hints.flags & flag}
 
+    def focus(self):
+        """The window that has the keyboard's focus: an id, or 0 for none, 1 for the pointer's root."""
+        focus = self.display.get_input_focus().focus
+        return focus if isinstance(focus, int) else focus.id
+
+    # What happens to windows, as X events to this connection
+
+    def watch(self, window):
+        """From now on notes the windows mapped and unmapped on the screen (menus among them), and the
+        window's focus and pointer crossings; happenings() lists them."""
+        self._window(self.root).change_attributes(event_mask=X.SubstructureNotifyMask)
+        self._window(window).change_attributes(event_mask=X.FocusChangeMask | X.EnterWindowMask | X.LeaveWindowMask)
+        self.display.sync()
+        self._watch_start = time.monotonic()
+        self._happenings = []
+
+    def happenings(self):
+        """What watch() has seen so far: (milliseconds since watch(), what, window id), e.g. (12, 'MapNotify', id)."""
+        names = {X.MapNotify: "MapNotify", X.UnmapNotify: "UnmapNotify", X.FocusIn: "FocusIn", X.FocusOut: "FocusOut",
+                 X.EnterNotify: "EnterNotify", X.LeaveNotify: "LeaveNotify"}
+        while self.display.pending_events():
+            happened = self.display.next_event()
+            if happened.type in names:
+                self._happenings.append((round((time.monotonic() - self._watch_start) * 1000), names[happened.type],
+                                         happened.window.id))
+        return list(self._happenings)
+
     # Acting on windows
 
     def move(self, window, x, y):
