@@ -53,11 +53,6 @@ std::string_view nameOf (Loopback loopback)
     return "none";
 }
 
-bool isOfferedRate (std::uint32_t hertz)
-{
-    return std::find (offeredRates.begin(), offeredRates.end(), hertz) != offeredRates.end();
-}
-
 std::string inputNames()
 {
     std::string names;

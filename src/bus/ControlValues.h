@@ -28,7 +28,7 @@ struct ControlValues
     bool operator== (const ControlValues&) const;
 };
 
-/** The words of the inputs and the loopback pairs, and the rates the panel offers. */
+/** The words of the inputs and the loopback pairs. */
 namespace controlWords
 {
 /** The input a name names; nothing for a name that is none. */
@@ -37,9 +37,6 @@ std::string_view nameOf (InputSource);
 /** The pair "virtual" or "hardware" names; nothing for anything else: "none" is only ever reported. */
 std::optional<Loopback> loopbackOf (std::string_view name);
 std::string_view nameOf (Loopback);
-
-inline constexpr std::array<std::uint32_t, 6> offeredRates { 44100, 48000, 88200, 96000, 176400, 192000 };
-bool isOfferedRate (std::uint32_t hertz);
 
 /** "line|mic|hi-z|mic-hi-z", for messages. */
 std::string inputNames();

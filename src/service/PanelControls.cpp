@@ -2,6 +2,7 @@
 
 #include "bus/BusNames.h"
 #include "runtime/PanelRuntime.h"
+#include "settings/SampleRates.h"
 
 #include <cmath>
 
@@ -137,10 +138,10 @@ PanelControls::Outcome PanelControls::setMute (bool muted)
 
 PanelControls::Outcome PanelControls::setSampleRate (std::uint32_t hertz)
 {
-    if (! controlWords::isOfferedRate (hertz))
+    if (! isOfferedSampleRate (hertz))
     {
         std::string offered;
-        for (const auto rate : controlWords::offeredRates)
+        for (const auto rate : offeredSampleRates)
             offered += (offered.empty() ? "" : ", ") + std::to_string (rate);
         return refusal (busName::error::rateNotOffered, "The panel offers no rate of " + std::to_string (hertz) + " Hz: it offers " + offered + " Hz.");
     }
