@@ -2,9 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "settings/DeviceSettings.h"
 
@@ -27,17 +25,3 @@ struct ControlValues
 
     bool operator== (const ControlValues&) const;
 };
-
-/** The words of the inputs and the loopback pairs. */
-namespace controlWords
-{
-/** The input a name names; nothing for a name that is none. */
-std::optional<InputSource> inputOf (std::string_view name);
-std::string_view nameOf (InputSource);
-/** The pair "virtual" or "hardware" names; nothing for anything else: "none" is only ever reported. */
-std::optional<Loopback> loopbackOf (std::string_view name);
-std::string_view nameOf (Loopback);
-
-/** "line|mic|hi-z|mic-hi-z", for messages. */
-std::string inputNames();
-} // namespace controlWords
