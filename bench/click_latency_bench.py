@@ -20,7 +20,7 @@ CLICK_SPACING = 0.4
 STATUS_SAMPLES = 10
 INPUT_CODES = {"line": 0, "mic": 1, "hiz": 2, "michiz": 3}
 # The simulator's word for each input button.
-INPUT_WORDS = {"line": "line", "mic": "mic", "hiz": "hi-z", "michiz": "mic/hi-z"}
+INPUT_WORDS = {"line": "line", "mic": "mic", "hiz": "hi-z", "michiz": "mic-hi-z"}
 
 
 def describe(name, delays):

@@ -2,9 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "settings/DeviceSettings.h"
 
@@ -27,20 +25,3 @@ struct ControlValues
 
     bool operator== (const ControlValues&) const;
 };
-
-/** The words of the inputs and the loopback pairs, and the rates the panel offers. */
-namespace controlWords
-{
-/** The input a name names; nothing for a name that is none. */
-std::optional<InputSource> inputOf (std::string_view name);
-std::string_view nameOf (InputSource);
-/** The pair "virtual" or "hardware" names; nothing for anything else: "none" is only ever reported. */
-std::optional<Loopback> loopbackOf (std::string_view name);
-std::string_view nameOf (Loopback);
-
-inline constexpr std::array<std::uint32_t, 6> offeredRates { 44100, 48000, 88200, 96000, 176400, 192000 };
-bool isOfferedRate (std::uint32_t hertz);
-
-/** "line|mic|hi-z|mic-hi-z", for messages. */
-std::string inputNames();
-} // namespace controlWords

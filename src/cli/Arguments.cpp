@@ -1,6 +1,7 @@
 #include "cli/Arguments.h"
 
 #include "bus/ControlValues.h"
+#include "settings/SettingWords.h"
 
 #include <cerrno>
 #include <cmath>
@@ -24,15 +25,6 @@ std::optional<StartWord> startWord (const std::string& argument)
         return StartWord::defaults;
     if (equalsIgnoringCase (argument, "/init"))
         return StartWord::init;
-    return std::nullopt;
-}
-
-std::optional<bool> onOff (const std::string& text)
-{
-    if (text == "on")
-        return true;
-    if (text == "off")
-        return false;
     return std::nullopt;
 }
 
@@ -73,20 +65,20 @@ std::optional<ControlRequest> request (const std::string& verb, const std::strin
     {
         made.what = What::input;
         made.name = value;
-        if (! controlWords::inputOf (value))
-            problem = "--input takes " + controlWords::inputNames() + ", not '" + value + "'";
+        if (! settingWords::inputOf (value))
+            problem = "--input takes " + settingWords::inputNames() + ", not '" + value + "'";
     }
     else if (verb == "--loopback")
     {
         made.what = What::loopback;
         made.name = value;
-        if (! controlWords::loopbackOf (value))
+        if (! settingWords::loopbackOf (value))
             problem = "--loopback takes virtual|hardware, not '" + value + "'";
     }
     else if (verb == "--phantom")
     {
         made.what = What::phantom;
-        const auto on = onOff (value);
+        const auto on = settingWords::switchOf (value);
         made.on = on.value_or (false);
         if (! on)
             problem = "--phantom takes on|off, not '" + value + "'";
@@ -94,7 +86,7 @@ std::optional<ControlRequest> request (const std::string& verb, const std::strin
     else if (verb == "--mute")
     {
         made.what = What::mute;
-        const auto on = onOff (value);
+        const auto on = settingWords::switchOf (value);
         made.on = on.value_or (false);
         made.toggle = value == "toggle";
         if (! on && ! made.toggle)
@@ -223,7 +215,7 @@ Invocation parseArguments (const std::vector<std::string>& arguments)
 std::string usageText()
 {
     return "Usage: ostrel [/default | /defaults | /init | /shutdown | --background]\n"
-           "       ostrel [--input " + controlWords::inputNames() + "] [--phantom on|off] [--mute on|off|toggle]\n"
+           "       ostrel [--input " + settingWords::inputNames() + "] [--phantom on|off] [--mute on|off|toggle]\n"
            "              [--volume DB[,DB]] [--rate HZ] [--loopback virtual|hardware]\n"
            "       ostrel --status [--json] | --watch | --help | --version\n"
            "\n"

@@ -1,5 +1,7 @@
 #include "cli/StatusText.h"
 
+#include "settings/SettingWords.h"
+
 #include <cstdio>
 
 namespace
@@ -29,11 +31,6 @@ std::string quoted (const std::string& text)
     }
     return out + "\"";
 }
-
-const char* onOff (bool on)
-{
-    return on ? "on" : "off";
-}
 } // namespace
 
 namespace statusText
@@ -43,10 +40,10 @@ std::string plain (const ControlValues& v)
     std::string text;
     text += std::string ("connected: ") + (v.connected ? "yes" : "no") + "\n";
     text += "input: " + (v.input.empty() ? std::string ("none") : v.input) + "\n";
-    text += std::string ("phantom: ") + onOff (v.phantom) + "\n";
+    text += "phantom: " + std::string (settingWords::nameOfSwitch (v.phantom)) + "\n";
     text += "loopback: " + v.loopback + "\n";
     text += "volume: " + number (v.volume[0]) + " dB, " + number (v.volume[1]) + " dB\n";
-    text += std::string ("mute: ") + onOff (v.mute) + "\n";
+    text += "mute: " + std::string (settingWords::nameOfSwitch (v.mute)) + "\n";
     text += "rate: " + (v.sampleRate != 0 ? std::to_string (v.sampleRate) + " Hz" : std::string ("none")) + "\n";
     if (! v.accessProblem.empty())
         text += "access problem: " + v.accessProblem + "\n";

@@ -2,29 +2,30 @@
 
 #include "panel/AudioSettingsLauncher.h"
 #include "runtime/PanelRuntime.h"
+#include "settings/SampleRates.h"
 
 #include <iterator>
+#include <optional>
 
 namespace
 {
-struct MenuRate
+// The rate commands follow the offered rates' order.
+static_assert (PanelCommands::rate192000 - PanelCommands::rate44100 + 1 == (int) offeredSampleRates.size());
+
+/** The rate a command chooses, or nothing for any other command. */
+std::optional<double> rateOf (juce::CommandID command)
 {
-    PanelCommands::Command command;
-    double hertz;
-    const char* text;
-};
+    const auto index = command - PanelCommands::rate44100;
+    if (index < 0 || index >= (int) offeredSampleRates.size())
+        return std::nullopt;
 
-constexpr MenuRate menuRates[] = { { PanelCommands::rate44100, 44100.0, "44100  Hz" },   { PanelCommands::rate48000, 48000.0, "48000  Hz" },
-                                   { PanelCommands::rate88200, 88200.0, "88200  Hz" },   { PanelCommands::rate96000, 96000.0, "96000  Hz" },
-                                   { PanelCommands::rate176400, 176400.0, "176400 Hz" }, { PanelCommands::rate192000, 192000.0, "192000 Hz" } };
+    return (double) offeredSampleRates[(std::size_t) index];
+}
 
-const MenuRate* rateOf (juce::CommandID command)
+/** Padded so that the numbers line up in the menu: "44100  Hz", "176400 Hz". */
+juce::String menuText (double hertz)
 {
-    for (const auto& rate : menuRates)
-        if (rate.command == command)
-            return &rate;
-
-    return nullptr;
+    return juce::String ((int) hertz).paddedRight (' ', 6) + " Hz";
 }
 
 constexpr PanelCommands::Command menuOpeners[] = { PanelCommands::showFileMenu, PanelCommands::showConfigMenu,
@@ -64,10 +65,10 @@ void PanelCommands::getAllCommands (juce::Array<juce::CommandID>& commands)
 
 void PanelCommands::getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& info)
 {
-    if (const auto* rate = rateOf (command))
+    if (const auto rate = rateOf (command))
     {
-        info.setInfo (rate->text, "Runs the interface at this rate", "Config", 0);
-        info.setTicked (runtime.hostSampleRate() == rate->hertz);
+        info.setInfo (menuText (*rate), "Runs the interface at this rate", "Config", 0);
+        info.setTicked (runtime.hostSampleRate() == *rate);
         return;
     }
 
@@ -132,9 +133,9 @@ void PanelCommands::getCommandInfo (juce::CommandID command, juce::ApplicationCo
 
 bool PanelCommands::perform (const InvocationInfo& invocation)
 {
-    if (const auto* rate = rateOf (invocation.commandID))
+    if (const auto rate = rateOf (invocation.commandID))
     {
-        runtime.chooseSampleRate (rate->hertz);
+        runtime.chooseSampleRate (*rate);
     }
     else if (const auto menu = menuOpenedBy (invocation.commandID); menu >= 0)
     {
@@ -210,8 +211,8 @@ juce::PopupMenu PanelCommands::getMenuForIndex (int menuIndex, const juce::Strin
             menu.addSeparator();
 
             juce::PopupMenu rates;
-            for (const auto& rate : menuRates)
-                rates.addCommandItem (&commandManager, rate.command);
+            for (int index = 0; index < (int) offeredSampleRates.size(); ++index)
+                rates.addCommandItem (&commandManager, rate44100 + index);
 
             menu.addSubMenu ("Sample rate", rates);
             break;

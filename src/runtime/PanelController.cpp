@@ -1,21 +1,13 @@
 #include "runtime/PanelController.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "runtime/StoredPanelSettings.h"
+#include "settings/SampleRates.h"
 
 namespace
 {
 double onFaderScale (float decibels)
 {
     return PanelState::faderRange().snapToLegalValue (decibels);
-}
-
-bool isKnownRate (const std::optional<double>& rate)
-{
-    constexpr double knownRates[] { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
-    return rate && std::find (std::begin (knownRates), std::end (knownRates), *rate) != std::end (knownRates);
 }
 } // namespace
 
@@ -205,7 +197,7 @@ void PanelController::hostAudioChanged (const platform::AudioDeviceValues& now)
     // A rate the interface does not run at (a passing value, or none while the graph is idle) is no
     // reason to show the host again; it is shown with the next change that is.
     const bool worthShowing = ! host || now.outputVolumes != host->outputVolumes || now.outputMute != host->outputMute
-                           || (now.sampleRate != host->sampleRate && isKnownRate (now.sampleRate));
+                           || (now.sampleRate != host->sampleRate && now.sampleRate && isInterfaceSampleRate (*now.sampleRate));
     host = now;
 
     // Shown 50 ms after the last of a burst: a desktop mixer's slider dragged sends many changes, a

@@ -2,6 +2,8 @@
 
 #include "bus/BusNames.h"
 #include "runtime/PanelRuntime.h"
+#include "settings/SampleRates.h"
+#include "settings/SettingWords.h"
 
 #include <cmath>
 
@@ -32,9 +34,9 @@ ControlValues PanelControls::valuesOf (const PanelValues& v)
 {
     ControlValues shown;
     shown.connected = v.connected;
-    shown.input = v.inputsShown() && v.input ? std::string (controlWords::nameOf (*v.input)) : std::string();
+    shown.input = v.inputsShown() && v.input ? std::string (settingWords::nameOf (*v.input)) : std::string();
     shown.phantom = v.inputsShown() && v.phantomPower;
-    shown.loopback = std::string (controlWords::nameOf (v.loopback));
+    shown.loopback = std::string (settingWords::nameOf (v.loopback));
     shown.volume = v.volumes;
     shown.mute = v.muted;
     shown.sampleRate = v.sampleRate ? (std::uint32_t) std::lround (*v.sampleRate) : 0u;
@@ -63,9 +65,9 @@ PanelControls::Outcome PanelControls::needsOutput() const
 
 PanelControls::Outcome PanelControls::setInput (std::string_view name)
 {
-    const auto input = controlWords::inputOf (name);
+    const auto input = settingWords::inputOf (name);
     if (! input)
-        return refusal (busName::error::unknownValue, "No input '" + std::string (name) + "': the inputs are " + controlWords::inputNames() + ".");
+        return refusal (busName::error::unknownValue, "No input '" + std::string (name) + "': the inputs are " + settingWords::inputNames() + ".");
     if (auto refused = needsInputs())
         return refused;
 
@@ -90,7 +92,7 @@ PanelControls::Outcome PanelControls::setPhantom (bool on)
 
 PanelControls::Outcome PanelControls::setLoopback (std::string_view name)
 {
-    const auto pair = controlWords::loopbackOf (name);
+    const auto pair = settingWords::loopbackOf (name);
     if (! pair)
         return refusal (busName::error::unknownValue, "No loopback '" + std::string (name) + "': the pairs are virtual|hardware.");
     if (auto refused = needsInputs())
@@ -137,10 +139,10 @@ PanelControls::Outcome PanelControls::setMute (bool muted)
 
 PanelControls::Outcome PanelControls::setSampleRate (std::uint32_t hertz)
 {
-    if (! controlWords::isOfferedRate (hertz))
+    if (! isOfferedSampleRate (hertz))
     {
         std::string offered;
-        for (const auto rate : controlWords::offeredRates)
+        for (const auto rate : offeredSampleRates)
             offered += (offered.empty() ? "" : ", ") + std::to_string (rate);
         return refusal (busName::error::rateNotOffered, "The panel offers no rate of " + std::to_string (hertz) + " Hz: it offers " + offered + " Hz.");
     }

@@ -11,19 +11,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
+
+from pipewire_desktop import end_daemon, launch_daemon, wait_for_daemon
 
 CLIENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_client.py")
 SLACK = max(1.0, float(os.environ.get("OSTREL_TEST_TIME_SLACK", "1")))
-
-
-def _until(condition, what, timeout=10.0):
-    deadline = time.monotonic() + timeout * SLACK
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.02)
-    raise RuntimeError(f"{what} did not come up")
 
 
 class AccessibilityBus:
@@ -44,18 +36,16 @@ class AccessibilityBus:
         self.processes = []
         try:
             self._launch("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + self.address])
-            _until(lambda: os.path.exists(os.path.join(self.runtime, "bus")), "the session bus")
+            wait_for_daemon("the session bus", lambda: os.path.exists(os.path.join(self.runtime, "bus")), self.root)
             if not without_launcher:
                 self._launch("launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-                _until(lambda: self.has_owner("org.a11y.Bus"), "at-spi-bus-launcher")
+                wait_for_daemon("at-spi-bus-launcher", lambda: self.has_owner("org.a11y.Bus"), self.root)
         except BaseException:
             self.close()
             raise
 
     def _launch(self, name, command):
-        with open(os.path.join(self.root, name + ".log"), "ab") as log:
-            self.processes.append(subprocess.Popen(command, env=self._daemon_env, stdin=subprocess.DEVNULL,
-                                                   stdout=log, stderr=subprocess.STDOUT))
+        self.processes.append(launch_daemon(self.root, name, command, self._daemon_env))
 
     def has_owner(self, name):
         """Whether a name is owned on the session bus (asked without starting its owner)."""
@@ -75,12 +65,7 @@ class AccessibilityBus:
 
     def close(self):
         for process in reversed(self.processes):
-            process.terminate()
-            try:
-                process.wait(3)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            end_daemon(process)
         self.processes = []
         shutil.rmtree(self.root, ignore_errors=True)
 

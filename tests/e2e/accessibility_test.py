@@ -5,7 +5,6 @@ extents as the panel shows them, kept up to date by its events; actions and valu
 what a click and a fader move do. On the simulated interface, and on the Linux backend with PipeWire.
 Without an accessibility bus the panel exports nothing and starts none."""
 
-import json
 import math
 import os
 import select
@@ -371,14 +370,6 @@ def linux_panel(binary, sessions, ostrel, pipewire_desktop, accessibility_bus):
     run.close()
 
 
-def sink_volumes(run):
-    for entry in json.loads(run.desktop.run("pw-dump", SINK) or "[]"):
-        info = entry.get("info") or {}
-        if (info.get("props") or {}).get("node.name") == SINK:
-            return ((info.get("params") or {}).get("Props") or [{}])[0].get("channelVolumes")
-    return None
-
-
 def test_on_the_linux_backend_the_fader_follows_pipewire_and_moves_it(linux_panel):
     run = linux_panel
     wait_until(lambda: "Ostrel" in run.client.ask("apps"), what="the application on the accessibility bus")
@@ -394,6 +385,6 @@ def test_on_the_linux_backend_the_fader_follows_pipewire_and_moves_it(linux_pane
     run.client.ask("set_value", find=LEFT, value=-6)
 
     def moved():
-        volumes = sink_volumes(run)
+        volumes = run.desktop.sink_state()[0]
         return volumes if volumes and abs(20 * math.log10(volumes[0]) + 6) < 0.01 else None
     wait_until(moved, what="PipeWire's left volume at -6 dB")

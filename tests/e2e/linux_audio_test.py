@@ -3,7 +3,6 @@ with umockdev (fake_ostrel.py), its audio the null sink and source of a PipeWire
 own (pipewire_desktop.py). The panel is driven only from outside: clicks, and PipeWire's own clients.
 Each test brings its own panel to where its steps begin; each step says what it saw."""
 
-import json
 import math
 import subprocess
 import time
@@ -16,8 +15,7 @@ from ostrel_driver import (Screen, centre, difference, find_window, is_lit, last
 from pipewire_desktop import SINK
 
 MENU_CONFIG = (58, 12)
-# The left fader's thumb at -12 dB and the travel of one 3 dB step, in window coordinates.
-LEFT_FADER_X, FADER_AT_MINUS_12 = 164, 178
+# The travel of one 3 dB step, in window coordinates.
 FADER = (150, 112, 60, 240)
 LEVEL_LABELS = (114, 356, 126, 28)
 
@@ -42,17 +40,6 @@ def readouts(module_sessions):
 class Run(LinuxPanel):
     def shows_rate(self, rate):
         return difference(self.screen.place(self.window, "sample_rate"), self.readouts[rate]) < 3
-
-    def sink(self):
-        """Linear channel volumes, mute and running rate of the interface's sink as PipeWire holds them."""
-        for node in json.loads(self.desktop.run("pw-dump", SINK) or "[]"):
-            info = node.get("info") or {}
-            if (info.get("props") or {}).get("node.name") != SINK:
-                continue
-            props = (info.get("params") or {}).get("Props") or [{}]
-            formats = (info.get("params") or {}).get("Format") or [{}]
-            return props[0].get("channelVolumes"), props[0].get("mute"), formats[0].get("rate")
-        return None, None, None
 
     def force_rate(self):
         listing = self.desktop.run("pw-metadata", "-n", "settings", "0", "clock.force-rate")
@@ -90,16 +77,11 @@ def test_plug_shows_the_rate_pipewire_runs_at(run, readouts):
 
 def test_a_fader_move_sets_the_nodes_linear_volume(run):
     restored(run)
-    before, _, _ = run.sink()
-    run.screen.point_into(run.window, LEFT_FADER_X, FADER_AT_MINUS_12)
-    run.screen.button(1, True)
-    for y in range(FADER_AT_MINUS_12 + 8, FADER_AT_MINUS_12 + 60, 8):
-        run.screen.point_into(run.window, LEFT_FADER_X, y)
-        time.sleep(0.03)
-    run.screen.button(1, False)
+    before, _, _ = run.desktop.sink_state()
+    run.drag_left_fader_down()
 
     def moved():
-        volumes, _, _ = run.sink()
+        volumes, _, _ = run.desktop.sink_state()
         return volumes if volumes and volumes[0] < 0.99 * (before or [1.0])[0] else None
     volumes = wait_until(moved, 3, what="the sink's volume to follow the fader")
     decibels = 20 * math.log10(volumes[0])
@@ -111,7 +93,7 @@ def test_a_fader_move_sets_the_nodes_linear_volume(run):
 def test_a_mute_click_mutes_the_node(run):
     restored(run)
     run.screen.click(run.window, *centre("mute"))
-    wait_until(lambda: run.sink()[1] is True, 3, what="the sink muted")
+    wait_until(lambda: run.desktop.sink_state()[1] is True, 3, what="the sink muted")
     wait_until(lambda: is_lit(run.screen.place(run.window, "mute")), 3, what="the mute button lit")
 
 
@@ -141,7 +123,7 @@ def test_96000_from_the_menu_makes_the_graph_run_at_96000(run, readouts):
                 for _ in range(3):
                     run.screen.type_keys("Escape")
                     time.sleep(0.15)
-        wait_until(lambda: run.sink()[2] == 96000, 3, what="the sink running at 96000")
+        wait_until(lambda: run.desktop.sink_state()[2] == 96000, 3, what="the sink running at 96000")
         wait_until(lambda: run.shows_rate(96000), 3, what="96 kHz read out")
     finally:
         player.kill()
@@ -185,7 +167,7 @@ def test_volumes_other_clients_set_are_kept_as_they_set_them(run):
             time.sleep(1.0)
             events.terminate()
             changes = [line for line in events.communicate()[0].splitlines() if line == f"Event 'change' on sink #{index}"]
-        channels, mute, _ = run.sink()
+        channels, mute, _ = run.desktop.sink_state()
         case = f"{' '.join(volumes)}{' muted' if muted else ''}"
         assert channels is not None and all(abs(a - b) < 1e-3 for a, b in zip(channels, expected)), \
             f"{case}: the sink holds {channels}, the client set {expected}"

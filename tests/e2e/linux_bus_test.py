@@ -30,15 +30,6 @@ class Run(LinuxPanel):
         assert result.returncode == 0, result
         return json.loads(result.stdout)
 
-    def sink(self):
-        """Linear channel volumes and mute of the interface's sink as PipeWire holds them."""
-        for node in json.loads(self.desktop.run("pw-dump", SINK) or "[]"):
-            info = node.get("info") or {}
-            if (info.get("props") or {}).get("node.name") == SINK:
-                props = (info.get("params") or {}).get("Props") or [{}]
-                return props[0].get("channelVolumes"), props[0].get("mute")
-        return None, None
-
 
 @pytest.fixture
 def run(binary, sessions, ostrel, pipewire_desktop):
@@ -82,12 +73,12 @@ def test_in_the_background_a_plug_restores_and_input_verbs_reach_the_node_as_cli
 def test_output_verbs_reach_pipewire_and_the_status_follows_other_clients(run):
     restored(run)
     assert run.session.run("--volume", "-12,-6").returncode == 0
-    volumes = wait_until(lambda: (lambda v: v if v and abs(v[1] - 10 ** (-6 / 20)) < 1e-4 else None)(run.sink()[0]), 3,
+    volumes = wait_until(lambda: (lambda v: v if v and abs(v[1] - 10 ** (-6 / 20)) < 1e-4 else None)(run.desktop.sink_state()[0]), 3,
                          what="the sink at -12 and -6 dB")
     assert abs(volumes[0] - 10 ** (-12 / 20)) < 1e-4, volumes
 
     assert run.session.run("--mute", "toggle").returncode == 0
-    wait_until(lambda: run.sink()[1] is True, 3, what="the sink muted")
+    wait_until(lambda: run.desktop.sink_state()[1] is True, 3, what="the sink muted")
 
     # Another client: pactl's 50 % is a linear 0.125, about -18 dB, on the faders' step.
     run.desktop.run("pactl", "set-sink-volume", SINK, "50%")

@@ -4,7 +4,6 @@ PipeWire desktop of the test's own (fake_sound_card.py), whose WirePlumber resto
 chose last. A card left "Off" shows a note, and only a click on it switches the card to its duplex profile;
 a card on its "Pro Audio" profile, whose nodes carry other names, is found by where it sits."""
 
-import json
 import time
 
 import pytest
@@ -16,7 +15,6 @@ from pipewire_desktop import PipeWireDesktop
 
 # The note with its border, along the bottom of the panel (268 × 435 with its menu strip).
 NOTE = (4, 360, 260, 72)
-LEFT_FADER_X, FADER_AT_MINUS_12 = 164, 178
 
 
 def is_orange(pixel):
@@ -26,14 +24,6 @@ def is_orange(pixel):
 
 def shows_note(run):
     return sum(1 for row in run.region(NOTE) for p in row if is_orange(p)) >= 50
-
-
-def sink_volume(desktop, sink):
-    for node in json.loads(desktop.run("pw-dump", sink) or "[]"):
-        info = node.get("info") or {}
-        if (info.get("props") or {}).get("node.name") == sink:
-            return (((info.get("params") or {}).get("Props") or [{}])[0].get("channelVolumes") or [None])[0]
-    return None
 
 
 @pytest.fixture
@@ -100,11 +90,6 @@ def test_a_card_on_its_pro_audio_profile_is_the_interfaces_audio(start, ostrel):
     wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 3, what="the controls")
     assert not shows_note(run), "a note though the card makes a sink and a source"
 
-    before = sink_volume(desktop, PRO_SINK)
-    run.screen.point_into(run.window, LEFT_FADER_X, FADER_AT_MINUS_12)
-    run.screen.button(1, True)
-    for y in range(FADER_AT_MINUS_12 + 8, FADER_AT_MINUS_12 + 60, 8):
-        run.screen.point_into(run.window, LEFT_FADER_X, y)
-        time.sleep(0.03)
-    run.screen.button(1, False)
-    wait_until(lambda: sink_volume(desktop, PRO_SINK) < 0.99 * before, 3, what="the pro sink's volume to follow the fader")
+    before = desktop.left_volume(PRO_SINK)
+    run.drag_left_fader_down()
+    wait_until(lambda: desktop.left_volume(PRO_SINK) < 0.99 * before, 3, what="the pro sink's volume to follow the fader")

@@ -4,10 +4,15 @@ system bus, so no power messages. Tests pass the session, fake and desktop their
 given only the binary gets its own, which close() ends."""
 
 import os
+import time
 
 from fake_ostrel import FakeOstrel
 from ostrel_driver import PLACES, Screen, Session, difference, end_panel, find_window, settled_places, screenshot
 from pipewire_desktop import PipeWireDesktop
+
+
+# The left fader's thumb at -12 dB, in window coordinates.
+LEFT_FADER_X, FADER_AT_MINUS_12 = 164, 178
 
 
 class LinuxPanel:
@@ -42,6 +47,15 @@ class LinuxPanel:
 
     def snapshot(self, name):
         screenshot(os.path.join(self.session.root, name + ".png"), self.window)
+
+    def drag_left_fader_down(self):
+        """Drags the left fader from -12 dB down by steps, as a hand does."""
+        self.screen.point_into(self.window, LEFT_FADER_X, FADER_AT_MINUS_12)
+        self.screen.button(1, True)
+        for y in range(FADER_AT_MINUS_12 + 8, FADER_AT_MINUS_12 + 60, 8):
+            self.screen.point_into(self.window, LEFT_FADER_X, y)
+            time.sleep(0.03)
+        self.screen.button(1, False)
 
     def looks_disconnected(self):
         regions = self.regions()

@@ -7,6 +7,7 @@ the environment to use as KEY=VALUE lines, then "ready" (or "failed <why>"), and
 command read from its input (plug, unplug, stop, start) with "ok" or "failed <why>"; at the end of its
 input it ends everything and removes its folder."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -33,6 +34,32 @@ _FOREIGN = ("PIPEWIRE_REMOTE", "PIPEWIRE_RUNTIME_DIR", "PULSE_SERVER", "PULSE_RU
 
 class NotReady(RuntimeError):
     pass
+
+
+def launch_daemon(folder, name, command, env):
+    """A daemon of a private desktop, its output in folder/NAME.log."""
+    with open(os.path.join(folder, name + ".log"), "ab") as log:
+        return subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+
+
+def end_daemon(process):
+    """Asks the daemon to end, and kills it if it does not within 3 s."""
+    process.terminate()
+    try:
+        process.wait(3)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def wait_for_daemon(what, condition, folder, timeout=10.0):
+    """Returns once condition() holds; NotReady, naming the folder of the daemons' logs, if it does not in time."""
+    deadline = time.monotonic() + timeout * DAEMON_SLACK
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.02)
+    raise NotReady(f"{what} did not come up (logs in {folder})")
 
 
 class PipeWireDesktop:
@@ -73,18 +100,10 @@ class PipeWireDesktop:
             raise
 
     def _launch(self, name, command):
-        log = open(os.path.join(self.root, name + ".log"), "ab")
-        self.processes[name] = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL, stdout=log,
-                                                stderr=subprocess.STDOUT)
-        log.close()
+        self.processes[name] = launch_daemon(self.root, name, command, self.env)
 
-    def _wait(self, what, condition, timeout=10.0):
-        deadline = time.monotonic() + timeout * DAEMON_SLACK
-        while time.monotonic() < deadline:
-            if condition():
-                return
-            time.sleep(0.02)
-        raise NotReady(f"{what} did not come up (logs in {self.root})")
+    def _wait(self, what, condition):
+        wait_for_daemon(what, condition, self.root)
 
     def _client(self, command):
         """A client run against this PipeWire, or None when it did not answer in time."""
@@ -107,6 +126,21 @@ class PipeWireDesktop:
         if finished is None:
             raise NotReady(f"{command[0]} did not answer within {CLIENT_SECONDS:.0f} s (logs in {self.root})")
         return finished.stdout
+
+    def sink_state(self, sink=SINK):
+        """A sink's linear channel volumes, mute and running rate as PipeWire holds them; Nones while it is not there."""
+        for node in json.loads(self.run("pw-dump", sink) or "[]"):
+            info = node.get("info") or {}
+            if (info.get("props") or {}).get("node.name") == sink:
+                params = info.get("params") or {}
+                props = (params.get("Props") or [{}])[0]
+                return props.get("channelVolumes"), props.get("mute"), (params.get("Format") or [{}])[0].get("rate")
+        return None, None, None
+
+    def left_volume(self, sink=SINK):
+        """The left channel's linear volume of a sink as PipeWire holds it, or None."""
+        volumes = self.sink_state(sink)[0]
+        return volumes[0] if volumes else None
 
     def start(self):
         """pipewire, then wireplumber once pipewire answers, then pipewire-pulse; the interface plugged."""
@@ -133,14 +167,8 @@ class PipeWireDesktop:
 
     def _end(self, name):
         process = self.processes.pop(name, None)
-        if process is None:
-            return
-        process.terminate()
-        try:
-            process.wait(3)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        if process is not None:
+            end_daemon(process)
 
     def _null_sink(self, name, media_class, maker, group=None, extra=""):
         properties = (f"sink_properties=media.class={media_class} device.description=Ostrel node.nick=Ostrel "

@@ -1,5 +1,7 @@
 #include "host/sim/ControlCommand.h"
 
+#include "settings/SettingWords.h"
+
 #include <cmath>
 #include <algorithm>
 #include <locale>
@@ -29,10 +31,6 @@ namespace
         return true;
     }
 
-    /** Each setting's words, indexed by the setting's code. */
-    const std::vector<std::string> inputWords { "line", "mic", "hi-z", "mic/hi-z" }, phantomWords { "off", "on" },
-        pairWords { "hardware", "virtual" };
-
     /** The card's profiles, indexed as the simulated card numbers them. */
     const std::vector<std::string> profileWords { "off", "duplex", "pro" };
 
@@ -50,13 +48,14 @@ namespace
         if (! (words >> input >> phantom >> pair) || words >> more)
             return false;
 
-        const auto inputCode = codeOfWord (inputWords, input), phantomCode = codeOfWord (phantomWords, phantom),
-                   pairCode = codeOfWord (pairWords, pair);
+        const auto inputSource = settingWords::inputOf (input);
+        const auto phantomPower = settingWords::switchOf (phantom);
+        const auto loopback = settingWords::loopbackOf (pair);
 
-        if (inputCode == (int) inputWords.size() || phantomCode == (int) phantomWords.size() || pairCode == (int) pairWords.size())
+        if (! inputSource || ! phantomPower || ! loopback)
             return false;
 
-        status = { InputSource (inputCode), phantomCode == 1, Loopback (pairCode) };
+        status = { *inputSource, *phantomPower, *loopback };
         return true;
     }
 

@@ -11,7 +11,7 @@ namespace sim
 /** One line of the simulator's control language, checked but not yet carried out:
     plug | unplug | sleep | wake | mark | accept-rates HZ... | rate HZ | volume ELEMENT DB | mute 0|1 |
     status INPUT PHANTOM LOOPBACK | audio-delay MS | profile off|duplex|pro
-    where a status is said in the panel's words: INPUT line, mic, hi-z or mic/hi-z; PHANTOM on or off;
+    where a status is said in the panel's words: INPUT line, mic, hi-z or mic-hi-z; PHANTOM on or off;
     LOOPBACK virtual or hardware (the pair the device reports). */
 struct ControlCommand
 {

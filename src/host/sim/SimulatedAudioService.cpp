@@ -5,6 +5,7 @@
 
 #include "host/sim/SimulatedUsbDevice.h"
 #include "identity/OstrelIdentity.h"
+#include "settings/SampleRates.h"
 
 namespace sim
 {
@@ -12,7 +13,12 @@ namespace
 {
     using platform::AudioDeviceId;
 
-    const std::vector<double> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
+    const std::vector<double> interfaceRates = []
+    {
+        std::vector<double> rates { unofferedSampleRate };
+        rates.insert (rates.end(), offeredSampleRates.begin(), offeredSampleRates.end());
+        return rates;
+    }();
 
     /** As PipeWire's ALSA cards name and rank them. */
     const std::vector<platform::AudioCardProfile> ostrelProfiles {
@@ -29,7 +35,7 @@ SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
     ostrelKept.manufacturer = ostrelManufacturer;
     ostrelKept.inputChannels = 2;
     ostrelKept.outputChannels = 2;
-    ostrelKept.acceptedRates = knownRates;
+    ostrelKept.acceptedRates = interfaceRates;
     ostrelKept.devicePath = simulatedUsbDevice::soundCardPath;
 
     addDevice ("Built-in Audio", "Generic", 2, 2, "/devices/pci0000:00/0000:00:1f.3/sound/card0");
@@ -135,7 +141,7 @@ AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string ma
     device.manufacturer = std::move (manufacturer);
     device.inputChannels = inputChannels;
     device.outputChannels = outputChannels;
-    device.acceptedRates = knownRates;
+    device.acceptedRates = interfaceRates;
 
     return insert (std::move (device));
 }

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P (Lines,
                           testing::Values (ParseCase { "plug", true },
                                            ParseCase { "mark", true },
                                            ParseCase { "mark 1", false },
-                                           ParseCase { " status mic/hi-z on hardware ", true },
+                                           ParseCase { " status mic-hi-z on hardware ", true },
                                            ParseCase { "status line off virtual", true },
                                            ParseCase { "status 1 0 1", false },
                                            ParseCase { "status MIC on virtual", false },
@@ -129,7 +129,7 @@ TEST (ControlCommandStatus, SaysEachSettingInThePanelsWords)
         { "status line off virtual", { InputSource::line, false, Loopback::virtualPair } },
         { "status mic on hardware", { InputSource::mic, true, Loopback::hardwarePair } },
         { "status hi-z off hardware", { InputSource::hiZ, false, Loopback::hardwarePair } },
-        { "status mic/hi-z on virtual", { InputSource::micHiZ, true, Loopback::virtualPair } },
+        { "status mic-hi-z on virtual", { InputSource::micHiZ, true, Loopback::virtualPair } },
     };
 
     for (const auto& c : cases)

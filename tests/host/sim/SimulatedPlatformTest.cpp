@@ -138,7 +138,7 @@ TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseS
     Connected ostrel (*simulator);
     ASSERT_NE (ostrel.connection, nullptr);
 
-    send ("status mic/hi-z on hardware\n");
+    send ("status mic-hi-z on hardware\n");
     ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.reports.empty(); }));
     ASSERT_EQ (ostrel.reports[0].size(), 32u);
     EXPECT_EQ (Bytes (ostrel.reports[0].begin() + 8, ostrel.reports[0].begin() + 11), (Bytes { 3, 1, 0 }));

@@ -31,7 +31,9 @@ namespace juce
 
     A method's userdata is the element it was called on; for the application's own object it is
     nullptr. Calls that act (an action, a focus request) run after the reply has gone: an action may
-    start a modal loop, which must not run inside the bus's dispatch.
+    start a modal loop, which must not run inside the bus's dispatch. sd-bus refuses a call whose
+    arguments do not match the table's signature before it reaches a method, so a method reads only
+    the arguments it uses.
 */
 struct AtspiObjects
 {
@@ -61,6 +63,34 @@ struct AtspiObjects
     static int replyWith (sd_bus_message* call, const char* type, Value value)
     {
         return sd_bus_reply_method_return (call, type, value);
+    }
+
+    /*  Reads the call's arguments, of the types its signature names, and hands them to fn, which replies. */
+    template <typename... Args, typename Fn>
+    static int withArguments (sd_bus_message* call, const char* signature, Fn&& fn)
+    {
+        std::tuple<Args...> args {};
+        const auto result = std::apply ([&] (auto&... arg) { return sd_bus_message_read (call, signature, &arg...); }, args);
+        return result < 0 ? result : std::apply (fn, args);
+    }
+
+    /*  A reference to the handler, or the null reference where there is none. */
+    static int replyWithReference (sd_bus_message* call, const AccessibilityHandler* handler)
+    {
+        return reply (call, [&] (sd_bus_message* m)
+        {
+            if (handler != nullptr)
+                connection().appendReference (m, handler);
+            else
+                connection().appendNullReference (m);
+
+            return 0;
+        });
+    }
+
+    static int replyWithRectangle (sd_bus_message* call, const char* type, Rectangle<int> r)
+    {
+        return sd_bus_reply_method_return (call, type, r.getX(), r.getY(), r.getWidth(), r.getHeight());
     }
 
     /*  Runs fn on the element's handler later on the message thread, if it still exists then. */
@@ -154,22 +184,10 @@ struct AtspiObjects
 
     static int methodGetChildAtIndex (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 index = -1;
-        const auto result = sd_bus_message_read (call, "i", &index);
-
-        if (result < 0)
-            return result;
-
-        const auto children = getChildren (element (userdata));
-
-        return reply (call, [&] (sd_bus_message* m)
+        return withArguments<int32> (call, "i", [&] (int32 index)
         {
-            if (isPositiveAndBelow (index, (int32) children.size()))
-                connection().appendReference (m, children[(size_t) index]);
-            else
-                connection().appendNullReference (m);
-
-            return 0;
+            const auto children = getChildren (element (userdata));
+            return replyWithReference (call, isPositiveAndBelow (index, (int32) children.size()) ? children[(size_t) index] : nullptr);
         });
     }
 
@@ -265,69 +283,39 @@ struct AtspiObjects
 
     //==============================================================================
     // org.a11y.atspi.Component
-    static int appendRectangle (sd_bus_message* m, Rectangle<int> r)
-    {
-        return sd_bus_message_append (m, "(iiii)", r.getX(), r.getY(), r.getWidth(), r.getHeight());
-    }
-
     static int methodContains (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 x = 0, y = 0;
-        uint32 coordType = 0;
-        const auto result = sd_bus_message_read (call, "iiu", &x, &y, &coordType);
-
-        if (result < 0)
-            return result;
-
-        const auto extents = AtspiElement::getExtents (element (userdata)->getHandler(), coordType);
-        return replyWith (call, "b", (int) extents.contains (x, y));
+        return withArguments<int32, int32, uint32> (call, "iiu", [&] (int32 x, int32 y, uint32 coordType)
+        {
+            const auto extents = AtspiElement::getExtents (element (userdata)->getHandler(), coordType);
+            return replyWith (call, "b", (int) extents.contains (x, y));
+        });
     }
 
     static int methodGetAccessibleAtPoint (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 x = 0, y = 0;
-        uint32 coordType = 0;
-        const auto result = sd_bus_message_read (call, "iiu", &x, &y, &coordType);
-
-        if (result < 0)
-            return result;
-
-        auto& handler = element (userdata)->getHandler();
-        auto* child = handler.getChildAt (AtspiElement::toLogicalScreenPoint (handler, { x, y }, coordType));
-
-        return reply (call, [&] (sd_bus_message* m)
+        return withArguments<int32, int32, uint32> (call, "iiu", [&] (int32 x, int32 y, uint32 coordType)
         {
-            if (child != nullptr)
-                connection().appendReference (m, child);
-            else
-                connection().appendNullReference (m);
-
-            return 0;
+            auto& handler = element (userdata)->getHandler();
+            return replyWithReference (call, handler.getChildAt (AtspiElement::toLogicalScreenPoint (handler, { x, y }, coordType)));
         });
     }
 
     static int methodGetExtents (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        uint32 coordType = 0;
-        const auto result = sd_bus_message_read (call, "u", &coordType);
-
-        if (result < 0)
-            return result;
-
-        const auto extents = AtspiElement::getExtents (element (userdata)->getHandler(), coordType);
-        return reply (call, [&] (sd_bus_message* m) { return appendRectangle (m, extents); });
+        return withArguments<uint32> (call, "u", [&] (uint32 coordType)
+        {
+            return replyWithRectangle (call, "(iiii)", AtspiElement::getExtents (element (userdata)->getHandler(), coordType));
+        });
     }
 
     static int methodGetPosition (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        uint32 coordType = 0;
-        const auto result = sd_bus_message_read (call, "u", &coordType);
-
-        if (result < 0)
-            return result;
-
-        const auto extents = AtspiElement::getExtents (element (userdata)->getHandler(), coordType);
-        return sd_bus_reply_method_return (call, "ii", extents.getX(), extents.getY());
+        return withArguments<uint32> (call, "u", [&] (uint32 coordType)
+        {
+            const auto extents = AtspiElement::getExtents (element (userdata)->getHandler(), coordType);
+            return sd_bus_reply_method_return (call, "ii", extents.getX(), extents.getY());
+        });
     }
 
     static int methodGetSize (sd_bus_message* call, void* userdata, sd_bus_error*)
@@ -392,16 +380,12 @@ struct AtspiObjects
 
     static int methodGetActionName (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 index = -1;
-        const auto result = sd_bus_message_read (call, "i", &index);
-        return result < 0 ? result : replyWith (call, "s", getActionName (userdata, index));
+        return withArguments<int32> (call, "i", [&] (int32 index) { return replyWith (call, "s", getActionName (userdata, index)); });
     }
 
     static int methodGetActionEmpty (sd_bus_message* call, void*, sd_bus_error*)
     {
-        int32 index = -1;
-        const auto result = sd_bus_message_read (call, "i", &index);
-        return result < 0 ? result : replyWith (call, "s", "");
+        return replyWith (call, "s", "");
     }
 
     static int methodGetActions (sd_bus_message* call, void* userdata, sd_bus_error*)
@@ -422,20 +406,17 @@ struct AtspiObjects
 
     static int methodDoAction (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 index = -1;
-        const auto result = sd_bus_message_read (call, "i", &index);
+        return withArguments<int32> (call, "i", [&] (int32 index)
+        {
+            const auto* e = element (userdata);
+            const auto actions = AtspiElement::getActions (e->getHandler());
+            const auto valid = isPositiveAndBelow (index, (int32) actions.size());
 
-        if (result < 0)
-            return result;
+            if (valid)
+                later (*e, [type = actions[(size_t) index].first] (AccessibilityHandler& handler) { handler.getActions().invoke (type); });
 
-        const auto* e = element (userdata);
-        const auto actions = AtspiElement::getActions (e->getHandler());
-        const auto valid = isPositiveAndBelow (index, (int32) actions.size());
-
-        if (valid)
-            later (*e, [type = actions[(size_t) index].first] (AccessibilityHandler& handler) { handler.getActions().invoke (type); });
-
-        return replyWith (call, "b", (int) valid);
+            return replyWith (call, "b", (int) valid);
+        });
     }
 
     //==============================================================================
@@ -521,27 +502,21 @@ struct AtspiObjects
 
     static int methodGetText (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 start = 0, end = -1;
-        const auto result = sd_bus_message_read (call, "ii", &start, &end);
-
-        if (result < 0)
-            return result;
-
-        const auto text = getText (userdata);
-        const auto last = end < 0 ? text.length() : jmin ((int) end, text.length());
-        return replyWith (call, "s", text.substring (jmax (0, (int) start), last).toRawUTF8());
+        return withArguments<int32, int32> (call, "ii", [&] (int32 start, int32 end)
+        {
+            const auto text = getText (userdata);
+            const auto last = end < 0 ? text.length() : jmin ((int) end, text.length());
+            return replyWith (call, "s", text.substring (jmax (0, (int) start), last).toRawUTF8());
+        });
     }
 
     static int methodGetCharacterAtOffset (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 offset = 0;
-        const auto result = sd_bus_message_read (call, "i", &offset);
-
-        if (result < 0)
-            return result;
-
-        const auto text = getText (userdata);
-        return replyWith (call, "i", (int32) (isPositiveAndBelow ((int) offset, text.length()) ? text[(int) offset] : 0));
+        return withArguments<int32> (call, "i", [&] (int32 offset)
+        {
+            const auto text = getText (userdata);
+            return replyWith (call, "i", (int32) (isPositiveAndBelow ((int) offset, text.length()) ? text[(int) offset] : 0));
+        });
     }
 
     /*  The text "at" an offset: its character for the character unit, else the whole text (JUCE's
@@ -568,31 +543,28 @@ struct AtspiObjects
     template <int32 shift>
     static int methodGetTextAround (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 offset = 0;
-        uint32 unit = 0;
-        const auto result = sd_bus_message_read (call, "iu", &offset, &unit);
-        return result < 0 ? result : replyWithTextAt (call, userdata, offset, unit, shift);
+        return withArguments<int32, uint32> (call, "iu", [&] (int32 offset, uint32 unit)
+        {
+            return replyWithTextAt (call, userdata, offset, unit, shift);
+        });
     }
 
     static int methodSetCaretOffset (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 offset = 0;
-        const auto result = sd_bus_message_read (call, "i", &offset);
+        return withArguments<int32> (call, "i", [&] (int32 offset)
+        {
+            const auto* e = element (userdata);
+            const auto editable = e->getHandler().getTextInterface() != nullptr;
 
-        if (result < 0)
-            return result;
+            if (editable)
+                later (*e, [offset] (AccessibilityHandler& handler)
+                {
+                    if (auto* text = handler.getTextInterface())
+                        text->setSelection ({ (int) offset, (int) offset });
+                });
 
-        const auto* e = element (userdata);
-        const auto editable = e->getHandler().getTextInterface() != nullptr;
-
-        if (editable)
-            later (*e, [offset] (AccessibilityHandler& handler)
-            {
-                if (auto* text = handler.getTextInterface())
-                    text->setSelection ({ (int) offset, (int) offset });
-            });
-
-        return replyWith (call, "b", (int) editable);
+            return replyWith (call, "b", (int) editable);
+        });
     }
 
     static Range<int> getSelection (void* userdata)
@@ -608,14 +580,11 @@ struct AtspiObjects
 
     static int methodGetSelection (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 index = 0;
-        const auto result = sd_bus_message_read (call, "i", &index);
-
-        if (result < 0)
-            return result;
-
-        const auto selection = index == 0 ? getSelection (userdata) : Range<int>();
-        return sd_bus_reply_method_return (call, "ii", (int32) selection.getStart(), (int32) selection.getEnd());
+        return withArguments<int32> (call, "i", [&] (int32 index)
+        {
+            const auto selection = index == 0 ? getSelection (userdata) : Range<int>();
+            return sd_bus_reply_method_return (call, "ii", (int32) selection.getStart(), (int32) selection.getEnd());
+        });
     }
 
     static Rectangle<int> getRangeExtents (void* userdata, Range<int> range, uint32 coordType)
@@ -630,62 +599,35 @@ struct AtspiObjects
 
     static int methodGetCharacterExtents (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 offset = 0;
-        uint32 coordType = 0;
-        const auto result = sd_bus_message_read (call, "iu", &offset, &coordType);
-
-        if (result < 0)
-            return result;
-
-        const auto r = getRangeExtents (userdata, { (int) offset, (int) offset + 1 }, coordType);
-        return sd_bus_reply_method_return (call, "iiii", r.getX(), r.getY(), r.getWidth(), r.getHeight());
+        return withArguments<int32, uint32> (call, "iu", [&] (int32 offset, uint32 coordType)
+        {
+            return replyWithRectangle (call, "iiii", getRangeExtents (userdata, { (int) offset, (int) offset + 1 }, coordType));
+        });
     }
 
     static int methodGetRangeExtents (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 start = 0, end = 0;
-        uint32 coordType = 0;
-        const auto result = sd_bus_message_read (call, "iiu", &start, &end, &coordType);
-
-        if (result < 0)
-            return result;
-
-        const auto r = getRangeExtents (userdata, { (int) start, (int) end }, coordType);
-        return sd_bus_reply_method_return (call, "iiii", r.getX(), r.getY(), r.getWidth(), r.getHeight());
+        return withArguments<int32, int32, uint32> (call, "iiu", [&] (int32 start, int32 end, uint32 coordType)
+        {
+            return replyWithRectangle (call, "iiii", getRangeExtents (userdata, { (int) start, (int) end }, coordType));
+        });
     }
 
     static int methodGetOffsetAtPoint (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 x = 0, y = 0;
-        uint32 coordType = 0;
-        const auto result = sd_bus_message_read (call, "iiu", &x, &y, &coordType);
-
-        if (result < 0)
-            return result;
-
-        const auto& handler = element (userdata)->getHandler();
-        const auto* text = handler.getTextInterface();
-        const auto offset = text != nullptr ? text->getOffsetAtPoint (AtspiElement::toLogicalScreenPoint (handler, { x, y }, coordType)) : -1;
-        return replyWith (call, "i", (int32) offset);
-    }
-
-    // JUCE's text interfaces carry no attributes (fonts, colours): every run is the whole text.
-    static int methodGetTextAttributes (sd_bus_message* call, void* userdata, sd_bus_error*)
-    {
-        int32 offset = 0;
-        const auto result = sd_bus_message_read (call, "i", &offset);
-        return result < 0 ? result : reply (call, [&] (sd_bus_message* m)
+        return withArguments<int32, int32, uint32> (call, "iiu", [&] (int32 x, int32 y, uint32 coordType)
         {
-            return sd_bus_message_append (m, "a{ss}ii", 0, (int32) 0, (int32) getText (userdata).length());
+            const auto& handler = element (userdata)->getHandler();
+            const auto* text = handler.getTextInterface();
+            const auto offset = text != nullptr ? text->getOffsetAtPoint (AtspiElement::toLogicalScreenPoint (handler, { x, y }, coordType)) : -1;
+            return replyWith (call, "i", (int32) offset);
         });
     }
 
+    // JUCE's text interfaces carry no attributes (fonts, colours): every run is the whole text.
     static int methodGetAttributeRun (sd_bus_message* call, void* userdata, sd_bus_error*)
     {
-        int32 offset = 0;
-        int includeDefaults = 0;
-        const auto result = sd_bus_message_read (call, "ib", &offset, &includeDefaults);
-        return result < 0 ? result : reply (call, [&] (sd_bus_message* m)
+        return reply (call, [&] (sd_bus_message* m)
         {
             return sd_bus_message_append (m, "a{ss}ii", 0, (int32) 0, (int32) getText (userdata).length());
         });
@@ -725,9 +667,7 @@ struct AtspiObjects
 
     static int methodGetLocale (sd_bus_message* call, void*, sd_bus_error*)
     {
-        uint32 category = 0;
-        const auto result = sd_bus_message_read (call, "u", &category);
-        return result < 0 ? result : replyWith (call, "s", SystemStats::getUserLanguage().toRawUTF8());
+        return replyWith (call, "s", SystemStats::getUserLanguage().toRawUTF8());
     }
 
     //==============================================================================
@@ -832,7 +772,7 @@ struct AtspiObjects
         SD_BUS_METHOD ("GetTextAtOffset",        "iu",  "sii",      methodGetTextAround<0>,     0),
         SD_BUS_METHOD ("GetTextAfterOffset",     "iu",  "sii",      methodGetTextAround<1>,     0),
         SD_BUS_METHOD ("GetCharacterAtOffset",   "i",   "i",        methodGetCharacterAtOffset, 0),
-        SD_BUS_METHOD ("GetAttributes",          "i",   "a{ss}ii",  methodGetTextAttributes,    0),
+        SD_BUS_METHOD ("GetAttributes",          "i",   "a{ss}ii",  methodGetAttributeRun,      0),
         SD_BUS_METHOD ("GetDefaultAttributes",   "",    "a{ss}",    methodGetDefaultAttributes, 0),
         SD_BUS_METHOD ("GetCharacterExtents",    "iu",  "iiii",     methodGetCharacterExtents,  0),
         SD_BUS_METHOD ("GetOffsetAtPoint",       "iiu", "i",        methodGetOffsetAtPoint,     0),
