@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The panel's processor use while idle with the simulated interface connected: user + system time
 over 60 s, its threads and their context switches. Prints figures and never fails. Run under a
-display, on the bare server or with --window-manager under openbox, e.g.:
-    scripts/with-xvfb.sh python3 bench/idle_cpu_bench.py build/release/ostrel [SECONDS] [--window-manager]"""
+display, on the bare server or with --window-manager under openbox; --accessibility-bus and
+--session-bus as for bench/startup_bench.py, e.g.:
+    scripts/with-xvfb.sh python3 bench/idle_cpu_bench.py build/release/ostrel [SECONDS] [--window-manager] [--accessibility-bus]"""
 
 import contextlib
 import os
@@ -10,6 +11,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from startup_bench import desktop_bus  # noqa: E402
 from ostrel_driver import CONTROL_REPORT, Session, WindowManager, find_window, is_report, stop_process, wait_for_event  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -54,8 +57,9 @@ def threads(pid):
     return result
 
 
-def main(binary, seconds=60.0):
+def main(binary, desktop_env, seconds=60.0):
     session = Session(binary, plugged=True)
+    session.env.update(desktop_env)
     app = session.start()
     try:
         find_window(timeout=30, process=app)
@@ -89,4 +93,5 @@ if __name__ == "__main__":
     options = [a for a in sys.argv[2:] if a.startswith("--")]
     numbers = [float(a) for a in sys.argv[2:] if not a.startswith("--")]
     with WindowManager() if "--window-manager" in options else contextlib.nullcontext():
-        main(sys.argv[1], *numbers)
+        with desktop_bus(options) as bus:
+            main(sys.argv[1], bus.env if bus else {}, *numbers)

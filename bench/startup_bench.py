@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Process start to window mapped (median of 10 starts) and resident memory 2 s after start, for the
 real binary on the simulated interface. Run under a display, on the bare server or with
---window-manager under openbox, e.g.:
-    scripts/with-xvfb.sh python3 bench/startup_bench.py build/release/ostrel [--window-manager]"""
+--window-manager under openbox; --accessibility-bus puts the panel on a desktop whose accessibility bus
+is up (at-spi2-core's launcher and registry), --session-bus on one with a session bus and none, e.g.:
+    scripts/with-xvfb.sh python3 bench/startup_bench.py build/release/ostrel [--window-manager] [--accessibility-bus]"""
 
 import contextlib
 import os
@@ -11,6 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from accessibility_bus import AccessibilityBus  # noqa: E402
 from ostrel_driver import Session, WindowManager, find_window  # noqa: E402
 
 
@@ -22,11 +24,12 @@ def resident_kib(pid):
     return 0
 
 
-def main(binary, starts=10):
+def main(binary, desktop_env, starts=10):
     mapped = []
     resident = []
     for _ in range(starts):
         session = Session(binary, plugged=True)
+        session.env.update(desktop_env)
         begin = time.monotonic()
         app = session.start()
         find_window(timeout=30, settle=0)
@@ -41,6 +44,16 @@ def main(binary, starts=10):
     print(f"resident memory 2 s after start: median {statistics.median(resident) / 1024:.1f} MiB")
 
 
+def desktop_bus(options):
+    """The desktop's buses the options ask for: an accessibility bus, a session bus alone, or neither."""
+    if "--accessibility-bus" in options:
+        return AccessibilityBus()
+    if "--session-bus" in options:
+        return AccessibilityBus(without_launcher=True)
+    return contextlib.nullcontext()
+
+
 if __name__ == "__main__":
     with WindowManager() if "--window-manager" in sys.argv[2:] else contextlib.nullcontext():
-        main(sys.argv[1])
+        with desktop_bus(sys.argv[2:]) as bus:
+            main(sys.argv[1], bus.env if bus else {})

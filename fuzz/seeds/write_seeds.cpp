@@ -58,6 +58,7 @@ int main (int argc, char** argv)
     const auto params = corpus / "pipewire_params";
     const auto props = buildPropsParam ({ { 0.5f, 0.25f }, true });
     const auto route = buildRouteParam ({ 1, 4, true, std::nullopt }, { { 1.0f, 0.75f }, false });
+    const auto profile = buildProfileParam (2);
     const auto range = enumFormat ([] (spa_pod_builder& b)
                                    { spa_pod_builder_add (&b, SPA_FORMAT_AUDIO_rate, SPA_POD_CHOICE_RANGE_Int (48000, 44100, 192000), 0); });
     const auto choices = enumFormat ([] (spa_pod_builder& b)
@@ -67,6 +68,7 @@ int main (int argc, char** argv)
 
     const bool asMeant = parsePropsParam (props.data(), props.size()).has_value()
                          && parseRouteParam (route.data(), route.size()).has_value()
+                         && parseProfileParam (profile.data(), profile.size()).has_value()
                          && parseEnumFormatRates (range.data(), range.size()).accepts (176400)
                          && parseEnumFormatRates (choices.data(), choices.size()).accepts (96000)
                          && parseFormatRate (single.data(), single.size()) == 48000
@@ -80,6 +82,7 @@ int main (int argc, char** argv)
 
     write (params / "props", props);
     write (params / "route", route);
+    write (params / "profile", profile);
     write (params / "enum-format-range", range);
     write (params / "enum-format-enum", choices);
     write (params / "format-single", single);

@@ -1,6 +1,6 @@
 // PipeWire params of any bytes, given to every pod reader at an odd address whose input ends exactly
 // where its allocation does, so a read past the input or one that relies on alignment shows. What a
-// reader takes from a Props or Route param, built again with our own builders, reads back the same.
+// reader takes from a Props, Route or Profile param, built again with our own builders, reads back the same.
 #include "host/linux/PipeWireParams.h"
 
 #include <algorithm>
@@ -50,6 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         const auto again = parseRouteParam (built.data(), built.size());
 
         if (! again || again->index != route->index || again->device != route->device || ! sameBits (again->volume, route->volume))
+            __builtin_trap();
+    }
+
+    if (const auto profile = parseProfileParam (bytes, size))
+    {
+        const auto built = buildProfileParam (profile->index);
+        const auto again = parseProfileParam (built.data(), built.size());
+
+        if (! again || again->index != profile->index)
             __builtin_trap();
     }
 

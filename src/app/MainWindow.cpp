@@ -21,6 +21,8 @@ OstrelApplication::MainWindow::MainWindow (const juce::String& title, PanelRunti
     // whenever its title bar, resizability or constrainer changes: it joins the desktop once these
     // are set (setUpGeometry), so that nothing flashes up before it is shown.
     setUsingNativeTitleBar (true);
+    // The panel takes the focus when the window gets it, so that Tab moves on from it to its controls.
+    setWantsKeyboardFocus (false);
 }
 
 OstrelApplication::MainWindow::~MainWindow()

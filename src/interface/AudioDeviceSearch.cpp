@@ -16,11 +16,12 @@ AudioDeviceSearch::~AudioDeviceSearch()
     stopTimer();
 }
 
-void AudioDeviceSearch::start()
+void AudioDeviceSearch::start (const std::string& interfacePath)
 {
     if (isTrying())
         return;
 
+    path = interfacePath;
     triesLeft = searchTries;
     tryOnce();
 }
@@ -46,7 +47,7 @@ void AudioDeviceSearch::timerCallback()
 void AudioDeviceSearch::tryOnce()
 {
     --triesLeft;
-    found = findInterfaceAudio (host, found);
+    found = findInterfaceAudio (host, found, path);
 
     if (found.complete())
     {

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <string>
 
 #include "interface/InterfaceAudio.h"
 
@@ -19,8 +20,9 @@ public:
     ~AudioDeviceSearch() override;
 
     /** Starts the tries, unless a search is still trying: that one's result then stands for both. What
-        earlier tries found is kept until forget(). */
-    void start();
+        earlier tries found is kept until forget(). The path is the interface's USB device's, where
+        known (see findInterfaceAudio). */
+    void start (const std::string& interfacePath = {});
     void stop();
     bool isTrying() const { return triesLeft > 0; }
 
@@ -34,5 +36,6 @@ private:
     platform::AudioService& host;
     const FoundCallback onFound;
     InterfaceAudioDevices found;
+    std::string path;
     int triesLeft = 0;
 };

@@ -2,32 +2,21 @@
 
 #include <juce_core/juce_core.h>
 
-#include "identity/OstrelIdentity.h"
+#include "interface/InterfaceMatch.h"
 
 namespace
 {
 using platform::AudioDeviceId;
-
-/** Equal names ignoring case, or a device name the expected name begins with (an empty one does not). */
-bool nameMatches (const juce::String& deviceName, const juce::String& expectedName)
-{
-    return deviceName.equalsIgnoreCase (expectedName)
-        || (deviceName.isNotEmpty() && expectedName.startsWith (deviceName));
-}
-
-bool isInterfaceDevice (const platform::AudioDeviceInfo& device)
-{
-    return ! device.uid.empty()
-        && nameMatches (juce::String::fromUTF8 (device.name.c_str()), ostrelProductName)
-        && juce::String::fromUTF8 (device.manufacturer.c_str()).equalsIgnoreCase (ostrelManufacturer);
-}
 } // namespace
 
-InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, InterfaceAudioDevices known)
+InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, InterfaceAudioDevices known, const std::string& interfacePath)
 {
-    for (const auto& device : host.devices())
+    const auto devices = host.devices();
+    const InterfaceMatch interface (devices, interfacePath);
+
+    for (const auto& device : devices)
     {
-        if (! isInterfaceDevice (device))
+        if (device.uid.empty() || ! interface.matches (device))
             continue;
 
         if (device.hasInput)

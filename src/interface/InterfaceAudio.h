@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/AudioService.h"
 
@@ -14,10 +16,11 @@ struct InterfaceAudioDevices
     bool complete() const { return input != 0 && output != 0; }
 };
 
-/** One search over every host device. A device whose name and maker are the interface's and that has
-    streams in a direction becomes the device of that direction; the last match wins, and a direction
-    with no match keeps what was known before. */
-InterfaceAudioDevices findInterfaceAudio (const platform::AudioService&, InterfaceAudioDevices known = {});
+/** One search over every host device. A device of the interface (InterfaceMatch, with the path of its
+    USB device where known) that has streams in a direction becomes the device of that direction; the
+    last match wins, and a direction with no match keeps what was known before. */
+InterfaceAudioDevices findInterfaceAudio (const platform::AudioService&, InterfaceAudioDevices known = {},
+                                          const std::string& interfacePath = {});
 
 /** The interface's host audio device, the one that carries its output (on PipeWire the card's, which
     carries its input too and runs at the graph's rate): what it holds, told as the host changes it, and

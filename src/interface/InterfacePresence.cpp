@@ -42,7 +42,22 @@ InterfacePresence::~InterfacePresence()
 void InterfacePresence::audioFound (InterfaceAudioDevices found)
 {
     devices = found;
+    reviewProfileOffer();
     tell.arrived (devices, *inUse);
+}
+
+void InterfacePresence::reviewProfileOffer()
+{
+    // Only while the interface waits for its audio devices: a card that makes them needs no other profile.
+    auto now = inUse && ! devices.complete() ? findCardProfileOffer (system.audio(), inUse->devicePath) : std::nullopt;
+
+    if (now == offered)
+        return;
+
+    offered = std::move (now);
+
+    if (tell.profileOffer)
+        tell.profileOffer (offered);
 }
 
 /** The host's device list changed. An interface that is there but whose audio devices were never
@@ -50,8 +65,28 @@ void InterfacePresence::audioFound (InterfaceAudioDevices found)
     outlasted the search) is looked for again. */
 void InterfacePresence::hostDevicesChanged()
 {
+    if (inUse && devices.complete() && audioSwitchedOff())
+    {
+        // The HID node stays in use: its audio is looked for again at every change, as at a plug.
+        search.forget();
+        devices = {};
+        tell.left();
+    }
+
     if (inUse && ! search.isTrying() && ! devices.complete())
-        search.start();
+        search.start (inUse->devicePath);
+
+    reviewProfileOffer();
+}
+
+/** The interface's audio device is gone while its card is still there, on a profile that makes no
+    sink and source together: the user switched it off. (A device that goes with its card, as when the
+    audio service restarts, is only away for a while and keeps its id.) */
+bool InterfacePresence::audioSwitchedOff() const
+{
+    const auto list = system.audio().devices();
+    const bool present = std::any_of (list.begin(), list.end(), [this] (const auto& d) { return d.id == devices.output; });
+    return ! present && findCardProfileOffer (system.audio(), inUse->devicePath).has_value();
 }
 
 void InterfacePresence::hidArrived (const platform::HidNode& node)
@@ -69,7 +104,10 @@ void InterfacePresence::hidArrived (const platform::HidNode& node)
     }
 
     inUse = node;
-    search.start();
+    search.start (node.devicePath);
+
+    if (! devices.complete())
+        reviewProfileOffer();
 }
 
 void InterfacePresence::hidLeft (const platform::HidNode& node)
@@ -83,6 +121,7 @@ void InterfacePresence::hidLeft (const platform::HidNode& node)
     inUse.reset();
     search.forget();
     devices = {};
+    reviewProfileOffer();
     tell.left();
 
     // Taken as if it had just been plugged in: its arrival, then the restore.

@@ -10,13 +10,15 @@ struct InputButton
 {
     const char* name;
     const char* id;
+    const char* title;
+    const char* description;
     const RelativeBounds& place;
 };
 
-const InputButton inputButtons[] = { { "Line", "line", panelGeometry::lineButton },
-                                     { "Mic", "mic", panelGeometry::micButton },
-                                     { "HIZ", "hiz", panelGeometry::hizButton },
-                                     { "MicHIZ", "micHiz", panelGeometry::micHizButton } };
+const InputButton inputButtons[] = { { "Line", "line", "Input LINE", "Line input", panelGeometry::lineButton },
+                                     { "Mic", "mic", "Input MIC", "Microphone input", panelGeometry::micButton },
+                                     { "HIZ", "hiz", "Input HI-Z", "Instrument input", panelGeometry::hizButton },
+                                     { "MicHIZ", "micHiz", "Input MIC/HI-Z", "Microphone and instrument input", panelGeometry::micHizButton } };
 } // namespace
 
 InputSelector::InputSelector (PanelRuntime& runtimeToUse) : runtime (runtimeToUse)
@@ -29,12 +31,17 @@ InputSelector::InputSelector (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
         auto& button = inputs[(size_t) code];
         button.setName (inputButtons[code].name);
         button.setComponentID (inputButtons[code].id);
+        button.setTitle (inputButtons[code].title);
+        button.setDescription (inputButtons[code].description);
         button.setClickingTogglesState (true);
         button.onClick = [this, code] { runtime.chooseInput (InputSource (code)); };
         addChildComponent (button);
     }
 
     phantom.setComponentID ("phantom");
+    phantom.setTitle ("+48V phantom power");
+    phantom.setDescription ("Powers a condenser microphone");
+    phantom.setHelpText ("Only with the MIC or MIC/HI-Z input");
     phantom.setTriggeredOnMouseDown (true);
     phantom.setClickingTogglesState (true);
     phantom.onClick = [this]

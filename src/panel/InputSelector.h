@@ -6,6 +6,7 @@
 
 #include "panel/PanelArtwork.h"
 #include "runtime/PanelRuntime.h"
+#include "widgets/PictureButton.h"
 
 /** The input buttons (LINE, MIC, HI-Z, MIC/HI-Z) and +48V. It spans the panel's picture and lets
     clicks beside its buttons through; a click goes to the runtime. */
@@ -23,7 +24,8 @@ public:
 
 private:
     PanelRuntime& runtime;
-    /** Indexed by their input code. */
-    std::array<juce::ImageButton, 4> inputs;
-    juce::ImageButton phantom { "phantompower" };
+    /** Indexed by their input code: one choice of four, which the state checks. */
+    std::array<PictureButton, 4> inputs { { PictureButton (PictureButton::Kind::choice), PictureButton (PictureButton::Kind::choice),
+                                            PictureButton (PictureButton::Kind::choice), PictureButton (PictureButton::Kind::choice) } };
+    PictureButton phantom { PictureButton::Kind::toggle, "phantompower" };
 };

@@ -7,11 +7,19 @@
 #include "widgets/AboutDialogWindow.h"
 #include "widgets/AboutWindow.h"
 
+namespace
+{
+/** The amber of the notes' frame: it stands out from the dark face and from every lit button. */
+const juce::Colour focusMarkColour { 0xFFFFB13D };
+} // namespace
+
 MainComponent::MainComponent (PanelRuntime& runtimeToShow)
     : runtime (runtimeToShow),
       commands (runtime, *this, { [this] { setFactoryDefaults(); }, [this] { showLoopbackDialog(); },
-                                  [this] { runAboutDialog (*this, builtAboutWindow()); } }),
-      menuBarHeight (getLookAndFeel().getDefaultMenuBarHeight())
+                                  [this] { showAboutDialog(); },
+                                  [this] (int menu) { menuBar.showMenu (menu); } }),
+      menuBarHeight (getLookAndFeel().getDefaultMenuBarHeight()),
+      keyboardFocus (*this, focusMarkColour)
 {
     // There is no global menu bar on Linux: the menus live in a strip at the top of the panel, and
     // every picture and control sits below it.
@@ -29,6 +37,9 @@ MainComponent::MainComponent (PanelRuntime& runtimeToShow)
     accessNote.setText ("The Ostrel is connected, but this user may not use it. Install the udev rule 70-ostrel.rules "
                         "(see the README), then plug the Ostrel in again.");
     addChildComponent (accessNote);
+    profileNote.setComponentID ("profileNote");
+    profileNote.setOnClick ([this] { runtime.switchCardProfile(); });
+    addChildComponent (profileNote);
 
     setSize (defaultSize().getWidth(), defaultSize().getHeight());
 
@@ -83,6 +94,13 @@ void MainComponent::showState()
 
     accessNote.setVisible (v.accessRefused);
 
+    if (v.offeredCardProfile.isNotEmpty())
+        profileNote.setText ((v.activeCardProfile.isEmpty() ? juce::String ("The Ostrel is connected, but its sound is switched off.")
+                                                            : "The Ostrel is connected, but its sound profile \"" + v.activeCardProfile
+                                                                  + "\" has no input and output together.")
+                             + " Click here to switch it to \"" + v.offeredCardProfile + "\".");
+    profileNote.setVisible (v.offeredCardProfile.isNotEmpty());
+
     if (v.settingsProblem != shownSettingsProblem)
     {
         shownSettingsProblem = v.settingsProblem;
@@ -119,7 +137,7 @@ void MainComponent::resized()
     sampleRate.setBounds (panelGeometry::sampleRateLabel.toPixels (width, contentHeight, menuBarHeight));
     preparePictures();
 
-    for (auto* note : { &settingsNote, &accessNote })
+    for (auto* note : { &settingsNote, &accessNote, &profileNote })
         note->placeIn ({ 0, strip, width, contentHeight });
 }
 
@@ -162,6 +180,21 @@ void MainComponent::showLoopbackDialog()
     builtLoopbackDialog();
     runtime.takeLoopbackFromInterface();
     showLoopbackWindow (*this, *loopbackDialogWindow);
+}
+
+void MainComponent::showAboutDialog()
+{
+    auto& window = builtAboutWindow();
+    const auto node = runtime.connectedNode();
+    juce::String place;
+
+    // Which of two identical interfaces the panel works: where it is plugged in, and its serial number.
+    if (node && ! node->port.empty())
+        place = "USB port " + juce::String::fromUTF8 (node->port.c_str())
+              + (node->serial.empty() ? juce::String() : ", serial " + juce::String::fromUTF8 (node->serial.c_str()));
+
+    aboutComponent->setInterfaceText (place);
+    runAboutDialog (*this, window);
 }
 
 LoopbackDialog& MainComponent::builtLoopbackDialog()

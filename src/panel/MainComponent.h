@@ -14,6 +14,7 @@
 #include "runtime/PanelRuntime.h"
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/DisplayScale.h"
+#include "widgets/KeyboardFocus.h"
 
 class AboutWindow;
 class LoopbackDialog;
@@ -52,12 +53,16 @@ public:
     /** The unlit picture paint draws, at the panel's content size in the display's pixels. */
     juce::Image unlitPicture() { return artwork.unlitPicture(); }
 
+    /** The control that shows the keyboard focus mark, if one does. */
+    juce::Component* markedControl() const { return keyboardFocus.markedControl(); }
+
 private:
     void panelStateChanged (const PanelValues&) override { showState(); }
     void interfaceArriving() override;
     void interfaceLeaving() override;
     void showState();
     void showLoopbackDialog();
+    void showAboutDialog();
     /** Takes the display scale and cuts the buttons' lit pictures again at the current size once a
         button is shown. */
     void preparePictures();
@@ -77,6 +82,9 @@ private:
     PanelNote settingsNote { PanelNote::Place::top };
     /** Shown while the interface is there but this user may not open it. */
     PanelNote accessNote { PanelNote::Place::bottom };
+    /** Shown, in the access note's place, while the interface's card has no profile of both directions
+        active; a click switches it to one. */
+    PanelNote profileNote { PanelNote::Place::bottom };
     /** The settings problem the note says. */
     juce::String shownSettingsProblem;
     /** Whether the buttons hold their lit pictures at the current size and scale. */
@@ -89,6 +97,9 @@ private:
     std::unique_ptr<BorderBoundsConstrainer> aboutConstrainer;
     std::unique_ptr<AboutWindow> aboutComponent;
     std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
+
+    /** Last, so that its mark goes before the controls it is drawn beside. */
+    KeyboardFocus keyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -35,11 +35,15 @@ OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
 
     faderLook.resizeKnobImages (22, 33);
 
-    for (auto [fader, name, id, channel] : { std::tuple { &left, "sliderOutLeft", "faderLeft", std::size_t { 0 } },
-                                             std::tuple { &right, "sliderOutRight", "faderRight", std::size_t { 1 } } })
+    for (auto [fader, name, id, channel, title] : { std::tuple { &left, "sliderOutLeft", "faderLeft", std::size_t { 0 }, "Output left" },
+                                                    std::tuple { &right, "sliderOutRight", "faderRight", std::size_t { 1 }, "Output right" } })
     {
         fader->setName (name);
         fader->setComponentID (id);
+        fader->setTitle (title);
+        fader->setDescription (juce::String ("Level of the ") + (channel == 0 ? "left" : "right") + " output");
+        fader->setHelpText ("Arrow keys move it by 3 dB, Page Up and Page Down by 12 dB, Home and End to the ends");
+        fader->textFromValueFunction = [] (double decibels) { return levelText (decibels); };
         fader->setSliderStyle (juce::Slider::LinearVertical);
         fader->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         fader->setNormalisableRange (PanelState::faderRange());
@@ -51,11 +55,19 @@ OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
 
     faders = std::make_unique<StereoFaderGroup> ("sliderOutGroup", &left, &right, &faderLook);
     faders->setComponentID ("faders");
+    auto& pair = faders->getPairHandle();
+    pair.setComponentID ("faderPair");
+    pair.setTitle ("Output left and right");
+    pair.setDescription ("Level of both outputs, the lower of the two");
+    pair.setHelpText ("Moves both outputs together, as a drag between the faders does");
     addAndMakeVisible (*faders);
 
-    for (auto [label, id] : { std::pair { &readOutRight, "readOutRight" }, std::pair { &readOutLeft, "readOutLeft" } })
+    for (auto [label, id, title, description] : { std::tuple { &readOutRight, "readOutRight", "Output right level", "The right output's level in dB" },
+                                                  std::tuple { &readOutLeft, "readOutLeft", "Output left level", "The left output's level in dB" } })
     {
         label->setComponentID (id);
+        label->setTitle (title);
+        label->setDescription (description);
         label->setColour (juce::Label::textColourId, juce::Colour (panelGeometry::readOutColour));
         label->setLookAndFeel (&readOutLook);
         label->setJustificationType (juce::Justification::centred);
@@ -63,6 +75,8 @@ OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
     }
 
     mute.setComponentID ("mute");
+    mute.setTitle ("Mute");
+    mute.setDescription ("Silences both outputs");
     mute.setClickingTogglesState (true);
     mute.onClick = [this] { runtime.toggleMute(); };
     addChildComponent (mute);
@@ -82,6 +96,11 @@ juce::String OutputSection::formatNumber (double value)
     text.imbue (std::locale::classic());
     text << value;
     return text.str();
+}
+
+juce::String OutputSection::levelText (double decibels)
+{
+    return formatNumber (decibels) + " dB";
 }
 
 void OutputSection::faderMoved (std::size_t channel)
@@ -108,9 +127,21 @@ void OutputSection::show (const PanelValues& v)
     for (size_t channel = 0; channel < 2; ++channel)
     {
         auto [fader, label] = outputs[channel];
-        fader->setValue (v.volumes[channel], juce::dontSendNotification);
-        label->setText (v.connected ? formatNumber (v.volumes[channel]) + " dB" : juce::String(), juce::dontSendNotification);
+
+        // Shown without a notice to the panel, which would take it for a move; a fader tells
+        // assistive technology of its moves only, so of this one it is told here.
+        if (fader->getValue() != v.volumes[channel])
+        {
+            fader->setValue (v.volumes[channel], juce::dontSendNotification);
+
+            if (auto* handler = fader->getAccessibilityHandler())
+                handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
+        }
+
+        label->setText (v.connected ? levelText (v.volumes[channel]) : juce::String(), juce::dontSendNotification);
     }
+
+    faders->getPairHandle().valueMayHaveChanged();
 }
 
 void OutputSection::takeLitPictures (PanelArtwork& artwork)

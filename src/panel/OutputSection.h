@@ -8,6 +8,8 @@
 #include "runtime/PanelRuntime.h"
 #include "widgets/FaderLook.h"
 #include "widgets/LevelLabelLook.h"
+#include "widgets/PictureButton.h"
+#include "widgets/ReadoutLabel.h"
 #include "widgets/StereoFaderGroup.h"
 
 /** The output: the left and right faders with their dB read-outs, and MUTE. It spans the panel's
@@ -27,6 +29,8 @@ public:
 
     /** The number text of the read-outs: at most six significant digits, no trailing zeros. */
     static juce::String formatNumber (double value);
+    /** A level as the read-outs show it and a screen reader says it, e.g. "-12 dB". */
+    static juce::String levelText (double decibels);
 
 private:
     void faderMoved (std::size_t channel);
@@ -35,8 +39,8 @@ private:
     FaderLook faderLook;
     LevelLabelLook readOutLook;
     juce::Slider left, right;
-    juce::Label readOutLeft, readOutRight;
-    juce::ImageButton mute { "MuteOut" };
+    ReadoutLabel readOutLeft, readOutRight;
+    PictureButton mute { PictureButton::Kind::toggle, "MuteOut" };
     /** Made after the faders it holds, and goes before them. */
     std::unique_ptr<StereoFaderGroup> faders;
 };

@@ -3,6 +3,8 @@
 #include "panel/AudioSettingsLauncher.h"
 #include "runtime/PanelRuntime.h"
 
+#include <iterator>
+
 namespace
 {
 struct MenuRate
@@ -24,6 +26,19 @@ const MenuRate* rateOf (juce::CommandID command)
 
     return nullptr;
 }
+
+constexpr PanelCommands::Command menuOpeners[] = { PanelCommands::showFileMenu, PanelCommands::showConfigMenu,
+                                                   PanelCommands::showPatchWeaveMenu, PanelCommands::showHelpMenu };
+
+/** The index in the menu bar of the menu a command opens, or -1. */
+int menuOpenedBy (juce::CommandID command)
+{
+    for (int index = 0; index < (int) std::size (menuOpeners); ++index)
+        if (menuOpeners[index] == command)
+            return index;
+
+    return -1;
+}
 } // namespace
 
 PanelCommands::PanelCommands (PanelRuntime& runtimeToUse, juce::Component& panelToServe, Actions actionsToTake)
@@ -44,6 +59,7 @@ void PanelCommands::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
     commands.addArray ({ alwaysOnTop, audioSettings, close, factoryDefaults, rate44100, rate48000, rate88200, rate96000,
                          rate176400, rate192000, loopback, loopbackReset, about });
+    commands.addArray (menuOpeners, (int) std::size (menuOpeners));
 }
 
 void PanelCommands::getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& info)
@@ -52,6 +68,20 @@ void PanelCommands::getCommandInfo (juce::CommandID command, juce::ApplicationCo
     {
         info.setInfo (rate->text, "Runs the interface at this rate", "Config", 0);
         info.setTicked (runtime.hostSampleRate() == rate->hertz);
+        return;
+    }
+
+    if (const auto menu = menuOpenedBy (command); menu >= 0)
+    {
+        // The menu's first letter is its mnemonic, as a desktop's menu bar has it; the names'
+        // first letters differ.
+        const auto name = getMenuBarNames()[menu];
+        info.setInfo (name + " menu", "Opens the " + name + " menu", "Menus", 0);
+        info.addDefaultKeypress ((int) juce::CharacterFunctions::toLowerCase (name[0]), juce::ModifierKeys::altModifier);
+
+        if (menu == 0)
+            info.addDefaultKeypress (juce::KeyPress::F10Key, juce::ModifierKeys::noModifiers);
+
         return;
     }
 
@@ -105,6 +135,11 @@ bool PanelCommands::perform (const InvocationInfo& invocation)
     if (const auto* rate = rateOf (invocation.commandID))
     {
         runtime.chooseSampleRate (rate->hertz);
+    }
+    else if (const auto menu = menuOpenedBy (invocation.commandID); menu >= 0)
+    {
+        actions.showMenu (menu);
+        return true;
     }
     else
     {

@@ -26,7 +26,12 @@ public:
         rate192000,
         loopback,
         loopbackReset,
-        about
+        about,
+        /** Open a menu of the bar from the keyboard: Alt with the menu's first letter, or F10 for the first. */
+        showFileMenu,
+        showConfigMenu,
+        showPatchWeaveMenu,
+        showHelpMenu
     };
 
     /** What the panel does for a command beyond the runtime's gestures. */
@@ -36,6 +41,8 @@ public:
         /** Opens the loopback dialog. */
         std::function<void()> showLoopback;
         std::function<void()> showAbout;
+        /** Opens the menu bar's menu of this index, as a click on its name does. */
+        std::function<void (int menuIndex)> showMenu;
     };
 
     /** panel: the component the menus belong to; its window is the one kept on top. */

@@ -4,6 +4,35 @@
 
 namespace
 {
+class NoteText : public juce::AccessibilityTextValueInterface
+{
+public:
+    explicit NoteText (const PanelNote& noteToRead) : note (noteToRead) {}
+
+    bool isReadOnly() const override { return true; }
+    juce::String getCurrentValueAsString() const override { return note.getSpokenText(); }
+    void setValueAsString (const juce::String&) override {}
+
+private:
+    const PanelNote& note;
+};
+
+class NoteAccessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit NoteAccessibility (PanelNote& noteToShow)
+        : juce::AccessibilityHandler (noteToShow, juce::AccessibilityRole::staticText, juce::AccessibilityActions {},
+                                      Interfaces { std::make_unique<NoteText> (noteToShow) }),
+          note (noteToShow)
+    {
+    }
+
+    juce::String getTitle() const override { return note.getSpokenText(); }
+
+private:
+    const PanelNote& note;
+};
+
 /** Of the picture's width and height: clear of the controls at every size, as the picture scales
     with its controls. */
 constexpr float marginFraction = 0.03f;
@@ -17,9 +46,54 @@ PanelNote::PanelNote (Place where) : place (where)
 
 void PanelNote::setText (const juce::String& newMessage, const juce::String& newPath)
 {
+    const auto changed = newMessage != message || newPath != path;
     message = newMessage;
     path = newPath;
     repaint();
+
+    if (changed && isVisible())
+    {
+        if (auto* handler = getAccessibilityHandler())
+            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
+
+        announce();
+    }
+}
+
+juce::String PanelNote::getSpokenText() const
+{
+    return path.isEmpty() ? message : message + " " + path;
+}
+
+void PanelNote::visibilityChanged()
+{
+    if (isVisible())
+        announce();
+}
+
+void PanelNote::announce() const
+{
+    // Said at once: the note tells why the panel does not do what the user asked.
+    if (message.isNotEmpty())
+        juce::AccessibilityHandler::postAnnouncement (getSpokenText(), juce::AccessibilityHandler::AnnouncementPriority::high);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PanelNote::createAccessibilityHandler()
+{
+    return std::make_unique<NoteAccessibility> (*this);
+}
+
+void PanelNote::setOnClick (std::function<void()> callback)
+{
+    onClick = std::move (callback);
+    setInterceptsMouseClicks (onClick != nullptr, false);
+    setMouseCursor (onClick != nullptr ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void PanelNote::mouseUp (const juce::MouseEvent& event)
+{
+    if (onClick != nullptr && getLocalBounds().contains (event.getPosition()))
+        onClick();
 }
 
 void PanelNote::placeIn (juce::Rectangle<int> picture)

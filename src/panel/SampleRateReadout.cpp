@@ -6,6 +6,8 @@
 SampleRateReadout::SampleRateReadout()
 {
     setComponentID ("sampleRate");
+    setTitle ("Sample rate");
+    setDescription ("The rate the interface runs at");
     setColour (juce::Label::textColourId, juce::Colour (panelGeometry::readOutColour));
     setJustificationType (juce::Justification::centred);
 }

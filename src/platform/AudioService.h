@@ -20,7 +20,64 @@ struct AudioDeviceInfo
     std::string uid, name, manufacturer;
     bool hasInput = false;
     bool hasOutput = false;
+    /** Where the hardware it belongs to sits in the system ("/devices/…/sound/card1" in sysfs on Linux):
+        a device of a USB interface lies below that USB device's path. Empty for a device of no hardware
+        (a virtual one) or where the service does not tell. */
+    std::string devicePath;
 };
+
+/** One profile of a sound card: which of its devices the card makes while the profile is active. */
+struct AudioCardProfile
+{
+    int index = -1;
+    std::string name, description;
+    /** Among the card's profiles, the higher is the better choice. */
+    int priority = 0;
+    /** The card says the profile cannot be used now. */
+    bool unavailable = false;
+    bool hasInput = false;
+    bool hasOutput = false;
+
+    bool duplex() const { return hasInput && hasOutput; }
+
+    bool operator== (const AudioCardProfile& o) const
+    {
+        return index == o.index && name == o.name && description == o.description && priority == o.priority
+            && unavailable == o.unavailable && hasInput == o.hasInput && hasOutput == o.hasOutput;
+    }
+    bool operator!= (const AudioCardProfile& o) const { return ! (*this == o); }
+};
+
+/** A sound card whose profiles can be chosen (as a desktop's sound settings offer them). Its id is the
+    one its audio device has while its profile makes one. */
+struct AudioCardInfo
+{
+    AudioDeviceId id = 0;
+    std::string name, manufacturer;
+    /** As AudioDeviceInfo::devicePath. */
+    std::string devicePath;
+    std::vector<AudioCardProfile> profiles;
+    /** The index of the active profile; -1 while the card tells none. */
+    int activeProfile = -1;
+
+    const AudioCardProfile* active() const;
+
+    bool operator== (const AudioCardInfo& o) const
+    {
+        return id == o.id && name == o.name && manufacturer == o.manufacturer && devicePath == o.devicePath
+            && profiles == o.profiles && activeProfile == o.activeProfile;
+    }
+    bool operator!= (const AudioCardInfo& o) const { return ! (*this == o); }
+};
+
+inline const AudioCardProfile* AudioCardInfo::active() const
+{
+    for (const auto& profile : profiles)
+        if (profile.index == activeProfile)
+            return &profile;
+
+    return nullptr;
+}
 
 /** What one device holds, as the service last knew it: a change notice carries all of it. */
 struct AudioDeviceValues
@@ -41,7 +98,7 @@ struct AudioDeviceValues
     bool operator!= (const AudioDeviceValues& other) const { return ! (*this == other); }
 };
 
-/** Told on the message thread: a device came or went. */
+/** Told on the message thread: a device came or went, or a card or its profile changed. */
 using AudioDevicesListener = std::function<void()>;
 /** Told on the message thread: what a device holds now, after a change of any of it. */
 using AudioValuesListener = std::function<void (const AudioDeviceValues&)>;
@@ -88,6 +145,13 @@ public:
     /** Channel 0 is the left. Whether the service took it. */
     virtual bool setOutputVolume (AudioDeviceId, std::size_t channel, float decibels) = 0;
     virtual bool setOutputMute (AudioDeviceId, bool muted) = 0;
+
+    /** The sound cards with profiles; a change of them, the active profile too, is told to the devices
+        listener. */
+    virtual std::vector<AudioCardInfo> cards() const = 0;
+    /** Asks the card to make the profile of that index active; false for a card that is gone. The
+        service applies it later, and the devices it makes are told to the devices listener. */
+    virtual bool setCardProfile (AudioDeviceId card, int profileIndex) = 0;
 
     /** The one listener of each kind, told of every change, the service's own writes too (never of a
         write of the value a device holds); each replaces the one before, and an empty one ends those

@@ -21,6 +21,9 @@ struct HidNode
     std::string manufacturer, serial;
     /** Where the device is plugged in (its USB port); empty where the backend cannot tell. */
     std::string port;
+    /** The system's path of the USB device the node belongs to ("/devices/…/1-2" in sysfs on Linux),
+        which the host's audio devices of that USB device lie below; empty where the backend cannot tell. */
+    std::string devicePath;
 };
 
 enum class HidOpenResult

@@ -28,7 +28,9 @@ LoopbackDialog::LoopbackDialog (PanelState& stateToShow, std::function<void (Loo
       onChoice (std::move (choiceCallback)),
       artOff1x (TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize),
       artOff2x (TELVBIN::loopback_off_2x_png, TELVBIN::loopback_off_2x_pngSize),
-      artOn2x (TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize)
+      artOn2x (TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize),
+      // The panel's amber, which stands out from the dark picture and from the lit button.
+      keyboardFocus (*this, juce::Colour (0xFFFFB13D))
 {
     const auto artwork = artOff2x.size();
 
@@ -37,6 +39,11 @@ LoopbackDialog::LoopbackDialog (PanelState& stateToShow, std::function<void (Loo
 
     hardwareButton.setComponentID ("hardwarePair");
     virtualButton.setComponentID ("virtualPair");
+    // In the picture's words: the PLAYBACK column's HARDWARE and VIRTUAL groups.
+    hardwareButton.setTitle ("Playback HARDWARE");
+    hardwareButton.setDescription ("Records playback channels 1 and 2 on recording channels 3 and 4");
+    virtualButton.setTitle ("Playback VIRTUAL");
+    virtualButton.setDescription ("Records playback channels 3 and 4 on recording channels 3 and 4");
     hardwareButton.onClick = [this] { choose (Loopback::hardwarePair); };
     virtualButton.onClick = [this] { choose (Loopback::virtualPair); };
 

@@ -3,6 +3,8 @@
 #include "routing/LoopbackConnectionPath.h"
 #include "runtime/PanelState.h"
 #include "widgets/DisplayScale.h"
+#include "widgets/KeyboardFocus.h"
+#include "widgets/PictureButton.h"
 #include "widgets/RescaledArtwork.h"
 
 #include <juce_events/juce_events.h>
@@ -71,14 +73,16 @@ private:
 
     PanelState& state;
     const std::function<void (Loopback)> onChoice;
-    /** Component IDs "hardwarePair" and "virtualPair". */
-    juce::ImageButton hardwareButton, virtualButton;
+    /** Component IDs "hardwarePair" and "virtualPair"; one choice of two, which the state checks. */
+    PictureButton hardwareButton { PictureButton::Kind::choice }, virtualButton { PictureButton::Kind::choice };
     bool pathsInitialised = false;
     RescaledArtwork artOff1x, artOff2x, artOn2x;
     const juce::Colour lineColour { juce::Colours::green };
     /** The display scale the pictures were last prepared for. */
     double pictureScale = 1.0;
     DisplayScaleWatcher scaleWatcher { *this, [this] { setButtonImages(); repaint(); } };
+    /** Last, so that its mark goes before the buttons it is drawn beside. */
+    KeyboardFocus keyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoopbackDialog)
 };

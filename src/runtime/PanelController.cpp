@@ -69,11 +69,17 @@ void PanelController::selectLoopback (Loopback loopback)
 void PanelController::faderMoved (std::size_t channel, double decibels)
 {
     edit ([channel, decibels] (PanelValues& v) { v.volumes[channel] = decibels; });
+
+    // As for a mute: a refresh still due from a notice before the move would show the level from
+    // before it until the move's own notice came, and a key's next step would start from there.
+    volumeChangePending = true;
     outputs.setOutputVolume (channel, (float) decibels);
 
     // Moving a fader unmutes the device; the button follows when the host says so.
     if (state.values().muted)
         outputs.setOutputMute (false);
+
+    timers.start (volumeSettleTimer, 50);
 }
 
 void PanelController::muteClicked()
@@ -176,6 +182,15 @@ void PanelController::linkAccess (bool refused)
 {
     if (state.values().accessRefused != refused)
         edit ([refused] (PanelValues& v) { v.accessRefused = refused; });
+}
+
+void PanelController::cardProfileOffered (const juce::String& offered, const juce::String& active)
+{
+    edit ([&] (PanelValues& v)
+          {
+              v.offeredCardProfile = offered;
+              v.activeCardProfile = active;
+          });
 }
 
 void PanelController::statusReported (const DeviceSettings& status)

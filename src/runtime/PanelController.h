@@ -39,6 +39,8 @@ public:
     /** The interface's HID link opened: its status is asked for a while later. */
     void linkOpened();
     void linkAccess (bool refused);
+    /** The profile the interface's card could be switched to, and its active one; empty for none. */
+    void cardProfileOffered (const juce::String& offered, const juce::String& active);
     void statusReported (const DeviceSettings&);
     /** What the interface's host audio device holds after a change. */
     void hostAudioChanged (const platform::AudioDeviceValues& host);

@@ -33,7 +33,8 @@ void PanelRuntime::start()
         system,
         InterfacePresence::Callbacks {
             [this] (InterfaceAudioDevices devices, const platform::HidNode& node) { handleDeviceArrived (devices, node); },
-            [this] { handleDeviceRemoved(); } });
+            [this] { handleDeviceRemoved(); },
+            [this] (std::optional<CardProfileOffer> offer) { handleProfileOffer (std::move (offer)); } });
 
     // After a resume the interface may hold other settings than the buttons show (it lost power, or
     // another computer used it): one status request brings them back in line.
@@ -67,6 +68,24 @@ juce::String PanelRuntime::storedWindowPosition()
 HidLink* PanelRuntime::hidLink() const
 {
     return session != nullptr ? &session->hid() : nullptr;
+}
+
+void PanelRuntime::handleProfileOffer (std::optional<CardProfileOffer> offer)
+{
+    profileOffer = std::move (offer);
+    panelController.cardProfileOffered (profileOffer ? juce::String::fromUTF8 (shownName (profileOffer->offered).c_str()) : juce::String(),
+                                        profileOffer ? juce::String::fromUTF8 (profileOffer->active.c_str()) : juce::String());
+}
+
+void PanelRuntime::switchCardProfile()
+{
+    if (profileOffer)
+        system.audio().setCardProfile (profileOffer->card, profileOffer->offered.index);
+}
+
+std::optional<platform::HidNode> PanelRuntime::connectedNode() const
+{
+    return session != nullptr && presence != nullptr ? presence->nodeInUse() : std::nullopt;
 }
 
 void PanelRuntime::handleDeviceArrived (InterfaceAudioDevices devices, const platform::HidNode& node)

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "interface/InterfaceAudio.h"
+#include "interface/InterfaceCard.h"
+#include "platform/Hid.h"
 #include "runtime/PanelController.h"
 #include "runtime/PanelOutputs.h"
 #include "runtime/PanelState.h"
@@ -19,8 +21,6 @@ class PanelSettingsSaver;
 namespace platform
 {
 class Platform;
-class HidWatch;
-struct HidNode;
 } // namespace platform
 
 /** The panel without a window: the connected interface (its presence, and its session while it is
@@ -64,6 +64,8 @@ public:
     void takeLoopbackFromInterface() { panelController.loopbackFromDevice(); }
     void resetLoopback() { panelController.loopbackReset(); }
     void setFactoryDefaults() { panelController.factoryDefaults(); }
+    /** The card profile note's click: the interface's card is switched to the profile offered. */
+    void switchCardProfile();
 
     // Settings
     juce::PropertiesFile& settings();
@@ -75,6 +77,8 @@ public:
     /** The rate the interface's host audio device runs at as the host last told, in Hz; 0 without one. */
     double hostSampleRate() const { return panelController.hostSampleRate(); }
     bool hasInterface() const { return session != nullptr; }
+    /** The HID node of the interface in use, while it is connected. */
+    std::optional<platform::HidNode> connectedNode() const;
     /** The connected interface's HID link; nullptr while there is none. */
     HidLink* hidLink() const;
     /** The rules, for tests that fire their timers themselves. */
@@ -89,6 +93,7 @@ private:
 
     void handleDeviceArrived (InterfaceAudioDevices, const platform::HidNode&);
     void handleDeviceRemoved();
+    void handleProfileOffer (std::optional<CardProfileOffer>);
     /** Opens the session's HID link to the node; the access note shows while the interface is there
         but may not be opened. */
     void connectHidInterface (const platform::HidNode&);
@@ -103,6 +108,8 @@ private:
     juce::ListenerList<InterfaceListener> interfaceListeners;
     /** The connected interface, from its arrival to its removal. */
     std::unique_ptr<InterfaceSession> session;
+    /** What the card profile note offers while it shows. */
+    std::optional<CardProfileOffer> profileOffer;
     /** While the session's node cannot be opened: who may open it changing. */
     std::unique_ptr<platform::HidWatch> hidAccessWatch;
     /** Declared last: it goes first, so nothing it tells reaches a runtime being taken apart. */

@@ -30,6 +30,10 @@ struct PanelValues
     DeviceSettings reported;
     /** The interface is there but this user may not open it. */
     bool accessRefused = false;
+    /** The interface is there but its card's active profile makes no input and output together: the
+        profile a click on the note switches to, and the active one ("" while the card names none).
+        The first is empty while there is nothing to switch. */
+    juce::String offeredCardProfile, activeCardProfile;
     /** Why the settings cannot be saved; empty when they can. */
     juce::String settingsProblem;
 

@@ -22,18 +22,26 @@ AboutWindow::AboutWindow()
       closeNormal { RescaledArtwork (TELVBIN::close_button_png, TELVBIN::close_button_pngSize),
                     RescaledArtwork (TELVBIN::close_button_2x_png, TELVBIN::close_button_2x_pngSize) },
       closeHighlighted { RescaledArtwork (TELVBIN::close_button_highlighted_png, TELVBIN::close_button_highlighted_pngSize),
-                         RescaledArtwork (TELVBIN::close_button_highlighted_2x_png, TELVBIN::close_button_highlighted_2x_pngSize) }
+                         RescaledArtwork (TELVBIN::close_button_highlighted_2x_png, TELVBIN::close_button_highlighted_2x_pngSize) },
+      // The dark of the CLOSE button, which stands out from the light picture.
+      keyboardFocus (*this, juce::Colour (0xFF2B2D31))
 {
     setSize (picture[0].size().getWidth(), picture[0].size().getHeight());
+    setDescription (versionText);
 
     // Over the CLOSE button printed in the picture.
     closeButton.setBounds (116, 171, closeNormal[0].size().getWidth(), closeNormal[0].size().getHeight());
     setCloseButtonImages();
+    closeButton.setTitle ("Close");
+    closeButton.setDescription ("Closes the About window");
     closeButton.addListener (this);
     addAndMakeVisible (closeButton);
 
     // Without text the link draws nothing: the picture shows the address underneath.
     webLink.setBounds (67, 143, 140, 16);
+    // Named as the picture prints it: the address without its scheme.
+    webLink.setTitle (webLink.getURL().toString (false).fromFirstOccurrenceOf ("://", false, false));
+    webLink.setDescription ("Opens the product's web page");
     addAndMakeVisible (webLink);
 }
 
@@ -70,6 +78,19 @@ void AboutWindow::paint (juce::Graphics& g)
                                                                      (float) getHeight() / (float) image.getHeight()));
 
     g.drawFittedText (versionText, getVersionTextBox(), juce::Justification::left, 1, 0.0f);
+
+    if (interfaceText.isNotEmpty())
+    {
+        g.setColour (juce::Colours::grey);
+        g.setFont (11.0f);
+        g.drawFittedText (interfaceText, getVersionTextBox().translated (0, 18), juce::Justification::left, 1, 0.9f);
+    }
+}
+
+void AboutWindow::setInterfaceText (const juce::String& text)
+{
+    interfaceText = text;
+    repaint();
 }
 
 void AboutWindow::buttonClicked (juce::Button* button)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "widgets/DisplayScale.h"
+#include "widgets/KeyboardFocus.h"
+#include "widgets/PictureButton.h"
 #include "widgets/RescaledArtwork.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +21,9 @@ public:
     juce::Rectangle<int> getVersionTextBox() const noexcept { return { versionTextPosition.x, versionTextPosition.y, 200, 20 }; }
     juce::ImageButton& getCloseButton() noexcept { return closeButton; }
     juce::HyperlinkButton& getWebLink() noexcept { return webLink; }
+    /** A small line under the version: which interface the panel works; empty for none. */
+    void setInterfaceText (const juce::String&);
+    const juce::String& getInterfaceText() const noexcept { return interfaceText; }
 
     void paint (juce::Graphics&) override;
 
@@ -29,15 +34,18 @@ private:
     void setCloseButtonImages();
 
     juce::String versionText;
+    juce::String interfaceText;
     juce::Point<int> versionTextPosition { 285, 181 };
     /** Each at 1x and 2x. */
     std::array<RescaledArtwork, 2> picture, closeNormal, closeHighlighted;
-    juce::ImageButton closeButton;
+    PictureButton closeButton { PictureButton::Kind::push };
     /** Given its page at construction: assigning a URL to an existing button copies an empty memory
         block through memcpy with a null pointer inside JUCE, which is undefined behaviour. */
     juce::HyperlinkButton webLink { {}, juce::URL (OSTREL_PRODUCT_URL) };
 
     DisplayScaleWatcher scaleWatcher { *this, [this] { setCloseButtonImages(); repaint(); } };
+    /** Last, so that its mark goes before the controls it is drawn beside. */
+    KeyboardFocus keyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutWindow)
 };

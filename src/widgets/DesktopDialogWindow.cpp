@@ -5,6 +5,8 @@ DesktopDialogWindow::DesktopDialogWindow (juce::DialogWindow::LaunchOptions& opt
                           options.escapeKeyTriggersCloseButton, false)
 {
     setUsingNativeTitleBar (options.useNativeTitleBar);
+    // The content takes the focus when the window gets it, so that Tab moves on from it to its controls.
+    setWantsKeyboardFocus (false);
 
     if (options.content.willDeleteObject())
         setContentOwned (options.content.release(), true);

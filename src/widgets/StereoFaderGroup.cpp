@@ -1,17 +1,29 @@
 #include "widgets/StereoFaderGroup.h"
 
+#include "widgets/FaderKeys.h"
+
 StereoFaderGroup::StereoFaderGroup (const juce::String& name, juce::Slider* left, juce::Slider* right,
                                         FaderLook* look)
     : juce::Component (name), leftSlider (left), rightSlider (right), sliderLookAndFeel (look)
 {
     addAndMakeVisible (leftSlider);
     addAndMakeVisible (rightSlider);
+    addAndMakeVisible (pairHandle);
     leftSlider->addMouseListener (this, false);
     rightSlider->addMouseListener (this, false);
+
+    for (auto* control : keyControls())
+    {
+        control->setWantsKeyboardFocus (true);
+        control->addKeyListener (this);
+    }
 }
 
 StereoFaderGroup::~StereoFaderGroup()
 {
+    for (auto* control : keyControls())
+        control->removeKeyListener (this);
+
     leftSlider->removeMouseListener (this);
     rightSlider->removeMouseListener (this);
     leftSlider->setLookAndFeel (nullptr);
@@ -45,6 +57,10 @@ void StereoFaderGroup::mouseDown (const juce::MouseEvent& e)
 
     if (groupDragActive)
     {
+        // The keys then go on with what the mouse began: both faders.
+        if (pairHandle.isShowing())
+            pairHandle.grabKeyboardFocus();
+
         rightSlider->mouseDown (e);
         leftSlider->mouseDown (e);
     }
@@ -103,6 +119,62 @@ void StereoFaderGroup::resized()
     const auto leftBounds = leftSlider->getBounds();
     linkArea = { leftBounds.getRight(), leftBounds.getY(),
                  rightSlider->getX() - leftBounds.getRight(), leftBounds.getHeight() };
+    pairHandle.setBounds (linkArea);
+}
+
+bool StereoFaderGroup::keyPressed (const juce::KeyPress& key, juce::Component* control)
+{
+    if (! isEnabled())
+        return false;
+
+    const auto after = [&key] (juce::Slider& fader)
+    {
+        return faderKeys::valueAfter (key, fader.getValue(), fader.getRange(), fader.getInterval());
+    };
+
+    if (control == &pairHandle)
+    {
+        const auto left = after (*leftSlider);
+        const auto right = after (*rightSlider);
+
+        if (! left || ! right)
+            return false;
+
+        // As a drag of the gap: each fader moves from its own value, then both take the lower.
+        leftSlider->setValue (*left, juce::sendNotificationSync);
+        rightSlider->setValue (*right, juce::sendNotificationSync);
+        setSlidersLinked (true);
+        return true;
+    }
+
+    for (auto* fader : { leftSlider, rightSlider })
+    {
+        if (control != fader)
+            continue;
+
+        const auto value = after (*fader);
+
+        if (! value)
+            return false;
+
+        fader->setValue (*value, juce::sendNotificationSync);
+        setSlidersLinked (false);
+        return true;
+    }
+
+    return false;
+}
+
+std::array<juce::Component*, 3> StereoFaderGroup::keyControls()
+{
+    return { leftSlider, rightSlider, &pairHandle };
+}
+
+void StereoFaderGroup::setBoth (double value)
+{
+    leftSlider->setValue (value, juce::sendNotificationSync);
+    rightSlider->setValue (value, juce::sendNotificationSync);
+    setSlidersLinked (true);
 }
 
 bool StereoFaderGroup::isInLinkArea (const juce::MouseEvent& e) const

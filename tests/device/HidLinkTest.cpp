@@ -16,7 +16,7 @@ TEST (HidLink, AWriteTheNodeRefusesLosesThatReportOnlyAndReadingGoesOn)
     std::vector<std::vector<std::uint8_t>> taken;
     int writes = 0;
     const auto bus = std::make_shared<sim::SimulatedHidBus>();
-    const auto node = std::make_shared<sim::SimulatedHidNode> (platform::HidNode { "refuses-once", ostrelVendorId, ostrelProductId, ostrelProductName, {}, {}, {} },
+    const auto node = std::make_shared<sim::SimulatedHidNode> (platform::HidNode { "refuses-once", ostrelVendorId, ostrelProductId, ostrelProductName, {}, {}, {}, {} },
                                                                [&] (const std::uint8_t* report, std::size_t length)
                                                                {
                                                                    if (++writes == 1)

@@ -1,6 +1,7 @@
 """The end-to-end tests' fixtures: the X server, a window manager, GNOME's Wayland session, a scaled
-desktop, a PipeWire desktop, a faked interface on umockdev, and sessions of the real binary. Each ends what it started, also
-when its own set-up fails halfway or the test fails; a test's folders stay for a look when it failed.
+desktop, a PipeWire desktop, an accessibility bus, a faked interface on umockdev, and sessions of the real
+binary. Each ends what it started, also when its own set-up fails halfway or the test fails; a test's
+folders stay for a look when it failed.
 
 The binary: --ostrel PATH, else $OSTREL_BINARY, else build/release/ostrel. Like a GoogleTest binary, a
 run takes only its share of the tests when GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX are set."""
@@ -12,6 +13,7 @@ import sys
 
 import pytest
 
+from accessibility_bus import AccessibilityBus
 from fake_ostrel import FakeOstrel, run_under_umockdev, under_umockdev
 from gnome_session import GnomeSession
 from ostrel_driver import Session, TwoMonitors, WindowManager, XServer, end_process, wait_until
@@ -102,6 +104,13 @@ def gnome_session():
 def pipewire_desktop():
     with PipeWireDesktop() as desktop:
         yield desktop
+
+
+@pytest.fixture
+def accessibility_bus():
+    """A session bus with at-spi2-core's bus launcher: a desktop where accessibility is on."""
+    with AccessibilityBus() as bus:
+        yield bus
 
 
 @pytest.fixture

@@ -49,6 +49,7 @@ class FakeOstrel:
         self.reports = []  # (time.monotonic(), bytes without the report id)
         self.settings = [0, 0, 0]
         self.paths = []
+        self.usb_devpath = None
         self.node = None
         self.master = self.keeper = None
         self.responder = None
@@ -63,6 +64,8 @@ class FakeOstrel:
                                       ["idVendor", f"{VENDOR_ID:04x}", "idProduct", f"{PRODUCT_ID:04x}",
                                        "manufacturer", "Telv Audio GmbH", "product", "Ostrel"],
                                       ["DEVTYPE", "usb_device"])
+        # As udev names it: where PipeWire places the interface's sound card below (its device.sysfs.path).
+        self.usb_devpath = usb[len("/sys"):]
         interface = self.testbed.add_device("usb", port + ":1.0", usb, [], ["DEVTYPE", "usb_interface"])
         self.node = f"/dev/hidraw{self.number}"
         path = self.root + self.node

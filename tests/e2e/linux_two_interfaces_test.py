@@ -3,14 +3,17 @@ played by a fake Ostrel, a PipeWire desktop of the test's own): the panel reads 
 came first, the second one's coming and going changes nothing, and when the first leaves the panel
 takes the second as it would on a plug. Each test brings its own panel to where its steps begin."""
 
+import json
 import time
 
 import pytest
 
 from linux_panel import LinuxPanel
-from ostrel_driver import centre, latest, wait_for_lit, wait_until
+from ostrel_driver import centre, is_lit, latest, wait_for_lit, wait_until
 
 RESTORE_MS = 2800
+# The left fader's thumb at -12 dB, in window coordinates, as the single interface's tests drag it.
+LEFT_FADER_X, FADER_AT_MINUS_12 = 164, 178
 
 
 def status(input_code, phantom):
@@ -106,3 +109,66 @@ def test_when_the_first_leaves_the_second_is_taken_as_on_a_plug(run):
     run.second.unplug()
     wait_until(run.looks_disconnected, 3, what="the disconnected look once both are gone")
 
+
+
+def sink_volume(desktop, sink):
+    """The left channel's linear volume of a sink as PipeWire holds it."""
+    for node in json.loads(desktop.run("pw-dump", sink) or "[]"):
+        info = node.get("info") or {}
+        if (info.get("props") or {}).get("node.name") == sink:
+            return (((info.get("params") or {}).get("Props") or [{}])[0].get("channelVolumes") or [None])[0]
+    return None
+
+
+def drag_left_fader_down(run):
+    run.screen.point_into(run.window, LEFT_FADER_X, FADER_AT_MINUS_12)
+    run.screen.button(1, True)
+    for y in range(FADER_AT_MINUS_12 + 8, FADER_AT_MINUS_12 + 60, 8):
+        run.screen.point_into(run.window, LEFT_FADER_X, y)
+        time.sleep(0.03)
+    run.screen.button(1, False)
+
+
+def restore_on_one_of(fakes):
+    """The interface the panel restored, once it has, and its controls are live."""
+    return wait_until(lambda: next((f for f in fakes if f.received_starting([0x11, 0x50])), None), 8,
+                      what="the restore on one of the interfaces")
+
+
+def test_with_a_card_each_the_volume_written_is_that_of_the_interface_in_use(binary, sessions, ostrels, pipewire_desktop):
+    """Both interfaces and their cards are there when the panel starts, as at a login: same names, their
+    own USB ports (1-1 and 1-11, one the other's prefix) and each card placed below its own. A fader move
+    sets the volume of the card of the interface the panel talks to over HID, and once that one has left,
+    of the other's."""
+    first, second = ostrels(), ostrels()
+    pipewire_desktop.unplug()  # the desktop's own pair, which belongs to no USB device
+    first.plug()
+    second.plug()
+    sinks = {first: pipewire_desktop.add_card(first.usb_devpath), second: pipewire_desktop.add_card(second.usb_devpath)}
+    run = Run(binary, sessions(plugged=False), first, second, pipewire_desktop)
+    try:
+        run.start()
+        for fake in (first, second):
+            wait_until(lambda: sink_volume(pipewire_desktop, sinks[fake]) is not None, 5, what=f"{sinks[fake]} in PipeWire")
+
+        in_use = restore_on_one_of([first, second])
+        other = second if in_use is first else first
+        wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 3, what="the restore shown")
+        before = {fake: sink_volume(pipewire_desktop, sinks[fake]) for fake in (first, second)}
+        drag_left_fader_down(run)
+        wait_until(lambda: sink_volume(pipewire_desktop, sinks[in_use]) < 0.99 * before[in_use], 3,
+                   what=f"the volume of {sinks[in_use]}, the card of the interface in use")
+        assert sink_volume(pipewire_desktop, sinks[other]) == before[other], \
+            f"{sinks[other]}, the other interface's card, was written too"
+
+        # The one in use leaves, its card with it; the other is taken as on a plug.
+        in_use.unplug()
+        pipewire_desktop.remove_card(sinks[in_use])
+        wait_until(lambda: other.received_starting([0x11, 0x50]), 8, what="the restore on the other interface")
+        wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 3, what="its restore shown")
+        before_other = sink_volume(pipewire_desktop, sinks[other])
+        drag_left_fader_down(run)
+        wait_until(lambda: sink_volume(pipewire_desktop, sinks[other]) < 0.99 * before_other, 3,
+                   what=f"the volume of {sinks[other]}, now the card in use")
+    finally:
+        run.close()

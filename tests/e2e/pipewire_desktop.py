@@ -36,11 +36,17 @@ class NotReady(RuntimeError):
 
 
 class PipeWireDesktop:
-    def __init__(self):
+    def __init__(self, saved_profiles=None):
+        """saved_profiles: {card name: profile name} that wireplumber holds as the user's earlier choices
+        and restores when such a card appears."""
         self.root = tempfile.mkdtemp(prefix="ostrel-pipewire-")
         folders = {name: os.path.join(self.root, name) for name in ("run", "config", "state", "data")}
         for folder in folders.values():
             os.makedirs(folder, mode=0o700)
+        if saved_profiles:
+            os.makedirs(os.path.join(folders["state"], "wireplumber"), mode=0o700)
+            with open(os.path.join(folders["state"], "wireplumber", "default-profile"), "w") as saved:
+                saved.write("[default-profile]\n" + "".join(f"{card}={profile}\n" for card, profile in saved_profiles.items()))
         # What a client of this PipeWire needs, whatever runtime folder it has for itself.
         self.client_env = {"PIPEWIRE_RUNTIME_DIR": folders["run"], "PULSE_RUNTIME_PATH": os.path.join(folders["run"], "pulse")}
         # The daemons' and the command-line clients' environment; a test's faked udev is not theirs.
@@ -53,6 +59,8 @@ class PipeWireDesktop:
                         DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(folders["run"], "bus"))
         self.processes = {}
         self.modules = []
+        self.cards = {}  # sink name: its modules
+        self.cards_made = 0
         try:
             self._launch("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                   "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"]])
@@ -121,6 +129,7 @@ class PipeWireDesktop:
         for name in ("pipewire-pulse", "wireplumber", "pipewire"):
             self._end(name)
         self.modules = []
+        self.cards = {}
 
     def _end(self, name):
         process = self.processes.pop(name, None)
@@ -133,11 +142,12 @@ class PipeWireDesktop:
             process.kill()
             process.wait()
 
-    def _null_sink(self, name, media_class, maker, group=None):
+    def _null_sink(self, name, media_class, maker, group=None, extra=""):
         properties = (f"sink_properties=media.class={media_class} device.description=Ostrel node.nick=Ostrel "
                       f"device.vendor.name=\"{maker}\" audio.allowed-rates=\"{RATES}\"")
         if group is not None:
             properties += f" node.group={group}"
+        properties += extra
         module = self.run("pactl", "load-module", "module-null-sink", "sink_name=" + name, properties).strip()
         if not module:
             raise NotReady(f"pactl could not load the null sink {name}")
@@ -148,6 +158,24 @@ class PipeWireDesktop:
             # One group, as the nodes of one card would be: one device of both directions.
             self.modules = [self._null_sink(SINK, "Audio/Sink", MAKER, GROUP),
                             self._null_sink(SOURCE, "Audio/Source/Virtual", MAKER, GROUP)]
+
+    def add_card(self, usb_devpath):
+        """The sink and source of one more interface's sound card, placed as PipeWire's ALSA monitor places a
+        USB card: device.sysfs.path below the USB device's devpath, device.bus-path udev's ID_PATH of the card.
+        Returns the sink's name, which remove_card() takes."""
+        self.cards_made += 1
+        number = self.cards_made
+        port = usb_devpath.rsplit("/", 1)[-1]
+        place = (f" device.sysfs.path=\"{usb_devpath}/{port}:1.0/sound/card{number}\""
+                 f" device.bus-path=\"pci-0000:00:14.0-usb-0:{port.split('-', 1)[1]}:1.0\"")
+        sink = f"{SINK}_{number}"
+        self.cards[sink] = [self._null_sink(sink, "Audio/Sink", MAKER, f"{GROUP}-{number}", place),
+                            self._null_sink(f"{SOURCE}_{number}", "Audio/Source/Virtual", MAKER, f"{GROUP}-{number}", place)]
+        return sink
+
+    def remove_card(self, sink):
+        for module in self.cards.pop(sink):
+            self.run("pactl", "unload-module", module)
 
     def unplug(self):
         for module in self.modules:

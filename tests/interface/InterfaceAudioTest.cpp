@@ -71,6 +71,42 @@ TEST_F (HostAudioTest, TheSearchTakesEachDirectionFromItsDeviceTheLastMatchWinsA
     EXPECT_EQ (findInterfaceAudio (service, { 7, 8 }).output, 8u);
 }
 
+TEST_F (HostAudioTest, GivenItsUsbDevicesPathTheSearchTakesTheDevicesBelowItWhateverTheirNames)
+{
+    // Two identical interfaces, the one in use first in the list; a third whose port begins like the
+    // first's; a profile whose device carries other names; a virtual device of the interface's names.
+    const auto first = service.addDevice (ostrelProductName, ostrelManufacturer, 2, 2, "/devices/pci0000:00/usb1/1-1/1-1:1.0/sound/card1");
+    const auto second = service.addDevice (ostrelProductName, ostrelManufacturer, 2, 2, "/devices/pci0000:00/usb1/1-2/1-2:1.0/sound/card2");
+    service.addDevice (ostrelProductName, ostrelManufacturer, 2, 2, "/devices/pci0000:00/usb1/1-10/1-10:1.0/sound/card3");
+    const auto pro = service.addDevice ("Pro Audio", "", 4, 4, "/devices/pci0000:00/usb1/1-3/1-3:1.0/sound/card4");
+
+    struct Case
+    {
+        std::string interfacePath;
+        platform::AudioDeviceId expected;
+    };
+    const std::vector<Case> cases {
+        { "/devices/pci0000:00/usb1/1-1", first },
+        { "/devices/pci0000:00/usb1/1-2", second },
+        { "/devices/pci0000:00/usb1/1-3", pro },
+        { "/devices/pci0000:00/usb1/1-4", 0 }, // nothing below it, and every Ostrel there is another's
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto found = findInterfaceAudio (service, {}, c.interfacePath);
+        EXPECT_EQ (found.input, c.expected) << c.interfacePath;
+        EXPECT_EQ (found.output, c.expected) << c.interfacePath;
+    }
+
+    // A device of no path is taken by its names only where nothing lies below the interface's path;
+    // without a path for the interface, names decide, the last match winning.
+    const auto virtualOne = service.addDevice (ostrelProductName, ostrelManufacturer, 2, 2);
+    EXPECT_EQ (findInterfaceAudio (service, {}, "/devices/pci0000:00/usb1/1-4").output, virtualOne);
+    EXPECT_EQ (findInterfaceAudio (service, {}, "/devices/pci0000:00/usb1/1-1").output, first);
+    EXPECT_EQ (findInterfaceAudio (service).output, virtualOne);
+}
+
 TEST_F (HostAudioTest, ADeviceThatAppearsAfterTwoSecondsIsFoundByTheRetriesWhileTheMessageThreadRuns)
 {
     service.plugOstrel (2000);

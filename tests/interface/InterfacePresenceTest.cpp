@@ -33,7 +33,7 @@ public:
 
     static platform::HidNode ostrelNode (std::string id, std::string product = ostrelProductName)
     {
-        return { std::move (id), ostrelVendorId, ostrelProductId, std::move (product), {}, {}, {} };
+        return { std::move (id), ostrelVendorId, ostrelProductId, std::move (product), {}, {}, {}, {} };
     }
 
     sim::SimulatorLog log { {}, false };

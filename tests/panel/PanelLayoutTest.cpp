@@ -13,22 +13,6 @@ juce::Image rescaledSource (const char* data, int size, int width, int height)
 {
     return juce::ImageCache::getFromMemory (data, size).createCopy().rescaled (width, height, juce::Graphics::highResamplingQuality);
 }
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
-                return false;
-
-    return true;
-}
 } // namespace
 
 TEST_F (PanelLayoutTest, RightAfterConstructionEveryControlSitsAtItsPlace)

@@ -1,4 +1,5 @@
 #include "support/SimulatedPanelFixture.h"
+#include "widgets/AboutWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,12 @@ TEST_F (PanelMenuTest, TheKeysALinuxUserExpects)
     for (auto command : { PanelCommands::alwaysOnTop, PanelCommands::audioSettings, PanelCommands::factoryDefaults,
                           PanelCommands::rate48000, PanelCommands::loopback, PanelCommands::loopbackReset })
         EXPECT_TRUE (keysOf (command).isEmpty()) << command;
+    // Each menu of the bar opens with Alt and its first letter, the first also with F10.
+    const auto alt = [] (char letter) { return juce::KeyPress (letter, juce::ModifierKeys::altModifier, 0); };
+    EXPECT_EQ (keysOf (PanelCommands::showFileMenu), (juce::Array<juce::KeyPress> { alt ('f'), juce::KeyPress (juce::KeyPress::F10Key) }));
+    EXPECT_EQ (keysOf (PanelCommands::showConfigMenu), juce::Array<juce::KeyPress> { alt ('c') });
+    EXPECT_EQ (keysOf (PanelCommands::showPatchWeaveMenu), juce::Array<juce::KeyPress> { alt ('p') });
+    EXPECT_EQ (keysOf (PanelCommands::showHelpMenu), juce::Array<juce::KeyPress> { alt ('h') });
 }
 
 TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
@@ -303,5 +310,10 @@ TEST_F (PanelMenuTest, AboutOpensModally50PixelsBelowThePanelsCornerWhereverItWa
     EXPECT_EQ (watcher.shownAt, p.getScreenPosition() + juce::Point<int> (0, 50));
     EXPECT_FALSE (about.isResizable());
     EXPECT_FALSE (about.isVisible()) << "hidden once its modal state ends";
+
+    // Which interface the panel works, where two identical ones could be plugged in.
+    const auto* content = dynamic_cast<AboutWindow*> (about.getContentComponent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getInterfaceText(), "USB port 1-1");
 }
 } // namespace

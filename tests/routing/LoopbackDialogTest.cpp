@@ -87,19 +87,6 @@ juce::Image artworkAt (const char* data, int size, int width, int height)
     return juce::ImageCache::getFromMemory (data, size).createCopy().rescaled (width, height, juce::Graphics::highResamplingQuality);
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
 TEST (LoopbackDialog, UnlitBackgroundSwitchesToTheLargeArtworkAbove209Pixels)
 {
     ShownDialog shown;

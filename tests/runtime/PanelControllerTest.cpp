@@ -306,6 +306,24 @@ TEST_F (PanelControllerTest, TheHostIsNotShownWhileAMuteSettlesNorWithoutTheInte
     EXPECT_EQ (outputs.writes, Writes {});
 }
 
+TEST_F (PanelControllerTest, TheHostFromBeforeAFaderMoveIsNotShownOverIt)
+{
+    restored();
+
+    // A step down, the host's notice of it, and the next step before that notice's refresh is due:
+    // the refresh must not take the fader back to the first step, where the step after would start.
+    controller.faderMoved (0, -15.0);
+    controller.hostAudioChanged ({ 7, 48000.0, { -15.0f, -12.0f }, false });
+    advance (49);
+    controller.faderMoved (0, -27.0);
+    advance (1);
+    EXPECT_EQ (shown().volumes[0], -27.0) << "the refresh of the first step's notice shown over the second";
+
+    controller.hostAudioChanged ({ 7, 48000.0, { -27.0f, -9.0f }, false });
+    advance (50);
+    EXPECT_EQ (shown().volumes, (std::array<double, 2> { -27.0, -9.0 })) << "the host, once the move has settled";
+}
+
 TEST_F (PanelControllerTest, WritesTheHostRefusesShowWhatItKept)
 {
     restored();

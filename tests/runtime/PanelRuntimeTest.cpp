@@ -177,3 +177,39 @@ TEST_F (UnpluggedRuntimeTest, AfterTheRuntimeIsGoneNothingReachesIt)
     EXPECT_TRUE (simulator().receivedOutputReports().empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F (UnpluggedRuntimeTest, ACardLeftOffIsOfferedItsDuplexProfileAndOnlyTheGestureSwitchesIt)
+{
+    auto& audio = simulator().audioService();
+    audio.hostSetProfile (0); // as the user left it, restored at the plug
+    auto& r = runtime();
+    const auto& v = r.state().values();
+    simulator().plug();
+
+    ASSERT_TRUE (runUntil ([&] { return v.offeredCardProfile.isNotEmpty(); }, 2000));
+    EXPECT_EQ (v.offeredCardProfile, "Analog Stereo Duplex");
+    EXPECT_EQ (v.activeCardProfile, "") << "a card that is off has no profile to name";
+    runNoting (3500);
+    EXPECT_FALSE (r.hasInterface());
+    EXPECT_TRUE (controlReports().empty()) << "no restore for an interface without its audio";
+    EXPECT_EQ (audio.cards().at (0).activeProfile, 0) << "nothing switched without the gesture";
+
+    r.switchCardProfile();
+    EXPECT_EQ (audio.cards().at (0).activeProfile, 1);
+    ASSERT_TRUE (runUntil ([&] { return r.hasInterface(); }, 2000));
+    EXPECT_TRUE (waitForRestore());
+    EXPECT_TRUE (v.offeredCardProfile.isEmpty());
+
+    // Switched off in the sound settings while in use: the audio leaves, the offer comes back.
+    audio.hostSetProfile (0);
+    ASSERT_TRUE (runUntil ([&] { return ! r.hasInterface() && v.offeredCardProfile.isNotEmpty(); }, 2000));
+    EXPECT_FALSE (v.connected);
+
+    // "Pro Audio" makes a sink and a source too: the interface is back, with no offer.
+    audio.hostSetProfile (2);
+    ASSERT_TRUE (runUntil ([&] { return r.hasInterface(); }, 2000));
+    EXPECT_TRUE (v.offeredCardProfile.isEmpty());
+}
+} // namespace

@@ -5,8 +5,8 @@
 
 #include "interface/InterfacePresence.h"
 
-/** What an InterfacePresence told, in order, as short words: "arrived <node id>", "left"; and the audio
-    devices of the last arrival. */
+/** What an InterfacePresence told, in order, as short words: "arrived <node id>", "left", "offer
+    <profile name>", "no offer"; and the audio devices of the last arrival. */
 struct PresenceRecord
 {
     std::vector<std::string> told;
@@ -25,6 +25,7 @@ struct PresenceRecord
                 devices = {};
                 told.push_back ("left");
             },
+            [this] (std::optional<CardProfileOffer> offer) { told.push_back (offer ? "offer " + offer->offered.name : "no offer"); },
         };
     }
 

@@ -41,6 +41,9 @@ std::optional<HidrawDeviceInfo> HidrawDeviceInfo::fromUdev (udev_device* hidraw)
         info.node.serial = sysattr (usb, "serial").value_or ("");
         if (const char* port = udev_device_get_sysname (usb))
             info.node.port = port;
+        // As PipeWire names a sound card's place (its device.sysfs.path): both are udev's devpath.
+        if (const char* devpath = udev_device_get_devpath (usb))
+            info.node.devicePath = devpath;
     }
     if (info.node.product.empty())
         info.node.product = property (hid, "HID_NAME").value_or ("");

@@ -73,6 +73,7 @@ PipeWireAudioService::~PipeWireAudioService()
 void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
 {
     auto described = describeDevices (graph);
+    const auto cardsNow = describeCards (graph);
     bool releaseRate = false;
 
     {
@@ -133,6 +134,8 @@ void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
             notifyDifferences (id, before != present.end() ? &before->second : nullptr, device);
         }
 
+        listChanged = takeCards (cardsNow) || listChanged;
+
         if (listChanged)
             notices.tellDevices();
 
@@ -163,6 +166,57 @@ AudioDeviceId PipeWireAudioService::idFor (const std::string& uid, std::set<Audi
     return id;
 }
 
+bool PipeWireAudioService::takeCards (const std::vector<AudioCard>& described)
+{
+    std::vector<platform::AudioCardInfo> next;
+    cardGlobalIds.clear();
+
+    for (const auto& card : described)
+    {
+        // A card and the device its nodes make are one thing to the seam: one id for both.
+        auto known = idsByUid.find (card.uid);
+
+        if (known == idsByUid.end())
+            known = idsByUid.emplace (card.uid, nextId++).first;
+
+        platform::AudioCardInfo info { known->second, card.name, card.manufacturer, card.devicePath, {}, card.activeProfile };
+
+        for (const auto& profile : card.profiles)
+            info.profiles.push_back ({ profile.index, profile.name, profile.description, profile.priority, profile.unavailable,
+                                       profile.hasSource, profile.hasSink });
+
+        cardGlobalIds[info.id] = card.globalId;
+        next.push_back (std::move (info));
+    }
+
+    const bool changed = next != presentCards;
+    presentCards = std::move (next);
+    return changed;
+}
+
+std::vector<platform::AudioCardInfo> PipeWireAudioService::cards() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return presentCards;
+}
+
+bool PipeWireAudioService::setCardProfile (AudioDeviceId card, int profileIndex)
+{
+    std::uint32_t globalId = 0;
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        const auto found = cardGlobalIds.find (card);
+
+        if (found == cardGlobalIds.end())
+            return false;
+
+        globalId = found->second;
+    }
+
+    return connection->setDeviceParam (globalId, SPA_PARAM_Profile, buildProfileParam (profileIndex));
+}
+
 void PipeWireAudioService::notifyDifferences (AudioDeviceId id, const AudioDevice* before, const AudioDevice& after)
 {
     // A device that comes back may be one the listener follows by its id: all of it is news.
@@ -188,7 +242,8 @@ std::vector<platform::AudioDeviceInfo> PipeWireAudioService::devices() const
     std::vector<platform::AudioDeviceInfo> list;
 
     for (const auto& [id, device] : present)
-        list.push_back ({ id, device.uid, device.name, device.manufacturer, ! device.inputChannels.empty(), ! device.outputChannels.empty() });
+        list.push_back ({ id, device.uid, device.name, device.manufacturer, ! device.inputChannels.empty(), ! device.outputChannels.empty(),
+                         device.devicePath });
 
     return list;
 }

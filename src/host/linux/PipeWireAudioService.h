@@ -38,6 +38,8 @@ public:
     bool setOutputMute (platform::AudioDeviceId, bool muted) override;
     void setDevicesListener (platform::AudioDevicesListener) override;
     void setValuesListener (platform::AudioValuesListener) override;
+    std::vector<platform::AudioCardInfo> cards() const override;
+    bool setCardProfile (platform::AudioDeviceId card, int profileIndex) override;
 
     /** Floor of the dB read for a silent channel, where 20·log10 0 has no value. */
     static constexpr float silenceDecibels = -150.0f;
@@ -64,11 +66,15 @@ private:
     /** Tells the device's values if they are not those it had; with the lock held, which keeps the
         notices in the order of the changes. */
     void notifyDifferences (platform::AudioDeviceId, const AudioDevice* before, const AudioDevice& after);
+    /** The cards as the seam shows them; with the lock held. Whether they changed. */
+    bool takeCards (const std::vector<AudioCard>&);
 
     mutable std::mutex lock;
     std::map<platform::AudioDeviceId, AudioDevice> present;
     std::map<platform::AudioDeviceId, AudioDevice> reported; // as PipeWire reported them, without pending writes
     std::map<std::string, platform::AudioDeviceId> idsByUid;
+    std::vector<platform::AudioCardInfo> presentCards;
+    std::map<platform::AudioDeviceId, std::uint32_t> cardGlobalIds;
     std::map<platform::AudioDeviceId, PendingVolume> pendingVolumes;
     std::optional<double> pendingRate;
     std::uint64_t forceRateUpdatesSeen = 0;

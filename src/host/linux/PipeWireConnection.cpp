@@ -76,6 +76,8 @@ struct PipeWireConnection::Bound
     pw_proxy* proxy = nullptr;
     spa_hook listener {};
     std::map<std::uint32_t, int> paramRounds; // param id → the seq of the enumeration being received
+    std::map<std::uint32_t, std::uint32_t> paramFlags; // param id → its flags as the object last told them
+    int enumerationSeq = 1000; // our own enumerations' seqs, clear of the subscription's, each a round of its own
 
     ~Bound()
     {
@@ -157,24 +159,63 @@ struct Events
         if ((info->change_mask & PW_DEVICE_CHANGE_MASK_PROPS) != 0)
             device.properties = propertiesOf (info->props);
 
+        if ((info->change_mask & PW_DEVICE_CHANGE_MASK_PARAMS) != 0)
+            for (std::uint32_t i = 0; i < info->n_params; ++i)
+                enumerateIfChanged (*bound, info->params[i]);
+
         bound->owner->publish();
+    }
+
+    /** A card's devices are exported to PipeWire by the session manager, and PipeWire 0.3.65 passes no
+        new value of their params to subscribers (its enumeration for them answers after it stopped
+        listening): measured with a card a client exported, switched to "Off", whose Profile the
+        subscription kept telling as the old one. What changed is asked for again, as desktop clients do, when the device says a param's
+        serial changed; the reply is one enumeration round. */
+    static void enumerateIfChanged (PipeWireConnection::Bound& bound, const spa_param_info& param)
+    {
+        if (param.id != SPA_PARAM_Route && param.id != SPA_PARAM_EnumProfile && param.id != SPA_PARAM_Profile)
+            return;
+
+        const auto [it, firstTold] = bound.paramFlags.emplace (param.id, param.flags);
+        const bool changed = ! firstTold && it->second != param.flags;
+        it->second = param.flags;
+
+        // The first flags come with the subscription's own enumeration.
+        if (changed && (param.flags & SPA_PARAM_INFO_READ) != 0)
+            pw_device_enum_params (reinterpret_cast<pw_device*> (bound.proxy), ++bound.enumerationSeq, param.id, 0, UINT32_MAX, nullptr);
     }
 
     static void deviceParam (void* data, int seq, std::uint32_t id, std::uint32_t, std::uint32_t, const spa_pod* param)
     {
         auto* bound = static_cast<PipeWireConnection::Bound*> (data);
-        if (param == nullptr || id != SPA_PARAM_Route)
+        if (param == nullptr || (id != SPA_PARAM_Route && id != SPA_PARAM_EnumProfile && id != SPA_PARAM_Profile))
             return;
 
         auto& device = bound->owner->graph.devices[bound->globalId];
         device.globalId = bound->globalId;
         device.serial = bound->serial;
+        const bool fresh = bound->startsRound (id, seq);
 
-        if (bound->startsRound (id, seq))
-            device.routes.clear();
+        if (id == SPA_PARAM_Route)
+        {
+            if (fresh)
+                device.routes.clear();
 
-        if (auto route = parseRouteParam (param, SPA_POD_SIZE (param)))
-            device.routes.push_back (*route);
+            if (auto route = parseRouteParam (param, SPA_POD_SIZE (param)))
+                device.routes.push_back (*route);
+        }
+        else if (id == SPA_PARAM_EnumProfile)
+        {
+            if (fresh)
+                device.profiles.clear();
+
+            if (auto profile = parseProfileParam (param, SPA_POD_SIZE (param)))
+                device.profiles.push_back (*profile);
+        }
+        else if (auto active = parseProfileParam (param, SPA_POD_SIZE (param)))
+        {
+            device.activeProfile = active->index;
+        }
 
         bound->owner->publish();
     }
@@ -261,7 +302,7 @@ struct Events
         {
             auto* device = reinterpret_cast<pw_device*> (raw->proxy);
             pw_device_add_listener (device, &raw->listener, &deviceEvents, raw);
-            std::uint32_t ids[] = { SPA_PARAM_Route };
+            std::uint32_t ids[] = { SPA_PARAM_Route, SPA_PARAM_EnumProfile, SPA_PARAM_Profile };
             pw_device_subscribe_params (device, ids, SPA_N_ELEMENTS (ids));
         }
         else

@@ -138,6 +138,12 @@ std::vector<AudioDevice> describeDevices (const Graph& graph)
             device->name = firstOf ({ property (node->properties, "device.product.name"), property (cardProperties, "device.product.name"),
                                       property (node->properties, "node.nick"), property (node->properties, "node.description") });
             device->manufacturer = firstOf ({ property (node->properties, "device.vendor.name"), property (cardProperties, "device.vendor.name") });
+            // PipeWire's ALSA monitor gives each card two places: device.bus-path, udev's ID_PATH of the
+            // card (the controller's PCI address and the USB interface, "pci-0000:00:14.0-usb-0:2:1.0"),
+            // and device.sysfs.path, its devpath ("/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/sound/card1").
+            // The second lies below the devpath of the USB device that udev gives the HID side, so it
+            // is the one taken; a node of no card may carry one of its own.
+            device->devicePath = firstOf ({ property (cardProperties, "device.sysfs.path"), property (node->properties, "device.sysfs.path") });
             device->rate = graph.forceRate > 0 ? graph.forceRate : graph.clockRate;
         }
 
@@ -159,5 +165,25 @@ std::vector<AudioDevice> describeDevices (const Graph& graph)
     }
 
     return devices;
+}
+std::vector<AudioCard> describeCards (const Graph& graph)
+{
+    std::vector<AudioCard> cards;
+
+    for (const auto& [id, device] : graph.devices)
+    {
+        const auto& p = device.properties;
+
+        if (device.profiles.empty() || property (p, "device.name").empty())
+            continue;
+
+        cards.push_back ({ id, property (p, "device.name"),
+                           firstOf ({ property (p, "device.product.name"), property (p, "device.description"), property (p, "device.nick") }),
+                           property (p, "device.vendor.name"), property (p, "device.sysfs.path"), device.profiles, device.activeProfile });
+    }
+
+    std::sort (cards.begin(), cards.end(), [&] (const auto& a, const auto& b)
+               { return graph.devices.at (a.globalId).serial < graph.devices.at (b.globalId).serial; });
+    return cards;
 }
 } // namespace linuxhost

@@ -22,6 +22,8 @@ struct VolumeTarget
 struct AudioDevice
 {
     std::string uid, name, manufacturer;
+    /** The sysfs path of the sound card (or of the node) the device is of; empty for a virtual one. */
+    std::string devicePath;
     std::vector<std::uint32_t> inputChannels, outputChannels; ///< one entry per node
     double rate = 0;
     RateOffer offeredRates; ///< nothing known: every rate is taken
@@ -29,6 +31,19 @@ struct AudioDevice
     std::optional<VolumeTarget> volumeTarget;
 };
 
+/** A sound card that has profiles. */
+struct AudioCard
+{
+    std::uint32_t globalId = 0;
+    /** As the uid of the audio device its nodes make. */
+    std::string uid, name, manufacturer, devicePath;
+    std::vector<ProfileParams> profiles;
+    std::int32_t activeProfile = -1;
+};
+
 /** The graph's audio nodes grouped into devices, in the order of the first node's serial. */
 std::vector<AudioDevice> describeDevices (const Graph&);
+
+/** The graph's cards with profiles, in the order of their serials. */
+std::vector<AudioCard> describeCards (const Graph&);
 } // namespace linuxhost

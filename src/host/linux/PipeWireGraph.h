@@ -24,13 +24,16 @@ struct GraphNode
     RateOffer offeredRates;
 };
 
-/** A device (a sound card) with its active routes. */
+/** A device (a sound card) with its active routes, its profiles and the active one. */
 struct GraphDevice
 {
     std::uint32_t globalId = 0;
     std::uint64_t serial = 0;
     Properties properties;
     std::vector<RouteParams> routes;
+    std::vector<ProfileParams> profiles;
+    /** The index of the active profile; -1 until the card tells it. */
+    std::int32_t activeProfile = -1;
 };
 
 /** What the audio service knows of PipeWire's graph; keys are PipeWire's global ids. */

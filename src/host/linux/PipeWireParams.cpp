@@ -6,6 +6,8 @@
 
 #include <spa/param/audio/format.h>
 #include <spa/param/format.h>
+#include <spa/param/param.h>
+#include <spa/param/profile.h>
 #include <spa/param/props.h>
 #include <spa/param/route.h>
 #include <spa/pod/builder.h>
@@ -123,6 +125,48 @@ namespace
         return values;
     }
 
+    /** Each field of a Struct pod, in order, as long as it lies inside it. */
+    template <typename Visit>
+    void forEachField (const spa_pod* structure, Visit visit)
+    {
+        if (! spa_pod_is_struct (structure))
+            return;
+
+        const void* body = SPA_POD_BODY_CONST (structure);
+        const auto size = SPA_POD_BODY_SIZE (structure);
+
+        for (auto* field = static_cast<const spa_pod*> (body); spa_pod_is_inside (body, size, field);
+             field = static_cast<const spa_pod*> (spa_pod_next (field)))
+            visit (field);
+    }
+
+    /** Which node classes a profile's classes struct names: Struct (Int n, Struct (String class, Int count,
+        ...) for each class). A class counted 0 makes no node. */
+    void takeClasses (const spa_pod* classes, ProfileParams& profile)
+    {
+        forEachField (classes, [&] (const spa_pod* entry)
+                      {
+                          const char* nodeClass = nullptr;
+                          std::int32_t count = 0;
+                          int position = 0;
+
+                          forEachField (entry, [&] (const spa_pod* field)
+                                        {
+                                            if (position == 0)
+                                                spa_pod_get_string (field, &nodeClass);
+                                            else if (position == 1)
+                                                spa_pod_get_int (field, &count);
+                                            ++position;
+                                        });
+
+                          if (nodeClass == nullptr || count <= 0)
+                              return;
+
+                          profile.hasSink = profile.hasSink || std::strncmp (nodeClass, "Audio/Sink", 10) == 0;
+                          profile.hasSource = profile.hasSource || std::strncmp (nodeClass, "Audio/Source", 12) == 0;
+                      });
+    }
+
     std::vector<std::uint8_t> bytesOf (const spa_pod* pod)
     {
         if (pod == nullptr)
@@ -188,6 +232,39 @@ std::optional<RouteParams> parseRouteParam (const void* bytes, std::size_t size)
                  });
 
     return haveIndex && haveDevice ? std::optional<RouteParams> (route) : std::nullopt;
+}
+
+std::optional<ProfileParams> parseProfileParam (const void* bytes, std::size_t size)
+{
+    const AlignedPod aligned (bytes, size);
+    const auto* object = asObject (aligned.pod(), SPA_TYPE_OBJECT_ParamProfile);
+
+    if (object == nullptr)
+        return std::nullopt;
+
+    ProfileParams profile;
+    bool haveIndex = false;
+
+    forEachProp (object, [&] (std::uint32_t key, const spa_pod* value)
+                 {
+                     const char* text = nullptr;
+                     std::uint32_t availability = 0;
+
+                     if (key == SPA_PARAM_PROFILE_index)
+                         haveIndex = spa_pod_get_int (value, &profile.index) == 0;
+                     else if (key == SPA_PARAM_PROFILE_name && spa_pod_get_string (value, &text) == 0)
+                         profile.name = text;
+                     else if (key == SPA_PARAM_PROFILE_description && spa_pod_get_string (value, &text) == 0)
+                         profile.description = text;
+                     else if (key == SPA_PARAM_PROFILE_priority)
+                         spa_pod_get_int (value, &profile.priority);
+                     else if (key == SPA_PARAM_PROFILE_available && spa_pod_get_id (value, &availability) == 0)
+                         profile.unavailable = availability == SPA_PARAM_AVAILABILITY_no;
+                     else if (key == SPA_PARAM_PROFILE_classes)
+                         takeClasses (value, profile);
+                 });
+
+    return haveIndex ? std::optional<ProfileParams> (profile) : std::nullopt;
 }
 
 double parseFormatRate (const void* bytes, std::size_t size)
@@ -290,6 +367,21 @@ std::vector<std::uint8_t> buildPropsParam (const VolumeParams& volume)
     spa_pod_frame frame;
     spa_pod_builder_push_object (&builder, &frame, SPA_TYPE_OBJECT_Props, SPA_PARAM_Props);
     addVolume (builder, volume);
+    return bytesOf (static_cast<const spa_pod*> (spa_pod_builder_pop (&builder, &frame)));
+}
+
+std::vector<std::uint8_t> buildProfileParam (std::int32_t index)
+{
+    std::vector<std::uint8_t> buffer (128);
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT (buffer.data(), (std::uint32_t) buffer.size());
+    spa_pod_frame frame;
+    spa_pod_builder_push_object (&builder, &frame, SPA_TYPE_OBJECT_ParamProfile, SPA_PARAM_Profile);
+    spa_pod_builder_prop (&builder, SPA_PARAM_PROFILE_index, 0);
+    spa_pod_builder_int (&builder, index);
+    // The session manager then restores it when the card comes back, as it does for a choice made in
+    // the desktop's sound settings.
+    spa_pod_builder_prop (&builder, SPA_PARAM_PROFILE_save, 0);
+    spa_pod_builder_bool (&builder, true);
     return bytesOf (static_cast<const spa_pod*> (spa_pod_builder_pop (&builder, &frame)));
 }
 

@@ -29,6 +29,24 @@ struct RouteParams
     std::optional<VolumeParams> volume;
 };
 
+/** One of a card's profiles, as its EnumProfile (or, for the active one, its Profile) param says. */
+struct ProfileParams
+{
+    std::int32_t index = -1;
+    std::string name, description;
+    std::int32_t priority = 0;
+    /** The card says it cannot be used now (SPA_PARAM_AVAILABILITY_no). */
+    bool unavailable = false;
+    /** Whether it makes sink (playback) or source (capture) nodes. */
+    bool hasSink = false, hasSource = false;
+
+    bool operator== (const ProfileParams& o) const
+    {
+        return index == o.index && name == o.name && description == o.description && priority == o.priority
+            && unavailable == o.unavailable && hasSink == o.hasSink && hasSource == o.hasSource;
+    }
+};
+
 /** Sample rates a node accepts, as closed ranges; no ranges at all means nothing is known. */
 struct RateOffer
 {
@@ -47,6 +65,9 @@ std::optional<VolumeParams> parsePropsParam (const void* bytes, std::size_t size
 /** A Route param's index, profile device, direction and volume; nothing without index and device. */
 std::optional<RouteParams> parseRouteParam (const void* bytes, std::size_t size);
 
+/** A profile param (EnumProfile or Profile); nothing without its index. */
+std::optional<ProfileParams> parseProfileParam (const void* bytes, std::size_t size);
+
 /** The rate of a negotiated Format param, 0 when it has none. */
 double parseFormatRate (const void* bytes, std::size_t size);
 
@@ -59,6 +80,10 @@ std::vector<double> parseRateList (const std::string& text);
 
 /** The pod bytes of a Props param that sets the given volume and mute. */
 std::vector<std::uint8_t> buildPropsParam (const VolumeParams&);
+
+/** The pod bytes of a Profile param that makes the profile of that index active and asks for it to be
+    kept, as a desktop's sound settings do. */
+std::vector<std::uint8_t> buildProfileParam (std::int32_t index);
 
 /** The pod bytes of a Route param that sets the route's volume and mute and asks for them to be kept. */
 std::vector<std::uint8_t> buildRouteParam (const RouteParams& route, const VolumeParams&);

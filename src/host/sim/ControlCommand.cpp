@@ -33,6 +33,9 @@ namespace
     const std::vector<std::string> inputWords { "line", "mic", "hi-z", "mic/hi-z" }, phantomWords { "off", "on" },
         pairWords { "hardware", "virtual" };
 
+    /** The card's profiles, indexed as the simulated card numbers them. */
+    const std::vector<std::string> profileWords { "off", "duplex", "pro" };
+
     /** The word's place among the words, or their count when it is none of them. */
     int codeOfWord (const std::vector<std::string>& list, const std::string& word)
     {
@@ -80,6 +83,16 @@ std::optional<ControlCommand> ControlCommand::parse (const std::string& line)
     {
         ControlCommand parsed { Kind::status, {}, {} };
         return statusWords (words, parsed.status) ? std::optional (parsed) : std::nullopt;
+    }
+
+    if (command == "profile")
+    {
+        std::string word, more;
+
+        if (! (words >> word) || words >> more || codeOfWord (profileWords, word) == (int) profileWords.size())
+            return std::nullopt;
+
+        return ControlCommand { Kind::profile, { (double) codeOfWord (profileWords, word) } };
     }
 
     std::vector<double> args;

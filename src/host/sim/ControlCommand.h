@@ -10,7 +10,7 @@ namespace sim
 {
 /** One line of the simulator's control language, checked but not yet carried out:
     plug | unplug | sleep | wake | mark | accept-rates HZ... | rate HZ | volume ELEMENT DB | mute 0|1 |
-    status INPUT PHANTOM LOOPBACK | audio-delay MS
+    status INPUT PHANTOM LOOPBACK | audio-delay MS | profile off|duplex|pro
     where a status is said in the panel's words: INPUT line, mic, hi-z or mic/hi-z; PHANTOM on or off;
     LOOPBACK virtual or hardware (the pair the device reports). */
 struct ControlCommand
@@ -27,12 +27,14 @@ struct ControlCommand
         volume,
         mute,
         status,
-        audioDelay
+        audioDelay,
+        profile
     };
 
     Kind kind;
     /** The numbers after the command word, each within what the command takes: a delay of whole
-        milliseconds up to a minute, finite rates, levels within a million dB. */
+        milliseconds up to a minute, finite rates, levels within a million dB; for a profile, its index
+        (0 off, 1 duplex, 2 pro). */
     std::vector<double> values;
     /** The settings a status command has the device report. */
     DeviceSettings status {};

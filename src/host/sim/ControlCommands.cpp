@@ -28,6 +28,7 @@ bool ControlCommands::execute (SimulatedPlatform& simulator, const std::string& 
         case ControlCommand::Kind::mute: audio.hostSetMute (audio.ostrelDevice(), args[0] == 1); break;
         case ControlCommand::Kind::status: simulator.sendStatus (command->status); break;
         case ControlCommand::Kind::audioDelay: simulator.setAudioDelayMs ((int) args[0]); break;
+        case ControlCommand::Kind::profile: audio.hostSetProfile ((int) args[0]); break;
     }
 
     return true;

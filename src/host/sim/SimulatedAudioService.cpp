@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/sim/SimulatedUsbDevice.h"
 #include "identity/OstrelIdentity.h"
 
 namespace sim
@@ -12,6 +13,13 @@ namespace
     using platform::AudioDeviceId;
 
     const std::vector<double> knownRates { 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
+
+    /** As PipeWire's ALSA cards name and rank them. */
+    const std::vector<platform::AudioCardProfile> ostrelProfiles {
+        { 0, "off", "Off", 0, false, false, false },
+        { 1, "output:analog-stereo+input:analog-stereo", "Analog Stereo Duplex", 6565, false, true, true },
+        { 2, "pro-audio", "Pro Audio", 1, false, true, true },
+    };
 } // namespace
 
 SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
@@ -22,8 +30,10 @@ SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
     ostrelKept.inputChannels = 2;
     ostrelKept.outputChannels = 2;
     ostrelKept.acceptedRates = knownRates;
+    ostrelKept.devicePath = simulatedUsbDevice::soundCardPath;
 
-    addDevice ("Built-in Audio", "Generic", 2, 2);
+    addDevice ("Built-in Audio", "Generic", 2, 2, "/devices/pci0000:00/0000:00:1f.3/sound/card0");
+    ostrelCardId = nextId++;
 }
 
 SimulatedAudioService::~SimulatedAudioService() = default;
@@ -45,7 +55,7 @@ std::vector<platform::AudioDeviceInfo> SimulatedAudioService::devices() const
     std::vector<platform::AudioDeviceInfo> list;
 
     for (const auto& [id, device] : present)
-        list.push_back ({ id, device.uid, device.name, device.manufacturer, device.inputChannels > 0, device.outputChannels > 0 });
+        list.push_back ({ id, device.uid, device.name, device.manufacturer, device.inputChannels > 0, device.outputChannels > 0, device.devicePath });
 
     return list;
 }
@@ -116,9 +126,11 @@ void SimulatedAudioService::setValuesListener (platform::AudioValuesListener lis
     notices.setValuesListener (std::move (listener));
 }
 
-AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels)
+AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
+                                               std::string devicePath)
 {
     Device device;
+    device.devicePath = std::move (devicePath);
     device.name = std::move (name);
     device.manufacturer = std::move (manufacturer);
     device.inputChannels = inputChannels;
@@ -133,9 +145,9 @@ void SimulatedAudioService::removeDevice (AudioDeviceId id)
     erase (id);
 }
 
-AudioDeviceId SimulatedAudioService::insert (Device device)
+AudioDeviceId SimulatedAudioService::insert (Device device, AudioDeviceId given)
 {
-    const auto id = nextId++;
+    const auto id = given != 0 ? given : nextId++;
     device.uid = "sim:" + std::to_string (id) + ":" + device.name;
     present[id] = std::move (device);
     notices.tellDevices();
@@ -153,8 +165,13 @@ void SimulatedAudioService::plugOstrel (int delayMs)
     const auto generation = ++plugGeneration;
     const auto appear = [this, generation]
     {
-        if (generation == plugGeneration && ostrelId == 0)
-            ostrelId = insert (ostrelKept);
+        if (generation == plugGeneration && ! ostrelCardPresent)
+        {
+            ostrelCardPresent = true;
+
+            if (! showOstrelProfile())
+                notices.tellDevices(); // the card alone
+        }
     };
 
     if (delayMs <= 0)
@@ -167,12 +184,68 @@ void SimulatedAudioService::unplugOstrel()
 {
     ++plugGeneration;
 
-    if (ostrelId == 0)
+    if (! ostrelCardPresent)
         return;
 
-    ostrelKept = present[ostrelId];
-    erase (ostrelId);
-    ostrelId = 0;
+    ostrelCardPresent = false;
+
+    if (! showOstrelProfile())
+        notices.tellDevices();
+}
+
+bool SimulatedAudioService::showOstrelProfile()
+{
+    const bool wanted = ostrelCardPresent && ostrelProfiles[(std::size_t) ostrelProfile].duplex();
+
+    if (wanted && ostrelId == 0)
+    {
+        ostrelId = insert (ostrelKept, ostrelCardId);
+        return true;
+    }
+
+    if (! wanted && ostrelId != 0)
+    {
+        ostrelKept = present[ostrelId];
+        erase (ostrelId);
+        ostrelId = 0;
+        return true;
+    }
+
+    return false;
+}
+
+std::vector<platform::AudioCardInfo> SimulatedAudioService::cards() const
+{
+    if (! ostrelCardPresent)
+        return {};
+
+    return { { ostrelCardId, ostrelKept.name, ostrelKept.manufacturer, ostrelKept.devicePath, ostrelProfiles, ostrelProfile } };
+}
+
+bool SimulatedAudioService::setCardProfile (AudioDeviceId card, int profileIndex)
+{
+    if (card != ostrelCardId || ! ostrelCardPresent || profileIndex < 0 || profileIndex >= (int) ostrelProfiles.size())
+        return false;
+
+    log.write (std::string ("profile ") + (profileIndex == 0 ? "off" : profileIndex == 1 ? "duplex" : "pro"));
+    hostSetProfile (profileIndex);
+    return true;
+}
+
+void SimulatedAudioService::hostSetProfile (int profileIndex)
+{
+    if (profileIndex < 0 || profileIndex >= (int) ostrelProfiles.size() || profileIndex == ostrelProfile)
+        return;
+
+    ostrelProfile = profileIndex;
+
+    if (! showOstrelProfile() && ostrelCardPresent)
+        notices.tellDevices(); // the card's profile alone
+}
+
+void SimulatedAudioService::placeOstrel (std::string devicePath)
+{
+    ostrelKept.devicePath = std::move (devicePath);
 }
 
 AudioDeviceId SimulatedAudioService::ostrelDevice() const

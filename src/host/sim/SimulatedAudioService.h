@@ -30,16 +30,29 @@ public:
     bool setOutputMute (platform::AudioDeviceId, bool muted) override;
     void setDevicesListener (platform::AudioDevicesListener) override;
     void setValuesListener (platform::AudioValuesListener) override;
+    /** The interface's card while it is plugged in, with the profiles "Off" (0), a duplex one (1, active
+        at first) and "Pro Audio" (2). Its id is the one its audio device has; on "Off" that device is
+        gone until a profile makes it again. */
+    std::vector<platform::AudioCardInfo> cards() const override;
+    bool setCardProfile (platform::AudioDeviceId card, int profileIndex) override;
 
-    platform::AudioDeviceId addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels);
+    /** The path says where its hardware sits (see AudioDeviceInfo); empty for a virtual device. */
+    platform::AudioDeviceId addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
+                                       std::string devicePath = {});
     void removeDevice (platform::AudioDeviceId);
 
     /** The interface's audio device appears after the delay (at once for 0) unless it is unplugged first;
         it comes back with the rate, volume and mute it had. */
     void plugOstrel (int delayMs);
     void unplugOstrel();
+    /** Where the interface's audio device says it sits from its next plug on (see AudioDeviceInfo); at
+        first below the simulated interface's USB device. */
+    void placeOstrel (std::string devicePath);
     /** The interface's device while present, else 0. */
     platform::AudioDeviceId ostrelDevice() const;
+    /** Switches the interface's card as another program would (a desktop's sound settings); the choice
+        outlives a plug, as the session manager restores it. */
+    void hostSetProfile (int profileIndex);
 
     /** A refused rate leaves the rate as it was. */
     void acceptRates (platform::AudioDeviceId, std::vector<double> rates);
@@ -54,7 +67,7 @@ public:
 private:
     struct Device
     {
-        std::string name, manufacturer, uid;
+        std::string name, manufacturer, uid, devicePath;
         int inputChannels = 0, outputChannels = 0;
         double rate = 48000;
         std::vector<double> acceptedRates;
@@ -64,7 +77,10 @@ private:
 
     Device* find (platform::AudioDeviceId);
     const Device* find (platform::AudioDeviceId) const;
-    platform::AudioDeviceId insert (Device);
+    /** Under the given id, else a new one. */
+    platform::AudioDeviceId insert (Device, platform::AudioDeviceId = 0);
+    /** The interface's device comes or goes with its card and its profile; whether it did (and was told). */
+    bool showOstrelProfile();
     void erase (platform::AudioDeviceId);
 
     static platform::AudioDeviceValues valuesOf (platform::AudioDeviceId, const Device&);
@@ -77,6 +93,9 @@ private:
     std::map<platform::AudioDeviceId, Device> present;
     platform::AudioDeviceId nextId = 32;
     platform::AudioDeviceId ostrelId = 0;
+    platform::AudioDeviceId ostrelCardId = 0;
+    bool ostrelCardPresent = false;
+    int ostrelProfile = 1;
     Device ostrelKept;
     int plugGeneration = 0;
 

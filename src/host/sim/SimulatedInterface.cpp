@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "host/sim/SimulatedUsbDevice.h"
 #include "identity/OstrelIdentity.h"
 
 namespace sim
@@ -47,7 +48,8 @@ SimulatedInterface::~SimulatedInterface()
 std::shared_ptr<SimulatedHidNode> SimulatedInterface::connect()
 {
     // One name for the interface's node however often it is plugged in, as a system reuses a free node.
-    platform::HidNode info { "simulated-hid-ostrel", ostrelVendorId, ostrelProductId, ostrelProductName, ostrelManufacturer, {}, {} };
+    platform::HidNode info { "simulated-hid-ostrel", ostrelVendorId, ostrelProductId, ostrelProductName, ostrelManufacturer, {},
+                             simulatedUsbDevice::port, simulatedUsbDevice::path };
     current = std::make_shared<SimulatedHidNode> (std::move (info), [this] (const std::uint8_t* report, std::size_t length)
                                                   { return receive (report, length); });
     return current;

@@ -118,7 +118,7 @@ std::vector<double> SimulatedPlatform::receivedOutputReportTimes() const
 
 void SimulatedPlatform::addHidDevice (int vendorId, int productId, std::string product)
 {
-    platform::HidNode info { "simulated-hid-other-" + std::to_string (++otherDevices), vendorId, productId, std::move (product), {}, {}, {} };
+    platform::HidNode info { "simulated-hid-other-" + std::to_string (++otherDevices), vendorId, productId, std::move (product), {}, {}, {}, {} };
     bus->connect (std::make_shared<SimulatedHidNode> (std::move (info), [] (const std::uint8_t*, std::size_t) { return true; }));
 }
 
