@@ -83,7 +83,6 @@ std::unique_ptr<juce::AccessibilityHandler> PanelNote::createAccessibilityHandle
         return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::staticText, juce::AccessibilityActions {},
                                                     juce::AccessibilityHandler::Interfaces { std::make_unique<NoteText> (*this) });
 
-    // Through the note, not a copy of its callback: JUCE keeps the handler until it rebuilds it.
     return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::button,
                                                 juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { click(); }),
                                                 juce::AccessibilityHandler::Interfaces {});

@@ -7,8 +7,8 @@
     saved. Two places, so that both notes can show at once: along the top, over the product's name and
     clear of every control; along the bottom, over the maker's name and the output's read-outs. It lets
     clicks through unless it offers something to click; hidden, it leaves the panel's look as it is.
-    Assistive technology meets it as text, announced when it shows. A note that offers something is a
-    button as well: a keyboard stop that Space and Enter press, and a button to assistive technology. */
+    Assistive technology meets it as text, announced when it shows; while it offers something it is a
+    button instead, and a keyboard stop that Space and Enter press. */
 class PanelNote : public juce::Component
 {
 public:
