@@ -137,7 +137,8 @@ TEST (JuceMessageLoop, ATimedRunAndAModalLoopWaitForEventsAndEndWithTheirs)
         dispatchFor (300);
         poster.join();
         EXPECT_TRUE (arrived);
-        EXPECT_GE (millisecondsSince (start), 300.0);
+        // JUCE ends a timed run by the wall clock in whole milliseconds: up to 1 ms before 300 ms are out.
+        EXPECT_GE (millisecondsSince (start), 299.0);
     }
 
     {

@@ -1,6 +1,7 @@
 #include "support/XClient.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 bool resizeXWindow (unsigned long window, unsigned int width, unsigned int height)
 {
@@ -26,4 +27,24 @@ bool focusXWindow (unsigned long window)
     XSync (display, False);
     XCloseDisplay (display);
     return true;
+}
+
+std::string xWindowName (unsigned long window)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return {};
+
+    std::string name;
+    XTextProperty property {};
+
+    if (XGetWMName (display, window, &property) != 0 && property.value != nullptr)
+    {
+        name.assign (reinterpret_cast<const char*> (property.value), property.nitems);
+        XFree (property.value);
+    }
+
+    XCloseDisplay (display);
+    return name;
 }
