@@ -20,10 +20,8 @@ private:
 class NoteAccessibility : public juce::AccessibilityHandler
 {
 public:
-    explicit NoteAccessibility (PanelNote& noteToShow)
-        : juce::AccessibilityHandler (noteToShow, juce::AccessibilityRole::staticText, juce::AccessibilityActions {},
-                                      Interfaces { std::make_unique<NoteText> (noteToShow) }),
-          note (noteToShow)
+    NoteAccessibility (PanelNote& noteToShow, juce::AccessibilityRole role, juce::AccessibilityActions actions, Interfaces interfaces)
+        : juce::AccessibilityHandler (noteToShow, role, std::move (actions), std::move (interfaces)), note (noteToShow)
     {
     }
 
@@ -80,7 +78,14 @@ void PanelNote::announce() const
 
 std::unique_ptr<juce::AccessibilityHandler> PanelNote::createAccessibilityHandler()
 {
-    return std::make_unique<NoteAccessibility> (*this);
+    // Text while the note only tells; a button, pressed as it is clicked, while it offers something.
+    if (onClick == nullptr)
+        return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::staticText, juce::AccessibilityActions {},
+                                                    juce::AccessibilityHandler::Interfaces { std::make_unique<NoteText> (*this) });
+
+    return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::button,
+                                                juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { click(); }),
+                                                juce::AccessibilityHandler::Interfaces {});
 }
 
 void PanelNote::setOnClick (std::function<void()> callback)
@@ -88,12 +93,32 @@ void PanelNote::setOnClick (std::function<void()> callback)
     onClick = std::move (callback);
     setInterceptsMouseClicks (onClick != nullptr, false);
     setMouseCursor (onClick != nullptr ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    // A keyboard stop, after the controls above it, only while there is something to press.
+    setWantsKeyboardFocus (onClick != nullptr);
+    invalidateAccessibilityHandler();
+}
+
+void PanelNote::click()
+{
+    if (onClick != nullptr)
+        onClick();
 }
 
 void PanelNote::mouseUp (const juce::MouseEvent& event)
 {
-    if (onClick != nullptr && getLocalBounds().contains (event.getPosition()))
-        onClick();
+    if (getLocalBounds().contains (event.getPosition()))
+        click();
+}
+
+bool PanelNote::keyPressed (const juce::KeyPress& key)
+{
+    // Space as Enter, as on the panel's buttons.
+    if (onClick == nullptr || key.getModifiers().isAnyModifierKeyDown()
+        || ! (key.isKeyCode (juce::KeyPress::spaceKey) || key.isKeyCode (juce::KeyPress::returnKey)))
+        return false;
+
+    click();
+    return true;
 }
 
 void PanelNote::placeIn (juce::Rectangle<int> picture)

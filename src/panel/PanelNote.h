@@ -7,7 +7,8 @@
     saved. Two places, so that both notes can show at once: along the top, over the product's name and
     clear of every control; along the bottom, over the maker's name and the output's read-outs. It lets
     clicks through unless it offers something to click; hidden, it leaves the panel's look as it is.
-    Assistive technology meets it as text, announced when it shows. */
+    Assistive technology meets it as text, announced when it shows; while it offers something it is a
+    button instead, and a keyboard stop that Space and Enter press. */
 class PanelNote : public juce::Component
 {
 public:
@@ -21,7 +22,8 @@ public:
 
     /** The message, and a file's path on a line of its own, shortened to fit the note's width. */
     void setText (const juce::String& message, const juce::String& path = {});
-    /** A note that offers something takes clicks: each calls this. */
+    /** A note that offers something takes clicks, Space and Enter and assistive technology's press:
+        each calls this. nullptr: the note only tells. */
     void setOnClick (std::function<void()>);
     /** Takes the note's place inside the panel's picture (the panel below its menu strip). */
     void placeIn (juce::Rectangle<int> picture);
@@ -33,9 +35,11 @@ public:
     void visibilityChanged() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void mouseUp (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
 
 private:
     void announce() const;
+    void click();
 
     std::function<void()> onClick;
     const Place place;

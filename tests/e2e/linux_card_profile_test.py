@@ -1,8 +1,8 @@
 """The interface's sound card and its profiles, on the Linux backend: udev faked with umockdev
 (fake_ostrel.py), the card a device object with the profiles a desktop's sound settings offer, exported to a
 PipeWire desktop of the test's own (fake_sound_card.py), whose WirePlumber restores the profile the user
-chose last. A card left "Off" shows a note, and only a click on it switches the card to its duplex profile;
-a card on its "Pro Audio" profile, whose nodes carry other names, is found by where it sits."""
+chose last. A card left "Off" shows a note, and only a click on it switches the card to its duplex profile,
+or Space or Enter on it once Tab has reached it, after the panel's controls; a card on its "Pro Audio" profile, whose nodes carry other names, is found by where it sits."""
 
 import time
 
@@ -15,6 +15,13 @@ from pipewire_desktop import PipeWireDesktop
 
 # The note with its border, along the bottom of the panel (268 × 435 with its menu strip).
 NOTE = (4, 360, 260, 72)
+
+
+# A spot of the picture clear of every control and note: a click there gives the window the focus and the
+# panel its own, where Tab starts.
+BACKGROUND = (240, 60)
+# While the card is off, the stops before the note: the inputs (the output's controls are off with it).
+STOPS_BEFORE_NOTE = 5
 
 
 def is_orange(pixel):
@@ -81,6 +88,25 @@ def test_a_card_switched_off_in_the_sound_settings_while_in_use_brings_the_note_
     wait_until(lambda: len(ostrel.received_starting([0x11, 0x50])) > restores, 8, what="the restore, as at a plug")
     wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 3, what="the controls again")
     assert not shows_note(run)
+
+
+def test_tab_reaches_the_note_after_the_controls_and_space_or_enter_switches_the_card(start, ostrel, window_manager):
+    run, card, desktop = start("off")
+    wait_until(lambda: shows_note(run), 5, what="the note about the card's profile")
+    run.screen.click(run.window, *BACKGROUND)
+
+    run.screen.type_keys(*["Tab"] * (STOPS_BEFORE_NOTE + 1), "space", delay=0.05)
+    wait_until(lambda: card.profiles_set()[-1:] == [DUPLEX], 3, what="the card switched by Space on the note")
+    wait_until(lambda: is_lit(run.screen.place(run.window, "line")), 8, what="the controls")
+    wait_until(lambda: not shows_note(run), 3, what="the note gone")
+
+    # The note left with the focus; back, it is the same stop, and Enter presses it too.
+    desktop.run("pactl", "set-card-profile", NAME, "off")
+    wait_until(lambda: shows_note(run), 5, what="the note back")
+    wait_until(lambda: not is_lit(run.screen.place(run.window, "line")), 3, what="the controls gone")
+    run.screen.type_keys(*["Tab"] * (STOPS_BEFORE_NOTE + 1), "Return", delay=0.05)
+    wait_until(lambda: card.profiles_set()[-1:] == [DUPLEX], 3, what="the card switched by Enter on the note")
+    assert card.profiles_set() == ["off", DUPLEX, "off", DUPLEX], card.profiles_set()
 
 
 def test_a_card_on_its_pro_audio_profile_is_the_interfaces_audio(start, ostrel):

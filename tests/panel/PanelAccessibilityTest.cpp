@@ -1,6 +1,8 @@
 #include "support/SimulatedPanelFixture.h"
 #include "widgets/AboutWindow.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -146,6 +148,49 @@ TEST_F (PanelAccessibilityTest, TheNotesAreTextThatSaysTheirMessage)
     EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::staticText);
     EXPECT_TRUE (handler->getTitle().startsWith ("The Ostrel is connected, but this user may not use it.")) << handler->getTitle();
     EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), handler->getTitle());
+}
+
+TEST_F (PanelAccessibilityTest, TheProfileNoteIsAButtonAndTheLastKeyboardStopWhileItOffersTheSwitch)
+{
+    show();
+    auto& note = control<PanelNote> ("profileNote");
+    auto& card = simulator().audioService();
+    const auto traversed = [this]
+    { return panel().createKeyboardFocusTraverser()->getAllComponents (&panel()); };
+    const auto hidden = traversed();
+    EXPECT_EQ (std::count (hidden.begin(), hidden.end(), &note), 0) << "hidden, the note is no stop";
+
+    const auto offer = [&]
+    {
+        card.hostSetProfile (0); // switched off in the sound settings
+        ASSERT_TRUE (runUntil ([&] { return note.isVisible(); }, 2000));
+    };
+    const auto switched = [&] { return card.cards().at (0).activeProfile == 1 && runUntil ([&] { return ! note.isVisible(); }, 2000); };
+
+    offer();
+    EXPECT_EQ (describe (note), "button | The Ostrel is connected, but its sound is switched off. Click here to switch it to "
+                                "\"Analog Stereo Duplex\". | | keys | no description");
+    EXPECT_EQ (traversed().back(), &note) << "after every control";
+    ASSERT_TRUE (note.getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press));
+    EXPECT_TRUE (switched());
+
+    // The keys press it as the click does, and as Space and Enter press a button; others pass.
+    for (const auto key : { juce::KeyPress::spaceKey, juce::KeyPress::returnKey })
+    {
+        offer();
+        EXPECT_FALSE (note.keyPressed (juce::KeyPress ('a')));
+        EXPECT_FALSE (note.keyPressed (juce::KeyPress (key, juce::ModifierKeys::ctrlModifier, 0)));
+        EXPECT_EQ (card.cards().at (0).activeProfile, 0);
+        EXPECT_TRUE (note.keyPressed (juce::KeyPress (key)));
+        EXPECT_TRUE (switched()) << key;
+    }
+
+    // A note that only tells is text again, and no stop.
+    note.setOnClick (nullptr);
+    note.setVisible (true);
+    EXPECT_EQ (describe (note).substr (0, 7), "text | ");
+    EXPECT_FALSE (note.getWantsKeyboardFocus());
+    EXPECT_FALSE (note.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
 }
 
 TEST_F (PanelAccessibilityTest, TheDialogsControlsAreNamedAsTheirPicturesPrintThem)
