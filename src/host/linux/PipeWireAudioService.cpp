@@ -137,7 +137,7 @@ void PipeWireAudioService::update (PipeWireConnection& from, const Graph& graph)
         listChanged = takeCards (cardsNow) || listChanged;
 
         if (listChanged)
-            notices.tellDevices();
+            tellDevices();
 
         present = std::move (next);
         reported = std::move (nextReported);
@@ -179,12 +179,7 @@ bool PipeWireAudioService::takeCards (const std::vector<AudioCard>& described)
         if (known == idsByUid.end())
             known = idsByUid.emplace (card.uid, nextId++).first;
 
-        platform::AudioCardInfo info { known->second, card.name, card.manufacturer, card.devicePath, {}, card.activeProfile };
-
-        for (const auto& profile : card.profiles)
-            info.profiles.push_back ({ profile.index, profile.name, profile.description, profile.priority, profile.unavailable,
-                                       profile.hasSource, profile.hasSink });
-
+        platform::AudioCardInfo info { known->second, card.name, card.manufacturer, card.devicePath, card.profiles, card.activeProfile };
         cardGlobalIds[info.id] = card.globalId;
         next.push_back (std::move (info));
     }
@@ -214,7 +209,7 @@ bool PipeWireAudioService::setCardProfile (AudioDeviceId card, int profileIndex)
         globalId = found->second;
     }
 
-    return connection->setDeviceParam (globalId, SPA_PARAM_Profile, buildProfileParam (profileIndex));
+    return connection->setParam (globalId, PipeWireConnection::Kind::device, SPA_PARAM_Profile, buildProfileParam (profileIndex));
 }
 
 void PipeWireAudioService::notifyDifferences (AudioDeviceId id, const AudioDevice* before, const AudioDevice& after)
@@ -223,17 +218,7 @@ void PipeWireAudioService::notifyDifferences (AudioDeviceId id, const AudioDevic
     const auto now = valuesOf (id, after);
 
     if (before == nullptr || valuesOf (id, *before) != now)
-        notices.tellValues (now);
-}
-
-void PipeWireAudioService::setDevicesListener (platform::AudioDevicesListener listener)
-{
-    notices.setDevicesListener (std::move (listener));
-}
-
-void PipeWireAudioService::setValuesListener (platform::AudioValuesListener listener)
-{
-    notices.setValuesListener (std::move (listener));
+        tellValues (now);
 }
 
 std::vector<platform::AudioDeviceInfo> PipeWireAudioService::devices() const
@@ -262,6 +247,7 @@ std::optional<platform::AudioDeviceValues> PipeWireAudioService::values (AudioDe
 bool PipeWireAudioService::setSampleRate (AudioDeviceId id, double rate)
 {
     std::string uid;
+    std::optional<double> pendingBefore;
 
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -284,12 +270,8 @@ bool PipeWireAudioService::setSampleRate (AudioDeviceId id, double rate)
 
             return true;
         }
-    }
 
-    // Pending before it is sent: its echo may be handled before this thread runs again.
-    std::optional<double> pendingBefore;
-    {
-        const std::lock_guard<std::mutex> guard (lock);
+        // Pending before it is sent: its echo may be handled before this thread runs again.
         pendingBefore = std::exchange (pendingRate, rate);
         ++rateWritesUnanswered;
     }
@@ -312,7 +294,7 @@ bool PipeWireAudioService::setSampleRate (AudioDeviceId id, double rate)
         if (device.rate != rate)
         {
             device.rate = rate;
-            notices.tellValues (valuesOf (other, device));
+            tellValues (valuesOf (other, device));
         }
     }
 
@@ -386,8 +368,10 @@ bool PipeWireAudioService::writeVolume (AudioDeviceId id, const VolumeParams& ch
         setShownVolume (id, shown);
     }
 
-    const bool sent = target->route ? connection->setDeviceParam (target->globalId, SPA_PARAM_Route, buildRouteParam (target->routeParams, change))
-                                    : connection->setNodeParam (target->globalId, SPA_PARAM_Props, buildPropsParam (change));
+    using Kind = PipeWireConnection::Kind;
+    const bool sent = target->route
+                          ? connection->setParam (target->globalId, Kind::device, SPA_PARAM_Route, buildRouteParam (target->routeParams, change))
+                          : connection->setParam (target->globalId, Kind::node, SPA_PARAM_Props, buildPropsParam (change));
 
     if (sent)
         return true;

@@ -11,8 +11,7 @@
 
 #include "host/linux/PipeWireConnection.h"
 #include "host/linux/PipeWireDeviceList.h"
-#include "platform/AudioService.h"
-#include "events/AudioChangeNotices.h"
+#include "events/NotifyingAudioService.h"
 
 namespace linuxhost
 {
@@ -25,7 +24,7 @@ namespace linuxhost
 
     Output volume is each channel of the sink's linear channelVolumes in dB (20·log10 v); mute is one per
     sink. A card with a hardware route keeps both in its Route param, else the node's Props hold them. */
-class PipeWireAudioService : public platform::AudioService
+class PipeWireAudioService : public events::NotifyingAudioService
 {
 public:
     PipeWireAudioService();
@@ -36,8 +35,6 @@ public:
     bool setSampleRate (platform::AudioDeviceId, double hertz) override;
     bool setOutputVolume (platform::AudioDeviceId, std::size_t channel, float decibels) override;
     bool setOutputMute (platform::AudioDeviceId, bool muted) override;
-    void setDevicesListener (platform::AudioDevicesListener) override;
-    void setValuesListener (platform::AudioValuesListener) override;
     std::vector<platform::AudioCardInfo> cards() const override;
     bool setCardProfile (platform::AudioDeviceId card, int profileIndex) override;
 
@@ -83,7 +80,6 @@ private:
     std::set<std::string> forcedFor;       // the devices it was forced for
     platform::AudioDeviceId nextId = 32;
 
-    events::AudioChangeNotices notices;
     std::unique_ptr<PipeWireConnection> connection; // ended first, in the destructor: it calls update()
 };
 } // namespace linuxhost

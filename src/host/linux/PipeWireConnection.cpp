@@ -464,21 +464,11 @@ void PipeWireConnection::publish()
     callback (*this, graph);
 }
 
-bool PipeWireConnection::setNodeParam (std::uint32_t globalId, std::uint32_t paramId, const std::vector<std::uint8_t>& pod)
-{
-    return setParam (globalId, Kind::node, paramId, pod);
-}
-
-bool PipeWireConnection::setDeviceParam (std::uint32_t globalId, std::uint32_t paramId, const std::vector<std::uint8_t>& pod)
-{
-    return setParam (globalId, Kind::device, paramId, pod);
-}
-
 bool PipeWireConnection::setParam (std::uint32_t globalId, Kind kind, std::uint32_t paramId, const std::vector<std::uint8_t>& pod)
 {
     pw_thread_loop_lock (loop);
     const auto it = bound.find (globalId);
-    const bool found = it != bound.end() && it->second->kind == kind && ! pod.empty();
+    const bool found = it != bound.end() && it->second->kind == kind && kind != Kind::metadata && ! pod.empty();
     const auto* param = reinterpret_cast<const spa_pod*> (pod.data());
 
     if (found && kind == Kind::node)

@@ -37,9 +37,11 @@ public:
     PipeWireConnection (const PipeWireConnection&) = delete;
     PipeWireConnection& operator= (const PipeWireConnection&) = delete;
 
-    /** Sends a param to a node or a device; false when the object is gone. PipeWire applies it later. */
-    bool setNodeParam (std::uint32_t globalId, std::uint32_t paramId, const std::vector<std::uint8_t>& pod);
-    bool setDeviceParam (std::uint32_t globalId, std::uint32_t paramId, const std::vector<std::uint8_t>& pod);
+    enum class Kind { node, device, metadata };
+
+    /** Sends a param to a node or a device; false when no node or device of that kind has the id. PipeWire
+        applies it later. */
+    bool setParam (std::uint32_t globalId, Kind, std::uint32_t paramId, const std::vector<std::uint8_t>& pod);
 
     /** Writes clock.force-rate to the settings metadata (0 lets the graph choose again); false without it. */
     bool setForceRate (double rate);
@@ -47,7 +49,6 @@ public:
     /** Waits, at most a second, until PipeWire has handled everything sent so far. */
     void sync();
 
-    enum class Kind { node, device, metadata };
     struct Bound;
 
 private:
@@ -58,7 +59,6 @@ private:
     void socketAppeared();
     void scheduleRetry (int milliseconds);
     void publish();
-    bool setParam (std::uint32_t globalId, Kind, std::uint32_t paramId, const std::vector<std::uint8_t>& pod);
 
     GraphCallback callback;
     pw_thread_loop* loop = nullptr;

@@ -37,7 +37,7 @@ struct AudioCard
     std::uint32_t globalId = 0;
     /** As the uid of the audio device its nodes make. */
     std::string uid, name, manufacturer, devicePath;
-    std::vector<ProfileParams> profiles;
+    std::vector<platform::AudioCardProfile> profiles;
     std::int32_t activeProfile = -1;
 };
 

@@ -31,7 +31,7 @@ struct GraphDevice
     std::uint64_t serial = 0;
     Properties properties;
     std::vector<RouteParams> routes;
-    std::vector<ProfileParams> profiles;
+    std::vector<platform::AudioCardProfile> profiles;
     /** The index of the active profile; -1 until the card tells it. */
     std::int32_t activeProfile = -1;
 };

@@ -45,17 +45,27 @@ namespace
         return pod != nullptr && spa_pod_is_object_type (pod, type) ? reinterpret_cast<const spa_pod_object*> (pod) : nullptr;
     }
 
-    template <typename Visit>
-    void forEachProp (const spa_pod_object* object, Visit visit)
+    /** The value of the object's property of that key; nullptr without one. */
+    const spa_pod* valueOf (const spa_pod_object* object, std::uint32_t key)
     {
-        const spa_pod_prop* prop;
-        SPA_POD_OBJECT_FOREACH (object, prop)
-            visit (prop->key, &prop->value);
+        const auto* prop = spa_pod_object_find_prop (object, nullptr, key);
+        return prop != nullptr ? &prop->value : nullptr;
+    }
+
+    /** Reads the property with one of SPA's spa_pod_get_… functions, which check the value's type and
+        size; false when it is absent or of another type. SPA's own parser (spa_pod_parse_object) is not
+        used: it takes the value out of a choice of none without checking that the choice holds one, and
+        so reads past the end of a pod that was cut there. */
+    template <typename Value>
+    bool read (const spa_pod_object* object, std::uint32_t key, int (*get) (const spa_pod*, Value*), Value& value)
+    {
+        const auto* pod = valueOf (object, key);
+        return pod != nullptr && get (pod, &value) == 0;
     }
 
     std::optional<std::vector<float>> floatArray (const spa_pod* pod)
     {
-        if (! spa_pod_is_array (pod))
+        if (pod == nullptr || ! spa_pod_is_array (pod))
             return std::nullopt;
 
         const auto* array = reinterpret_cast<const spa_pod_array*> (pod);
@@ -63,9 +73,8 @@ namespace
         if (array->body.child.type != SPA_TYPE_Float || array->body.child.size != sizeof (float))
             return std::nullopt;
 
-        const auto count = (SPA_POD_BODY_SIZE (pod) - sizeof (spa_pod_array_body)) / sizeof (float);
-        std::vector<float> values (count);
-        std::copy_n (static_cast<const std::uint8_t*> (SPA_POD_ARRAY_VALUES (pod)), count * sizeof (float),
+        std::vector<float> values (SPA_POD_ARRAY_N_VALUES (pod));
+        std::copy_n (static_cast<const std::uint8_t*> (SPA_POD_ARRAY_VALUES (pod)), values.size() * sizeof (float),
                      reinterpret_cast<std::uint8_t*> (values.data()));
         return values;
     }
@@ -73,28 +82,17 @@ namespace
     std::optional<VolumeParams> volumeOf (const spa_pod_object* props)
     {
         VolumeParams volume;
-        bool any = false;
+        bool muted = false;
 
-        forEachProp (props, [&] (std::uint32_t key, const spa_pod* value)
-                     {
-                         bool flag = false;
+        if (read (props, SPA_PROP_mute, spa_pod_get_bool, muted))
+            volume.mute = muted;
 
-                         if (key == SPA_PROP_mute && spa_pod_get_bool (value, &flag) == 0)
-                         {
-                             volume.mute = flag;
-                             any = true;
-                         }
-                         else if (key == SPA_PROP_channelVolumes)
-                         {
-                             if (auto volumes = floatArray (value))
-                             {
-                                 volume.channelVolumes = std::move (*volumes);
-                                 any = true;
-                             }
-                         }
-                     });
+        const auto volumes = floatArray (valueOf (props, SPA_PROP_channelVolumes));
 
-        return any ? std::optional<VolumeParams> (volume) : std::nullopt;
+        if (volumes)
+            volume.channelVolumes = *volumes;
+
+        return volumes || volume.mute ? std::optional<VolumeParams> (volume) : std::nullopt;
     }
 
     /** The integers a value or a choice of values holds, with the kind of choice. */
@@ -109,18 +107,12 @@ namespace
             return { value };
         }
 
-        if (! spa_pod_is_choice (pod) || SPA_POD_BODY_SIZE (pod) < sizeof (spa_pod_choice_body))
+        if (! spa_pod_is_choice (pod) || SPA_POD_CHOICE_VALUE_TYPE (pod) != SPA_TYPE_Int || SPA_POD_CHOICE_VALUE_SIZE (pod) != sizeof (std::int32_t))
             return {};
 
-        const auto* body = &reinterpret_cast<const spa_pod_choice*> (pod)->body;
-
-        if (body->child.type != SPA_TYPE_Int || body->child.size != sizeof (std::int32_t))
-            return {};
-
-        choice = body->type;
-        const auto count = (SPA_POD_BODY_SIZE (pod) - sizeof (spa_pod_choice_body)) / sizeof (std::int32_t);
-        std::vector<std::int32_t> values (count);
-        std::copy_n (static_cast<const std::uint8_t*> (SPA_POD_CHOICE_VALUES (pod)), count * sizeof (std::int32_t),
+        choice = SPA_POD_CHOICE_TYPE (pod);
+        std::vector<std::int32_t> values (SPA_POD_CHOICE_N_VALUES (pod));
+        std::copy_n (static_cast<const std::uint8_t*> (SPA_POD_CHOICE_VALUES (pod)), values.size() * sizeof (std::int32_t),
                      reinterpret_cast<std::uint8_t*> (values.data()));
         return values;
     }
@@ -142,7 +134,7 @@ namespace
 
     /** Which node classes a profile's classes struct names: Struct (Int n, Struct (String class, Int count,
         ...) for each class). A class counted 0 makes no node. */
-    void takeClasses (const spa_pod* classes, ProfileParams& profile)
+    void takeClasses (const spa_pod* classes, platform::AudioCardProfile& profile)
     {
         forEachField (classes, [&] (const spa_pod* entry)
                       {
@@ -162,22 +154,27 @@ namespace
                           if (nodeClass == nullptr || count <= 0)
                               return;
 
-                          profile.hasSink = profile.hasSink || std::strncmp (nodeClass, "Audio/Sink", 10) == 0;
-                          profile.hasSource = profile.hasSource || std::strncmp (nodeClass, "Audio/Source", 12) == 0;
+                          profile.hasOutput = profile.hasOutput || std::strncmp (nodeClass, "Audio/Sink", 10) == 0;
+                          profile.hasInput = profile.hasInput || std::strncmp (nodeClass, "Audio/Source", 12) == 0;
                       });
     }
 
-    std::vector<std::uint8_t> bytesOf (const spa_pod* pod)
+    /** The bytes of a pod a builder made; empty when it did not fit. */
+    std::vector<std::uint8_t> bytesOf (const void* pod)
     {
         if (pod == nullptr)
             return {};
 
-        const auto* begin = reinterpret_cast<const std::uint8_t*> (pod);
-        return { begin, begin + SPA_POD_SIZE (pod) };
+        const auto* begin = static_cast<const std::uint8_t*> (pod);
+        return { begin, begin + SPA_POD_SIZE (static_cast<const spa_pod*> (pod)) };
     }
 
-    void addVolume (spa_pod_builder& builder, const VolumeParams& volume)
+    /** Adds a Props object with the volumes and the mute that are given. */
+    void* addProps (spa_pod_builder& builder, std::uint32_t id, const VolumeParams& volume)
     {
+        spa_pod_frame frame;
+        spa_pod_builder_push_object (&builder, &frame, SPA_TYPE_OBJECT_Props, id);
+
         if (! volume.channelVolumes.empty())
         {
             spa_pod_builder_prop (&builder, SPA_PROP_channelVolumes, 0);
@@ -186,10 +183,9 @@ namespace
         }
 
         if (volume.mute.has_value())
-        {
-            spa_pod_builder_prop (&builder, SPA_PROP_mute, 0);
-            spa_pod_builder_bool (&builder, *volume.mute);
-        }
+            spa_pod_builder_add (&builder, SPA_PROP_mute, SPA_POD_Bool (*volume.mute), 0);
+
+        return spa_pod_builder_pop (&builder, &frame);
     }
 } // namespace
 
@@ -209,115 +205,85 @@ std::optional<RouteParams> parseRouteParam (const void* bytes, std::size_t size)
 {
     const AlignedPod aligned (bytes, size);
     const auto* object = asObject (aligned.pod(), SPA_TYPE_OBJECT_ParamRoute);
+    RouteParams route;
 
-    if (object == nullptr)
+    if (object == nullptr || ! read (object, SPA_PARAM_ROUTE_index, spa_pod_get_int, route.index)
+        || ! read (object, SPA_PARAM_ROUTE_device, spa_pod_get_int, route.device))
         return std::nullopt;
 
-    RouteParams route;
-    bool haveIndex = false, haveDevice = false;
+    std::uint32_t direction = 0;
+    route.output = read (object, SPA_PARAM_ROUTE_direction, spa_pod_get_id, direction) && direction == SPA_DIRECTION_OUTPUT;
 
-    forEachProp (object, [&] (std::uint32_t key, const spa_pod* value)
-                 {
-                     std::uint32_t direction = 0;
+    if (const auto* props = asObject (valueOf (object, SPA_PARAM_ROUTE_props), SPA_TYPE_OBJECT_Props))
+        route.volume = volumeOf (props);
 
-                     if (key == SPA_PARAM_ROUTE_index)
-                         haveIndex = spa_pod_get_int (value, &route.index) == 0;
-                     else if (key == SPA_PARAM_ROUTE_device)
-                         haveDevice = spa_pod_get_int (value, &route.device) == 0;
-                     else if (key == SPA_PARAM_ROUTE_direction && spa_pod_get_id (value, &direction) == 0)
-                         route.output = direction == SPA_DIRECTION_OUTPUT;
-                     else if (key == SPA_PARAM_ROUTE_props)
-                         if (const auto* props = asObject (value, SPA_TYPE_OBJECT_Props))
-                             route.volume = volumeOf (props);
-                 });
-
-    return haveIndex && haveDevice ? std::optional<RouteParams> (route) : std::nullopt;
+    return route;
 }
 
-std::optional<ProfileParams> parseProfileParam (const void* bytes, std::size_t size)
+std::optional<platform::AudioCardProfile> parseProfileParam (const void* bytes, std::size_t size)
 {
     const AlignedPod aligned (bytes, size);
     const auto* object = asObject (aligned.pod(), SPA_TYPE_OBJECT_ParamProfile);
+    platform::AudioCardProfile profile;
 
-    if (object == nullptr)
+    if (object == nullptr || ! read (object, SPA_PARAM_PROFILE_index, spa_pod_get_int, profile.index))
         return std::nullopt;
 
-    ProfileParams profile;
-    bool haveIndex = false;
+    const char* text = nullptr;
 
-    forEachProp (object, [&] (std::uint32_t key, const spa_pod* value)
-                 {
-                     const char* text = nullptr;
-                     std::uint32_t availability = 0;
+    if (read (object, SPA_PARAM_PROFILE_name, spa_pod_get_string, text))
+        profile.name = text;
 
-                     if (key == SPA_PARAM_PROFILE_index)
-                         haveIndex = spa_pod_get_int (value, &profile.index) == 0;
-                     else if (key == SPA_PARAM_PROFILE_name && spa_pod_get_string (value, &text) == 0)
-                         profile.name = text;
-                     else if (key == SPA_PARAM_PROFILE_description && spa_pod_get_string (value, &text) == 0)
-                         profile.description = text;
-                     else if (key == SPA_PARAM_PROFILE_priority)
-                         spa_pod_get_int (value, &profile.priority);
-                     else if (key == SPA_PARAM_PROFILE_available && spa_pod_get_id (value, &availability) == 0)
-                         profile.unavailable = availability == SPA_PARAM_AVAILABILITY_no;
-                     else if (key == SPA_PARAM_PROFILE_classes)
-                         takeClasses (value, profile);
-                 });
+    if (read (object, SPA_PARAM_PROFILE_description, spa_pod_get_string, text))
+        profile.description = text;
 
-    return haveIndex ? std::optional<ProfileParams> (profile) : std::nullopt;
+    read (object, SPA_PARAM_PROFILE_priority, spa_pod_get_int, profile.priority);
+    std::uint32_t availability = 0;
+    profile.unavailable = read (object, SPA_PARAM_PROFILE_available, spa_pod_get_id, availability) && availability == SPA_PARAM_AVAILABILITY_no;
+
+    if (const auto* classes = valueOf (object, SPA_PARAM_PROFILE_classes))
+        takeClasses (classes, profile);
+
+    return profile;
 }
 
 double parseFormatRate (const void* bytes, std::size_t size)
 {
     const AlignedPod aligned (bytes, size);
     const auto* object = asObject (aligned.pod(), SPA_TYPE_OBJECT_Format);
-    double rate = 0;
+    std::int32_t rate = 0;
 
-    if (object != nullptr)
-        forEachProp (object, [&] (std::uint32_t key, const spa_pod* value)
-                     {
-                         std::int32_t fixed = 0;
-
-                         if (key == SPA_FORMAT_AUDIO_rate && spa_pod_get_int (value, &fixed) == 0 && fixed > 0)
-                             rate = fixed;
-                     });
-
-    return rate;
+    return object != nullptr && read (object, SPA_FORMAT_AUDIO_rate, spa_pod_get_int, rate) && rate > 0 ? rate : 0.0;
 }
 
 RateOffer parseEnumFormatRates (const void* bytes, std::size_t size)
 {
     const AlignedPod aligned (bytes, size);
     const auto* object = asObject (aligned.pod(), SPA_TYPE_OBJECT_Format);
+    const auto* rate = object != nullptr ? valueOf (object, SPA_FORMAT_AUDIO_rate) : nullptr;
     RateOffer offer;
 
-    if (object == nullptr)
+    if (rate == nullptr)
         return offer;
 
-    forEachProp (object, [&] (std::uint32_t key, const spa_pod* value)
-                 {
-                     if (key != SPA_FORMAT_AUDIO_rate)
-                         return;
+    std::uint32_t choice = SPA_CHOICE_None;
+    const auto values = intChoice (rate, choice);
 
-                     std::uint32_t choice = SPA_CHOICE_None;
-                     const auto values = intChoice (value, choice);
-
-                     if (choice == SPA_CHOICE_Range || choice == SPA_CHOICE_Step)
-                     {
-                         if (values.size() >= 3)
-                             offer.ranges.emplace_back (values[1], values[2]);
-                     }
-                     else if (choice == SPA_CHOICE_Enum)
-                     {
-                         // The first value is the default; the choices follow it.
-                         for (std::size_t i = values.size() > 1 ? 1 : 0; i < values.size(); ++i)
-                             offer.ranges.emplace_back (values[i], values[i]);
-                     }
-                     else if (choice == SPA_CHOICE_None && ! values.empty())
-                     {
-                         offer.ranges.emplace_back (values[0], values[0]);
-                     }
-                 });
+    if (choice == SPA_CHOICE_Range || choice == SPA_CHOICE_Step)
+    {
+        if (values.size() >= 3)
+            offer.ranges.emplace_back (values[1], values[2]);
+    }
+    else if (choice == SPA_CHOICE_Enum)
+    {
+        // The first value is the default; the choices follow it.
+        for (std::size_t i = values.size() > 1 ? 1 : 0; i < values.size(); ++i)
+            offer.ranges.emplace_back (values[i], values[i]);
+    }
+    else if (choice == SPA_CHOICE_None && ! values.empty())
+    {
+        offer.ranges.emplace_back (values[0], values[0]);
+    }
 
     return offer;
 }
@@ -364,44 +330,30 @@ std::vector<std::uint8_t> buildPropsParam (const VolumeParams& volume)
 {
     std::vector<std::uint8_t> buffer (256 + volume.channelVolumes.size() * sizeof (float));
     spa_pod_builder builder = SPA_POD_BUILDER_INIT (buffer.data(), (std::uint32_t) buffer.size());
-    spa_pod_frame frame;
-    spa_pod_builder_push_object (&builder, &frame, SPA_TYPE_OBJECT_Props, SPA_PARAM_Props);
-    addVolume (builder, volume);
-    return bytesOf (static_cast<const spa_pod*> (spa_pod_builder_pop (&builder, &frame)));
+    return bytesOf (addProps (builder, SPA_PARAM_Props, volume));
 }
 
 std::vector<std::uint8_t> buildProfileParam (std::int32_t index)
 {
-    std::vector<std::uint8_t> buffer (128);
-    spa_pod_builder builder = SPA_POD_BUILDER_INIT (buffer.data(), (std::uint32_t) buffer.size());
-    spa_pod_frame frame;
-    spa_pod_builder_push_object (&builder, &frame, SPA_TYPE_OBJECT_ParamProfile, SPA_PARAM_Profile);
-    spa_pod_builder_prop (&builder, SPA_PARAM_PROFILE_index, 0);
-    spa_pod_builder_int (&builder, index);
-    // The session manager then restores it when the card comes back, as it does for a choice made in
-    // the desktop's sound settings.
-    spa_pod_builder_prop (&builder, SPA_PARAM_PROFILE_save, 0);
-    spa_pod_builder_bool (&builder, true);
-    return bytesOf (static_cast<const spa_pod*> (spa_pod_builder_pop (&builder, &frame)));
+    std::uint8_t buffer[128];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT (buffer, sizeof (buffer));
+    // Saved: the session manager then restores it when the card comes back, as it does for a choice
+    // made in the desktop's sound settings.
+    return bytesOf (spa_pod_builder_add_object (&builder, SPA_TYPE_OBJECT_ParamProfile, SPA_PARAM_Profile, SPA_PARAM_PROFILE_index,
+                                                SPA_POD_Int (index), SPA_PARAM_PROFILE_save, SPA_POD_Bool (true)));
 }
 
 std::vector<std::uint8_t> buildRouteParam (const RouteParams& route, const VolumeParams& volume)
 {
     std::vector<std::uint8_t> buffer (512 + volume.channelVolumes.size() * sizeof (float));
     spa_pod_builder builder = SPA_POD_BUILDER_INIT (buffer.data(), (std::uint32_t) buffer.size());
-    spa_pod_frame routeFrame, propsFrame;
-    spa_pod_builder_push_object (&builder, &routeFrame, SPA_TYPE_OBJECT_ParamRoute, SPA_PARAM_Route);
-    spa_pod_builder_prop (&builder, SPA_PARAM_ROUTE_index, 0);
-    spa_pod_builder_int (&builder, route.index);
-    spa_pod_builder_prop (&builder, SPA_PARAM_ROUTE_device, 0);
-    spa_pod_builder_int (&builder, route.device);
+    spa_pod_frame frame;
+    spa_pod_builder_push_object (&builder, &frame, SPA_TYPE_OBJECT_ParamRoute, SPA_PARAM_Route);
+    spa_pod_builder_add (&builder, SPA_PARAM_ROUTE_index, SPA_POD_Int (route.index), SPA_PARAM_ROUTE_device, SPA_POD_Int (route.device), 0);
     spa_pod_builder_prop (&builder, SPA_PARAM_ROUTE_props, 0);
-    spa_pod_builder_push_object (&builder, &propsFrame, SPA_TYPE_OBJECT_Props, SPA_PARAM_Route);
-    addVolume (builder, volume);
-    spa_pod_builder_pop (&builder, &propsFrame);
+    addProps (builder, SPA_PARAM_Route, volume);
     // Desktop volume controls ask the session manager to remember a route's volume; so do we.
-    spa_pod_builder_prop (&builder, SPA_PARAM_ROUTE_save, 0);
-    spa_pod_builder_bool (&builder, true);
-    return bytesOf (static_cast<const spa_pod*> (spa_pod_builder_pop (&builder, &routeFrame)));
+    spa_pod_builder_add (&builder, SPA_PARAM_ROUTE_save, SPA_POD_Bool (true), 0);
+    return bytesOf (spa_pod_builder_pop (&builder, &frame));
 }
 } // namespace linuxhost

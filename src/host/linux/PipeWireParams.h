@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AudioService.h"
+
 struct spa_pod;
 
 namespace linuxhost
@@ -29,24 +31,6 @@ struct RouteParams
     std::optional<VolumeParams> volume;
 };
 
-/** One of a card's profiles, as its EnumProfile (or, for the active one, its Profile) param says. */
-struct ProfileParams
-{
-    std::int32_t index = -1;
-    std::string name, description;
-    std::int32_t priority = 0;
-    /** The card says it cannot be used now (SPA_PARAM_AVAILABILITY_no). */
-    bool unavailable = false;
-    /** Whether it makes sink (playback) or source (capture) nodes. */
-    bool hasSink = false, hasSource = false;
-
-    bool operator== (const ProfileParams& o) const
-    {
-        return index == o.index && name == o.name && description == o.description && priority == o.priority
-            && unavailable == o.unavailable && hasSink == o.hasSink && hasSource == o.hasSource;
-    }
-};
-
 /** Sample rates a node accepts, as closed ranges; no ranges at all means nothing is known. */
 struct RateOffer
 {
@@ -65,8 +49,9 @@ std::optional<VolumeParams> parsePropsParam (const void* bytes, std::size_t size
 /** A Route param's index, profile device, direction and volume; nothing without index and device. */
 std::optional<RouteParams> parseRouteParam (const void* bytes, std::size_t size);
 
-/** A profile param (EnumProfile or Profile); nothing without its index. */
-std::optional<ProfileParams> parseProfileParam (const void* bytes, std::size_t size);
+/** A profile param (EnumProfile or Profile), "unavailable" where the card says
+    SPA_PARAM_AVAILABILITY_no and with the directions of the nodes it makes; nothing without its index. */
+std::optional<platform::AudioCardProfile> parseProfileParam (const void* bytes, std::size_t size);
 
 /** The rate of a negotiated Format param, 0 when it has none. */
 double parseFormatRate (const void* bytes, std::size_t size);

@@ -122,16 +122,6 @@ bool SimulatedAudioService::setOutputMute (AudioDeviceId id, bool muted)
     return true;
 }
 
-void SimulatedAudioService::setDevicesListener (platform::AudioDevicesListener listener)
-{
-    notices.setDevicesListener (std::move (listener));
-}
-
-void SimulatedAudioService::setValuesListener (platform::AudioValuesListener listener)
-{
-    notices.setValuesListener (std::move (listener));
-}
-
 AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
                                                std::string devicePath)
 {
@@ -156,14 +146,14 @@ AudioDeviceId SimulatedAudioService::insert (Device device, AudioDeviceId given)
     const auto id = given != 0 ? given : nextId++;
     device.uid = "sim:" + std::to_string (id) + ":" + device.name;
     present[id] = std::move (device);
-    notices.tellDevices();
+    tellDevices();
     return id;
 }
 
 void SimulatedAudioService::erase (AudioDeviceId id)
 {
     if (present.erase (id) > 0)
-        notices.tellDevices();
+        tellDevices();
 }
 
 void SimulatedAudioService::plugOstrel (int delayMs)
@@ -176,7 +166,7 @@ void SimulatedAudioService::plugOstrel (int delayMs)
             ostrelCardPresent = true;
 
             if (! showOstrelProfile())
-                notices.tellDevices(); // the card alone
+                tellDevices(); // the card alone
         }
     };
 
@@ -196,7 +186,7 @@ void SimulatedAudioService::unplugOstrel()
     ostrelCardPresent = false;
 
     if (! showOstrelProfile())
-        notices.tellDevices();
+        tellDevices();
 }
 
 bool SimulatedAudioService::showOstrelProfile()
@@ -246,7 +236,7 @@ void SimulatedAudioService::hostSetProfile (int profileIndex)
     ostrelProfile = profileIndex;
 
     if (! showOstrelProfile() && ostrelCardPresent)
-        notices.tellDevices(); // the card's profile alone
+        tellDevices(); // the card's profile alone
 }
 
 void SimulatedAudioService::placeOstrel (std::string devicePath)
@@ -289,7 +279,7 @@ void SimulatedAudioService::setRate (AudioDeviceId id, Device& device, double ra
         return;
 
     device.rate = rate;
-    notices.tellValues (valuesOf (id, device));
+    tellValues (valuesOf (id, device));
 }
 
 void SimulatedAudioService::setDecibels (AudioDeviceId id, Device& device, std::size_t channel, float dB)
@@ -300,7 +290,7 @@ void SimulatedAudioService::setDecibels (AudioDeviceId id, Device& device, std::
         return;
 
     device.decibels[channel] = clamped;
-    notices.tellValues (valuesOf (id, device));
+    tellValues (valuesOf (id, device));
 }
 
 void SimulatedAudioService::setMute (AudioDeviceId id, Device& device, bool muted)
@@ -309,6 +299,6 @@ void SimulatedAudioService::setMute (AudioDeviceId id, Device& device, bool mute
         return;
 
     device.muted = muted;
-    notices.tellValues (valuesOf (id, device));
+    tellValues (valuesOf (id, device));
 }
 } // namespace sim

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/AudioService.h"
-#include "events/AudioChangeNotices.h"
+#include "events/NotifyingAudioService.h"
 #include "events/MessageThreadPost.h"
 #include "host/sim/SimulatorLog.h"
 
@@ -17,7 +17,7 @@ namespace sim
     (the host… calls, the interface's devices coming and going).
 
     Volume is kept in dB for the left and right channel, clamped to -45..0, and mute once per device. */
-class SimulatedAudioService : public platform::AudioService
+class SimulatedAudioService : public events::NotifyingAudioService
 {
 public:
     explicit SimulatedAudioService (SimulatorLog&);
@@ -28,8 +28,6 @@ public:
     bool setSampleRate (platform::AudioDeviceId, double hertz) override;
     bool setOutputVolume (platform::AudioDeviceId, std::size_t channel, float decibels) override;
     bool setOutputMute (platform::AudioDeviceId, bool muted) override;
-    void setDevicesListener (platform::AudioDevicesListener) override;
-    void setValuesListener (platform::AudioValuesListener) override;
     /** The interface's card while it is plugged in, with the profiles "Off" (0), a duplex one (1, active
         at first) and "Pro Audio" (2). Its id is the one its audio device has; on "Off" that device is
         gone until a profile makes it again. */
@@ -99,7 +97,6 @@ private:
     Device ostrelKept;
     int plugGeneration = 0;
 
-    events::AudioChangeNotices notices;
     events::MessageThreadPost delays; // destroyed first: no appearance runs once the service goes
 };
 } // namespace sim

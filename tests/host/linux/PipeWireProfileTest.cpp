@@ -52,12 +52,12 @@ TEST (PipeWireProfile, EachProfileSaysWhichDirectionsItMakes)
     struct Case
     {
         std::vector<std::uint8_t> pod;
-        ProfileParams expected;
+        platform::AudioCardProfile expected;
     };
     const std::vector<Case> cases {
         { acpProfile (SPA_PARAM_EnumProfile, 0, "off", "Off", 0, SPA_PARAM_AVAILABILITY_yes, 0, 0), { 0, "off", "Off", 0, false, false, false } },
         { acpProfile (SPA_PARAM_EnumProfile, 1, "output:analog-stereo", "Analog Stereo Output", 6500, SPA_PARAM_AVAILABILITY_unknown, 0, 1),
-          { 1, "output:analog-stereo", "Analog Stereo Output", 6500, false, true, false } },
+          { 1, "output:analog-stereo", "Analog Stereo Output", 6500, false, false, true } },
         { acpProfile (SPA_PARAM_EnumProfile, 2, "output:analog-stereo+input:analog-stereo", "Analog Stereo Duplex", 6565,
                       SPA_PARAM_AVAILABILITY_no, 1, 1),
           { 2, "output:analog-stereo+input:analog-stereo", "Analog Stereo Duplex", 6565, true, true, true } },
@@ -65,7 +65,7 @@ TEST (PipeWireProfile, EachProfileSaysWhichDirectionsItMakes)
           { 3, "pro-audio", "Pro Audio", 1, false, true, true } },
         // A class counted 0 makes no node.
         { acpProfile (SPA_PARAM_EnumProfile, 4, "input:mono", "Mono Input", 1, SPA_PARAM_AVAILABILITY_yes, 1, 0),
-          { 4, "input:mono", "Mono Input", 1, false, false, true } },
+          { 4, "input:mono", "Mono Input", 1, false, true, false } },
     };
 
     for (const auto& c : cases)

@@ -7,15 +7,16 @@
 
 namespace events
 {
-/** An audio service's listeners, told on the message thread in the order the changes were told here;
-    a notice still queued when this goes is dropped. The listeners are set on the message thread,
-    changes are told from any thread. */
-class AudioChangeNotices
+/** An audio service's listeners, for a backend to derive from: they are told on the message thread in
+    the order the changes were told here, and a notice still queued when this goes is dropped. The
+    listeners are set on the message thread, changes are told from any thread. */
+class NotifyingAudioService : public platform::AudioService
 {
 public:
-    void setDevicesListener (platform::AudioDevicesListener listener) { devicesListener = std::move (listener); }
-    void setValuesListener (platform::AudioValuesListener listener) { valuesListener = std::move (listener); }
+    void setDevicesListener (platform::AudioDevicesListener listener) final { devicesListener = std::move (listener); }
+    void setValuesListener (platform::AudioValuesListener listener) final { valuesListener = std::move (listener); }
 
+protected:
     void tellDevices()
     {
         post.post ([this]
