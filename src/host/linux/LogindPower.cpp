@@ -1,36 +1,19 @@
 #include "host/linux/LogindPower.h"
 
 #include <cstdint>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
-#include <time.h>
+#include <systemd/sd-event.h>
 #include <unistd.h>
 
 namespace linuxhost
 {
 namespace
 {
-    std::uint64_t monotonicUsec()
-    {
-        timespec now {};
-        clock_gettime (CLOCK_MONOTONIC, &now);
-        return (std::uint64_t) now.tv_sec * 1'000'000 + (std::uint64_t) now.tv_nsec / 1000;
-    }
-
-    /** How long poll() may sleep before sd-bus has something to do by itself; -1 for ever. */
-    int pollTimeoutMs (sd_bus* bus)
-    {
-        std::uint64_t deadline = UINT64_MAX;
-        if (sd_bus_get_timeout (bus, &deadline) < 0 || deadline == UINT64_MAX)
-            return -1;
-
-        const auto now = monotonicUsec();
-        return deadline > now ? (int) ((deadline - now + 999) / 1000) : 0;
-    }
-
     struct BusConnection
     {
+        sd_event* events = nullptr;
         sd_bus* bus = nullptr;
         sd_bus_slot* prepareForSleep = nullptr;
 
@@ -38,6 +21,7 @@ namespace
         {
             sd_bus_slot_unref (prepareForSleep);
             sd_bus_flush_close_unref (bus);
+            sd_event_unref (events);
         }
     };
 } // namespace
@@ -50,7 +34,6 @@ LogindPower::LogindPower()
 
 LogindPower::~LogindPower()
 {
-    stopping = true;
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write (stopFd, &one, sizeof (one));
     thread.join();
@@ -66,7 +49,8 @@ void LogindPower::serve()
 {
     // Without its stop descriptor the thread could not be woken to end.
     BusConnection connection;
-    if (stopFd < 0 || sd_bus_open_system (&connection.bus) < 0)
+    if (stopFd < 0 || sd_event_new (&connection.events) < 0 || sd_bus_open_system (&connection.bus) < 0
+        || sd_bus_attach_event (connection.bus, connection.events, SD_EVENT_PRIORITY_NORMAL) < 0)
         return;
 
     // The match is added without waiting for the bus's answer; a bus without logind never sends the
@@ -83,22 +67,16 @@ void LogindPower::serve()
                                        });
         return 0;
     };
+    const auto onStop = [] (sd_event_source* source, int, std::uint32_t, void*) -> int
+    { return sd_event_exit (sd_event_source_get_event (source), 0); };
 
     if (sd_bus_match_signal_async (connection.bus, &connection.prepareForSleep, "org.freedesktop.login1", "/org/freedesktop/login1",
                                    "org.freedesktop.login1.Manager", "PrepareForSleep", onPrepareForSleep, nullptr, this)
-        < 0)
+            < 0
+        || sd_event_add_io (connection.events, nullptr, stopFd, EPOLLIN, onStop, nullptr) < 0)
         return;
 
-    while (! stopping)
-    {
-        const auto processed = sd_bus_process (connection.bus, nullptr);
-        if (processed < 0)
-            return; // the bus went away: no more wakes
-        if (processed > 0)
-            continue;
-
-        pollfd fds[] { { sd_bus_get_fd (connection.bus), (short) sd_bus_get_events (connection.bus), 0 }, { stopFd, POLLIN, 0 } };
-        poll (fds, 2, pollTimeoutMs (connection.bus));
-    }
+    // A bus that goes away ends its part of the loop: no more wakes, and the thread sleeps until stopped.
+    sd_event_loop (connection.events);
 }
 } // namespace linuxhost

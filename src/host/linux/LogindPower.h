@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -18,7 +17,7 @@ namespace linuxhost
     for a descriptor's events that change (writing as well as reading while a message waits to go out)
     and for deadlines of its own; the message loop watches a descriptor for reading only and keeps no
     deadlines, and connecting would wait for the bus on the message thread. The thread sleeps in
-    poll() until the bus or the destructor wakes it. */
+    sd-event's loop until the bus or the destructor wakes it. */
 class LogindPower : public platform::Power
 {
 public:
@@ -33,7 +32,6 @@ private:
     std::function<void()> wakeCallback;
     events::MessageThreadPost toMessageThread;
     const int stopFd;
-    std::atomic<bool> stopping { false };
     std::thread thread;
 };
 } // namespace linuxhost
