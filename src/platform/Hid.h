@@ -74,7 +74,11 @@ public:
     virtual std::unique_ptr<HidConnection> open (const HidNode&, HidReportCallback onReport, HidOpenResult& result) = 0;
 
     /** Tells each change of who may open the node (its mode, owner or access list: a udev rule applied,
-        a chmod), until the watch is destroyed: a node that could not be opened may open after one. */
-    virtual std::unique_ptr<HidWatch> watchAccess (const HidNode&, std::function<void()> changed) = 0;
+        a chmod), until the watch is destroyed: a node that could not be opened may open after one. A
+        backend whose nodes always open has no change to tell, and keeps this one. */
+    virtual std::unique_ptr<HidWatch> watchAccess (const HidNode&, std::function<void()> /* changed */)
+    {
+        return std::make_unique<HidWatch>();
+    }
 };
 } // namespace platform

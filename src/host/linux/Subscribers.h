@@ -44,8 +44,6 @@ public:
 
         ~Subscription() { end(); }
 
-        bool isActive() const { return id != 0; }
-
     private:
         friend class Subscribers;
 

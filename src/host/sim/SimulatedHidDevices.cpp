@@ -72,9 +72,4 @@ std::unique_ptr<platform::HidConnection> SimulatedHidDevices::open (const platfo
     result = platform::HidOpenResult::opened;
     return std::make_unique<SimulatedHidConnection> (std::move (node), std::move (onReport));
 }
-
-std::unique_ptr<platform::HidWatch> SimulatedHidDevices::watchAccess (const platform::HidNode&, std::function<void()>)
-{
-    return std::make_unique<platform::HidWatch>();
-}
 } // namespace sim

@@ -18,8 +18,6 @@ public:
                                                platform::HidNodeCallback left) override;
     std::unique_ptr<platform::HidConnection> open (const platform::HidNode&, platform::HidReportCallback onReport,
                                                    platform::HidOpenResult& result) override;
-    /** A simulated node always opens: there is no change to tell. */
-    std::unique_ptr<platform::HidWatch> watchAccess (const platform::HidNode&, std::function<void()> changed) override;
 
 private:
     const std::shared_ptr<SimulatedHidBus> bus;
