@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <iostream>
 
 #include "host/linux/HidrawAccessWatch.h"
 #include "host/linux/HidrawConnection.h"
@@ -16,7 +17,7 @@ HidrawDevices::HidrawDevices (UdevMonitor& udevMonitor)
                                     {
                                         if (action == UdevMonitor::Action::removed)
                                             if (const char* devnode = udev_device_get_devnode (device))
-                                                accessWarning.forget (devnode);
+                                                warned.erase (devnode);
                                     });
 }
 
@@ -39,7 +40,8 @@ std::unique_ptr<platform::HidConnection> HidrawDevices::open (const platform::Hi
         const auto error = errno;
         if (error == EACCES || error == EPERM)
         {
-            accessWarning.warnOnce (node.id);
+            if (warned.insert (node.id).second)
+                std::cerr << accessWarning (node.id) << std::endl;
             result = platform::HidOpenResult::noAccess;
         }
         else
@@ -55,6 +57,13 @@ std::unique_ptr<platform::HidConnection> HidrawDevices::open (const platform::Hi
                                                    if (const auto fanOut = hangUps.lock())
                                                        fanOut->call (id);
                                                });
+}
+
+std::string HidrawDevices::accessWarning (const std::string& devnode)
+{
+    return "Ostrel: no permission to open " + devnode
+         + ": install the udev rule 70-ostrel.rules into /etc/udev/rules.d (it gives the logged-in user the interface's "
+           "hidraw node), then run 'udevadm control --reload' and plug the interface in again";
 }
 
 std::unique_ptr<platform::HidWatch> HidrawDevices::watchAccess (const platform::HidNode& node, std::function<void()> changed)

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 
-#include "host/linux/HidAccessWarning.h"
 #include "host/linux/HidrawWatch.h"
 #include "host/linux/UdevMonitor.h"
 #include "platform/Hid.h"
@@ -23,9 +24,14 @@ public:
                                                    platform::HidOpenResult& result) override;
     std::unique_ptr<platform::HidWatch> watchAccess (const platform::HidNode&, std::function<void()> changed) override;
 
+    /** The line on standard error that says why a present interface cannot be opened: written once per
+        arrival of its node, however often the panel tries again. */
+    static std::string accessWarning (const std::string& devnode);
+
 private:
     UdevMonitor& monitor;
-    HidAccessWarning accessWarning;
+    /** The nodes warned of since they last arrived. */
+    std::set<std::string> warned;
     UdevMonitor::Subscription departures;
     // Shared with the connections, which may outlive this.
     const std::shared_ptr<HidrawWatch::HangUps> hangUps = std::make_shared<HidrawWatch::HangUps>();

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include "host/linux/HidAccessWarning.h"
 #include "host/linux/HidrawDevices.h"
 #include "host/linux/UmockdevSystem.h"
 #include "identity/OstrelIdentity.h"
@@ -262,7 +261,7 @@ TEST_F (LinuxHid, ANodeWithoutPermissionIsNoAccessWithOneWarningPerArrival)
             EXPECT_EQ (opened.result, HidOpenResult::noAccess);
             EXPECT_EQ (opened.connection, nullptr);
         }
-        expected += linuxhost::HidAccessWarning::line (watched.arrived[0].id) + "\n";
+        expected += linuxhost::HidrawDevices::accessWarning (watched.arrived[0].id) + "\n";
 
         devices.unplugOstrel();
         ASSERT_TRUE (dispatchUntil ([&] { return watched.left.size() == 1; }));
