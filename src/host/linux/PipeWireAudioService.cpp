@@ -12,6 +12,9 @@ namespace
 {
     using platform::AudioDeviceId;
 
+    /** Floor of the dB read for a silent channel, where 20·log10 0 has no value. */
+    constexpr float silenceDecibels = -150.0f;
+
     /** Whether PipeWire reports a written volume: as the same floats, give or take their rounding on
         the way through a card's route. */
     bool sameVolume (const VolumeParams& reported, const VolumeParams& written)
@@ -25,7 +28,7 @@ namespace
 
     float decibelsOf (float linear)
     {
-        return std::max (PipeWireAudioService::silenceDecibels, 20.0f * std::log10 (std::max (linear, 0.0f)));
+        return std::max (silenceDecibels, 20.0f * std::log10 (std::max (linear, 0.0f)));
     }
 
     platform::AudioDeviceValues valuesOf (AudioDeviceId id, const AudioDevice& device)
@@ -174,11 +177,8 @@ bool PipeWireAudioService::takeCards (const std::vector<AudioCard>& described)
     for (const auto& card : described)
     {
         // A card and the device its nodes make are one thing to the seam: one id for both.
-        auto known = idsByUid.find (card.uid);
-
-        if (known == idsByUid.end())
-            known = idsByUid.emplace (card.uid, nextId++).first;
-
+        const auto [known, isNew] = idsByUid.emplace (card.uid, nextId);
+        nextId += isNew ? 1 : 0;
         platform::AudioCardInfo info { known->second, card.name, card.manufacturer, card.devicePath, card.profiles, card.activeProfile };
         cardGlobalIds[info.id] = card.globalId;
         next.push_back (std::move (info));

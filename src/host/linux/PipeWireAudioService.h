@@ -38,9 +38,6 @@ public:
     std::vector<platform::AudioCardInfo> cards() const override;
     bool setCardProfile (platform::AudioDeviceId card, int profileIndex) override;
 
-    /** Floor of the dB read for a silent channel, where 20·log10 0 has no value. */
-    static constexpr float silenceDecibels = -150.0f;
-
 private:
     /** Volumes and mutes written and not all reported back yet. PipeWire reports each write in turn, so
         a report of an earlier one can come after a later write has been sent: that is not news, and the

@@ -59,12 +59,6 @@ namespace
     }
 } // namespace
 
-struct Hooks
-{
-    spa_hook core {};
-    spa_hook registry {};
-};
-
 struct PipeWireConnection::Bound
 {
     using Kind = PipeWireConnection::Kind;
@@ -358,7 +352,7 @@ struct Events
 };
 
 PipeWireConnection::PipeWireConnection (GraphCallback onGraph)
-    : callback (std::move (onGraph)), hooks (std::make_unique<Hooks>())
+    : callback (std::move (onGraph))
 {
     initialiseOnce();
     loop = pw_thread_loop_new ("ostrel-pipewire", nullptr);
@@ -403,9 +397,9 @@ void PipeWireConnection::connect()
     static const pw_core_events coreEvents = [] { pw_core_events e {}; e.version = PW_VERSION_CORE_EVENTS; e.error = Events::coreError; e.done = Events::coreDone; return e; }();
     static const pw_registry_events registryEvents = [] { pw_registry_events e {}; e.version = PW_VERSION_REGISTRY_EVENTS; e.global = Events::global; e.global_remove = Events::globalRemove; return e; }();
 
-    pw_core_add_listener (core, &hooks->core, &coreEvents, this);
+    pw_core_add_listener (core, &coreListener, &coreEvents, this);
     registry = pw_core_get_registry (core, PW_VERSION_REGISTRY, 0);
-    pw_registry_add_listener (registry, &hooks->registry, &registryEvents, this);
+    pw_registry_add_listener (registry, &registryListener, &registryEvents, this);
     graph.connected = true;
     publish();
 }
@@ -417,10 +411,10 @@ void PipeWireConnection::disconnect()
 
     bound.clear();
     settingsId = 0;
-    spa_hook_remove (&hooks->registry);
+    spa_hook_remove (&registryListener);
     pw_proxy_destroy (reinterpret_cast<pw_proxy*> (registry));
     registry = nullptr;
-    spa_hook_remove (&hooks->core);
+    spa_hook_remove (&coreListener);
     pw_core_disconnect (core);
     core = nullptr;
     graph = {};

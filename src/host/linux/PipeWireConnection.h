@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include <spa/utils/hook.h>
+
 #include "host/linux/PipeWireGraph.h"
 #include "host/linux/PipeWireSocketWatch.h"
 
@@ -18,7 +20,6 @@ struct spa_source;
 namespace linuxhost
 {
 struct Events;
-struct Hooks;
 
 /** A connection to the user's PipeWire on a thread loop of its own. It keeps the audio nodes, the sound
     cards and the settings metadata of the graph, and hands a copy of what it knows to the callback after
@@ -69,7 +70,8 @@ private:
     /** Tries left after PipeWire's socket appeared: its daemon may not listen on it quite yet. */
     int triesLeft = 0;
     std::unique_ptr<PipeWireSocketWatch> socketWatch;
-    std::unique_ptr<Hooks> hooks;
+    spa_hook coreListener {};
+    spa_hook registryListener {};
     std::map<std::uint32_t, std::unique_ptr<Bound>> bound;
     std::uint32_t settingsId = 0;
     int syncSeq = -1;
