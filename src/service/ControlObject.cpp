@@ -76,12 +76,12 @@ std::vector<const char*> changedProperties (const ControlValues& before, const C
 }
 } // namespace
 
-ControlObject::ControlObject (sd_bus* served, PanelRuntime& runtimeToServe, std::function<void()> onSent, WriteBudget::Clock clock)
+ControlObject::ControlObject (sd_bus* served, PanelRuntime& runtimeToServe, std::function<void()> onSent)
     : bus (served),
       runtime (runtimeToServe),
       controls (runtime),
       sent (std::move (onSent)),
-      budget (writeBurst, writesPerSecond, clock ? std::move (clock) : WriteBudget::Clock (nowMs)),
+      budget (writeBurst, writesPerSecond, nowMs),
       shown (controls.values())
 {
     sd_bus_slot* added = nullptr;
