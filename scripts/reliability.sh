@@ -20,7 +20,7 @@ cp "$root/build/fuzz/summary.txt" "$work/fuzz.txt"
 export OSTREL_TEST_TIME_SLACK=3
 tests="$root/build/release/tests"
 {
-  "$root/scripts/with-xvfb.sh" "$tests/ostrel_tests" --gtest_filter='*VanishingInterface*:*HostAudioAway*:*PanelSettingsSaver*:*UnreadableSettings*:*StoredPanelSettings*:*RestoreFromFile*:*WindowPlacementText*:*ControlLineSplitter*:*IgnoredCommandNotice*:*ControlCommandParse*:*AudioSettingsLauncher*:*PanelControls*:*UnpluggedControls*:*WriteBudget*:*Arguments*:PipeWireAudioService*.WithoutPipeWire*:PipeWireAudioService*.TheForcedRateIsReleased*:PipeWireAudioService*.APipeWireStarted*'
+  "$root/scripts/with-xvfb.sh" "$tests/ostrel_tests" --gtest_filter='*VanishingInterface*:*HostAudioAway*:*PanelSettingsFile*:*UnreadableSettings*:*StoredPanelSettings*:*RestoreFromFile*:*WindowPlacementText*:*ControlLineSplitter*:*IgnoredCommandNotice*:*ControlCommandParse*:*AudioSettingsLauncher*:*PanelControls*:*UnpluggedControls*:*WriteBudget*:*Arguments*:PipeWireAudioService*.WithoutPipeWire*:PipeWireAudioService*.TheForcedRateIsReleased*:PipeWireAudioService*.APipeWireStarted*'
   "$root/tests/host/linux/run-faked.sh" "$tests/ostrel_linux_tests" --gtest_filter='LinuxHid.RemovalIsToldOnce*:Linux/DeviceContract.Unplug*:Linux/DeviceContract.ADestroyedWatch*:Linux/DeviceContract.UsbWatch*'
   (cd "$root/build/release" && ctest --output-on-failure -j2 \
     -R 'e2e_(hostile_input|linux_backend|linux_audio|application)_test')

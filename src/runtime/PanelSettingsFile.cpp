@@ -1,17 +1,53 @@
-#include "runtime/PanelSettingsSaver.h"
+#include "runtime/PanelSettingsFile.h"
+
+#include "runtime/UnreadableSettings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
 
-PanelSettingsSaver::PanelSettingsSaver (juce::PropertiesFile& file, int delay, ProblemCallback callback)
-    : settings (file), delayMilliseconds (delay), onProblemChanged (std::move (callback))
+namespace
+{
+/** $XDG_CONFIG_HOME when it names an absolute folder, as the desktop conventions have it, else
+    ~/.config (JUCE's own lookup knows only the latter). */
+juce::File configFolder()
+{
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    if (juce::File::isAbsolutePath (configHome))
+        return juce::File (configHome);
+
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
+/** Never saved by itself: this class saves, and checks what it saved. */
+juce::PropertiesFile::Options savedByHand()
+{
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    return options;
+}
+
+const juce::File& setAsideWhenUnreadable (const juce::File& file)
+{
+    setAsideUnreadableSettings (file);
+    return file;
+}
+} // namespace
+
+juce::File PanelSettingsFile::defaultLocation()
+{
+    return configFolder().getChildFile ("Ostrel").getChildFile ("Ostrel.settings");
+}
+
+PanelSettingsFile::PanelSettingsFile (const juce::File& file, ProblemCallback callback)
+    : settings (setAsideWhenUnreadable (file), savedByHand()), onProblemChanged (std::move (callback))
 {
     settings.addChangeListener (this);
 }
 
-PanelSettingsSaver::~PanelSettingsSaver()
+PanelSettingsFile::~PanelSettingsFile()
 {
     settings.removeChangeListener (this);
     saveNow();
@@ -20,12 +56,12 @@ PanelSettingsSaver::~PanelSettingsSaver()
     settings.setNeedsToBeSaved (false);
 }
 
-void PanelSettingsSaver::changeListenerCallback (juce::ChangeBroadcaster*)
+void PanelSettingsFile::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    startTimer (delayMilliseconds);
+    startTimer (saveDelayMilliseconds);
 }
 
-void PanelSettingsSaver::timerCallback()
+void PanelSettingsFile::timerCallback()
 {
     stopTimer();
 
@@ -33,7 +69,7 @@ void PanelSettingsSaver::timerCallback()
         startTimer (retryMilliseconds);
 }
 
-bool PanelSettingsSaver::saveNow()
+bool PanelSettingsFile::saveNow()
 {
     if (! settings.needsToBeSaved())
         return true;
@@ -59,7 +95,7 @@ bool PanelSettingsSaver::saveNow()
     return problem.isEmpty();
 }
 
-juce::String PanelSettingsSaver::write()
+juce::String PanelSettingsFile::write()
 {
     const auto file = settings.getFile();
     const auto path = file.getFullPathName().toRawUTF8();
