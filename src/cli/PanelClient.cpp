@@ -81,7 +81,8 @@ PanelClient::Outcome PanelClient::outcomeOf (int result, const sdbus::Error& err
         return {};
     // sd-bus tells its own timeout by the code alone, the daemon a peer that left by the error's name.
     const bool unanswered = result == -ETIMEDOUT || error.is (SD_BUS_ERROR_NO_REPLY);
-    if (sessionBus::meansNoOwner (error) || (unanswered && ! panelRuns()))
+    const bool noOwner = error.is (SD_BUS_ERROR_SERVICE_UNKNOWN) || error.is (SD_BUS_ERROR_NAME_HAS_NO_OWNER);
+    if (noOwner || (unanswered && ! panelRuns()))
         return { Outcome::Kind::noPanel, "no Ostrel panel is running on this session bus" };
     if (unanswered)
         return { Outcome::Kind::refused, "the running panel does not answer" };

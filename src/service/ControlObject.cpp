@@ -171,10 +171,8 @@ int ControlObject::write (const char* property, sd_bus_message* value, sd_bus_er
         outcome = controls.setSampleRate (hertz);
     else if (is (property, volume) && (read = sd_bus_message_read_array (value, 'd', &data, &size)) >= 0)
     {
-        std::vector<double> decibels (size / sizeof (double));
-        if (! decibels.empty())
-            std::memcpy (decibels.data(), data, decibels.size() * sizeof (double));
-        outcome = controls.setVolume (decibels);
+        const auto* first = static_cast<const double*> (data);
+        outcome = controls.setVolume ({ first, first + size / sizeof (double) });
     }
 
     if (read < 0)
