@@ -7,53 +7,34 @@
 
 #include <iostream>
 
-namespace
-{
-/** $XDG_CONFIG_HOME when it names an absolute folder, as the desktop conventions have it, else
-    ~/.config (JUCE's own lookup knows only the latter). */
-juce::File configFolder()
-{
-    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-
-    if (juce::File::isAbsolutePath (configHome))
-        return juce::File (configHome);
-
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-}
-
-/** Never saved by itself: this class saves, and checks what it saved. */
-juce::PropertiesFile::Options savedByHand()
-{
-    juce::PropertiesFile::Options options;
-    options.millisecondsBeforeSaving = -1;
-    return options;
-}
-
-const juce::File& setAsideWhenUnreadable (const juce::File& file)
-{
-    setAsideUnreadableSettings (file);
-    return file;
-}
-} // namespace
-
 juce::File PanelSettingsFile::defaultLocation()
 {
-    return configFolder().getChildFile ("Ostrel").getChildFile ("Ostrel.settings");
+    // $XDG_CONFIG_HOME when it names an absolute folder, as the desktop conventions have it, else
+    // ~/.config (JUCE's own lookup knows only the latter).
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto folder = juce::File::isAbsolutePath (configHome) ? juce::File (configHome)
+                                                                : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    return folder.getChildFile ("Ostrel").getChildFile ("Ostrel.settings");
 }
 
-PanelSettingsFile::PanelSettingsFile (const juce::File& file, ProblemCallback callback)
-    : settings (setAsideWhenUnreadable (file), savedByHand()), onProblemChanged (std::move (callback))
+PanelSettingsFile::PanelSettingsFile (const juce::File& file, ProblemCallback callback) : onProblemChanged (std::move (callback))
 {
-    settings.addChangeListener (this);
+    setAsideUnreadableSettings (file);
+
+    // Never saved by itself: saved here, where a save is checked.
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    settings = std::make_unique<juce::PropertiesFile> (file, options);
+    settings->addChangeListener (this);
 }
 
 PanelSettingsFile::~PanelSettingsFile()
 {
-    settings.removeChangeListener (this);
+    settings->removeChangeListener (this);
     saveNow();
     // What could not be written stays unwritten: the settings object would otherwise try once more
     // when it is destroyed, past every check made here.
-    settings.setNeedsToBeSaved (false);
+    settings->setNeedsToBeSaved (false);
 }
 
 void PanelSettingsFile::changeListenerCallback (juce::ChangeBroadcaster*)
@@ -71,14 +52,14 @@ void PanelSettingsFile::timerCallback()
 
 bool PanelSettingsFile::saveNow()
 {
-    if (! settings.needsToBeSaved())
+    if (! settings->needsToBeSaved())
         return true;
 
     const auto problem = write();
 
     if (problem != currentProblem)
     {
-        const auto path = settings.getFile().getFullPathName();
+        const auto path = settings->getFile().getFullPathName();
 
         if (problem.isNotEmpty())
             std::cerr << "Ostrel: cannot save the settings to " << path << ": " << problem
@@ -97,7 +78,7 @@ bool PanelSettingsFile::saveNow()
 
 juce::String PanelSettingsFile::write()
 {
-    const auto file = settings.getFile();
+    const auto file = settings->getFile();
     const auto path = file.getFullPathName().toRawUTF8();
     struct stat before {};
     const bool existed = ::stat (path, &before) == 0;
@@ -110,7 +91,7 @@ juce::String PanelSettingsFile::write()
     if (! file.getParentDirectory().createDirectory())
         return "its folder cannot be created";
 
-    if (! settings.save())
+    if (! settings->save())
         return "writing it failed (is the folder writable, is the disk full?)";
 
     if (existed)

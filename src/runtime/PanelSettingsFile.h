@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <memory>
 
 /** The panel's settings file, as XML: $XDG_CONFIG_HOME/Ostrel/Ostrel.settings, by default
     ~/.config/Ostrel/Ostrel.settings. It is read once a file JUCE cannot be trusted with is set aside
@@ -27,7 +28,7 @@ public:
     PanelSettingsFile (const juce::File&, ProblemCallback onProblemChanged);
     ~PanelSettingsFile() override;
 
-    juce::PropertiesFile& values() { return settings; }
+    juce::PropertiesFile& values() { return *settings; }
 
     /** Writes pending changes now; true when nothing is left unsaved. */
     bool saveNow();
@@ -37,7 +38,7 @@ private:
     void timerCallback() override;
     juce::String write();
 
-    juce::PropertiesFile settings;
+    std::unique_ptr<juce::PropertiesFile> settings;
     ProblemCallback onProblemChanged;
     juce::String currentProblem;
 };
