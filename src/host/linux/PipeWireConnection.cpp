@@ -10,6 +10,7 @@
 #include <spa/param/param.h>
 #include <spa/pod/pod.h>
 #include <spa/utils/result.h>
+#include <spa/utils/string.h>
 
 namespace linuxhost
 {
@@ -39,11 +40,6 @@ namespace
                 properties[item->key] = item->value;
 
         return properties;
-    }
-
-    bool startsWith (const char* text, const char* prefix)
-    {
-        return text != nullptr && std::strncmp (text, prefix, std::strlen (prefix)) == 0;
     }
 
     double rateOf (const char* value)
@@ -101,7 +97,7 @@ struct Events
         if ((info->change_mask & PW_NODE_CHANGE_MASK_PROPS) != 0)
         {
             node.properties = propertiesOf (info->props);
-            node.sink = startsWith (spa_dict_lookup (info->props, PW_KEY_MEDIA_CLASS), "Audio/Sink");
+            node.sink = spa_strstartswith (spa_dict_lookup (info->props, PW_KEY_MEDIA_CLASS), "Audio/Sink");
         }
 
         // A suspended node has no format; its rate is then the graph's.
@@ -247,12 +243,12 @@ struct Events
         const char* mediaClass = spa_dict_lookup (props, PW_KEY_MEDIA_CLASS);
         std::uint32_t version = 0;
 
-        if (std::strcmp (type, PW_TYPE_INTERFACE_Node) == 0 && (startsWith (mediaClass, "Audio/Sink") || startsWith (mediaClass, "Audio/Source")))
+        if (std::strcmp (type, PW_TYPE_INTERFACE_Node) == 0 && (spa_strstartswith (mediaClass, "Audio/Sink") || spa_strstartswith (mediaClass, "Audio/Source")))
         {
             kind = Kind::node;
             version = PW_VERSION_NODE;
         }
-        else if (std::strcmp (type, PW_TYPE_INTERFACE_Device) == 0 && startsWith (mediaClass, "Audio/Device"))
+        else if (std::strcmp (type, PW_TYPE_INTERFACE_Device) == 0 && spa_strstartswith (mediaClass, "Audio/Device"))
         {
             kind = Kind::device;
             version = PW_VERSION_DEVICE;

@@ -12,6 +12,7 @@
 #include <spa/param/route.h>
 #include <spa/pod/builder.h>
 #include <spa/pod/iter.h>
+#include <spa/utils/string.h>
 
 namespace linuxhost
 {
@@ -154,8 +155,8 @@ namespace
                           if (nodeClass == nullptr || count <= 0)
                               return;
 
-                          profile.hasOutput = profile.hasOutput || std::strncmp (nodeClass, "Audio/Sink", 10) == 0;
-                          profile.hasInput = profile.hasInput || std::strncmp (nodeClass, "Audio/Source", 12) == 0;
+                          profile.hasOutput = profile.hasOutput || spa_strstartswith (nodeClass, "Audio/Sink");
+                          profile.hasInput = profile.hasInput || spa_strstartswith (nodeClass, "Audio/Source");
                       });
     }
 
