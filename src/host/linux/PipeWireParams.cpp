@@ -108,7 +108,8 @@ namespace
             return { value };
         }
 
-        if (! spa_pod_is_choice (pod) || SPA_POD_CHOICE_VALUE_TYPE (pod) != SPA_TYPE_Int || SPA_POD_CHOICE_VALUE_SIZE (pod) != sizeof (std::int32_t))
+        if (! spa_pod_is_choice (pod) || SPA_POD_CHOICE_VALUE_TYPE (pod) != SPA_TYPE_Int
+            || SPA_POD_CHOICE_VALUE_SIZE (pod) != sizeof (std::int32_t))
             return {};
 
         choice = SPA_POD_CHOICE_TYPE (pod);
