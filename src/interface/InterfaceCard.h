@@ -19,7 +19,6 @@ struct CardProfileOffer
     {
         return card == o.card && active == o.active && offered == o.offered;
     }
-    bool operator!= (const CardProfileOffer& o) const { return ! (*this == o); }
 };
 
 /** Finds the interface's card (InterfaceMatch, as its devices are found) and says whether a profile

@@ -45,7 +45,6 @@ struct AudioCardProfile
         return index == o.index && name == o.name && description == o.description && priority == o.priority
             && unavailable == o.unavailable && hasInput == o.hasInput && hasOutput == o.hasOutput;
     }
-    bool operator!= (const AudioCardProfile& o) const { return ! (*this == o); }
 };
 
 /** A sound card whose profiles can be chosen (as a desktop's sound settings offer them). Its id is the
@@ -67,7 +66,6 @@ struct AudioCardInfo
         return id == o.id && name == o.name && manufacturer == o.manufacturer && devicePath == o.devicePath
             && profiles == o.profiles && activeProfile == o.activeProfile;
     }
-    bool operator!= (const AudioCardInfo& o) const { return ! (*this == o); }
 };
 
 inline const AudioCardProfile* AudioCardInfo::active() const
