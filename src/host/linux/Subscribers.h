@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace linuxhost
@@ -25,50 +24,18 @@ class Subscribers
 public:
     using Listener = std::function<void (Args...)>;
 
-    class Subscription
-    {
-    public:
-        Subscription() = default;
-        Subscription (Subscription&& other) noexcept
-            : entries (std::move (other.entries)), id (std::exchange (other.id, 0))
-        {
-        }
-
-        Subscription& operator= (Subscription&& other) noexcept
-        {
-            end();
-            entries = std::move (other.entries);
-            id = std::exchange (other.id, 0);
-            return *this;
-        }
-
-        ~Subscription() { end(); }
-
-    private:
-        friend class Subscribers;
-
-        Subscription (std::weak_ptr<Entries> list, std::uint64_t number)
-            : entries (std::move (list)), id (number)
-        {
-        }
-
-        void end()
-        {
-            if (auto list = entries.lock())
-                list->listeners.erase (id);
-            entries.reset();
-            id = 0;
-        }
-
-        std::weak_ptr<Entries> entries;
-        std::uint64_t id = 0;
-    };
+    /** Holds nothing: its deleter ends the subscription when its last copy goes. */
+    using Subscription = std::shared_ptr<void>;
 
     [[nodiscard]] Subscription subscribe (Listener listener)
     {
         const auto id = entries->nextId++;
         entries->listeners[id] = std::make_shared<Listener> (std::move (listener));
-        return Subscription (entries, id);
+        return Subscription (nullptr, [list = std::weak_ptr<Entries> (entries), id] (void*)
+                             {
+                                 if (const auto live = list.lock())
+                                     live->listeners.erase (id);
+                             });
     }
 
     void call (Args... args) const
