@@ -1,13 +1,6 @@
 #include "interface/InterfaceAudio.h"
 
-#include <juce_core/juce_core.h>
-
 #include "interface/InterfaceMatch.h"
-
-namespace
-{
-using platform::AudioDeviceId;
-} // namespace
 
 InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, InterfaceAudioDevices known, const std::string& interfacePath)
 {
@@ -29,7 +22,7 @@ InterfaceAudioDevices findInterfaceAudio (const platform::AudioService& host, In
     return known;
 }
 
-InterfaceAudio::InterfaceAudio (platform::AudioService& service, AudioDeviceId deviceToFollow, ValuesCallback onChange)
+InterfaceAudio::InterfaceAudio (platform::AudioService& service, platform::AudioDeviceId deviceToFollow, ValuesCallback onChange)
     : host (service), device (deviceToFollow)
 {
     host.setValuesListener ([this, onChange = std::move (onChange)] (const platform::AudioDeviceValues& now)

@@ -1,7 +1,6 @@
 #include "host/linux/HidrawAccessWatch.h"
 
 #include <array>
-#include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
 
