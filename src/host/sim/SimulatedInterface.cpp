@@ -69,7 +69,7 @@ bool SimulatedInterface::receive (const std::uint8_t* report, std::size_t length
         return false;
 
     const auto* data = report + 1;
-    log.write ("hid-out " + SimulatorLog::hex (data, outputReportSize));
+    log.write ("hid-out " + juce::String::toHexString (data, (int) outputReportSize).toStdString());
 
     if (keepReports)
     {
@@ -107,7 +107,7 @@ void SimulatedInterface::sendStatusBytes (const std::vector<std::uint8_t>& repor
     if (current == nullptr)
         return;
 
-    log.write ("hid-in " + SimulatorLog::hex (report.data(), report.size()));
+    log.write ("hid-in " + juce::String::toHexString (report.data(), (int) report.size()).toStdString());
     current->sendInputReport (report);
 }
 } // namespace sim
