@@ -17,7 +17,7 @@ SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
     {
         log.write ("plug");
         service.plugOstrel (0);
-        bus->connect (ostrel.connect());
+        hidDevices.connect (ostrel.connect());
     }
 
     if (options.controlFifo != juce::File())
@@ -55,7 +55,7 @@ void SimulatedPlatform::plug()
 
     log.write ("plug");
     service.plugOstrel (audioDelayMs);
-    bus->connect (ostrel.connect());
+    hidDevices.connect (ostrel.connect());
 }
 
 void SimulatedPlatform::unplug()
@@ -66,7 +66,7 @@ void SimulatedPlatform::unplug()
     log.write ("unplug");
     const auto node = ostrel.node();
     ostrel.disconnect();
-    bus->disconnect (node);
+    hidDevices.disconnect (node);
     service.unplugOstrel();
 }
 
@@ -119,7 +119,7 @@ std::vector<double> SimulatedPlatform::receivedOutputReportTimes() const
 void SimulatedPlatform::addHidDevice (int vendorId, int productId, std::string product)
 {
     platform::HidNode info { "simulated-hid-other-" + std::to_string (++otherDevices), vendorId, productId, std::move (product), {}, {}, {}, {} };
-    bus->connect (std::make_shared<SimulatedHidNode> (std::move (info), [] (const std::uint8_t*, std::size_t) { return true; }));
+    hidDevices.connect (std::make_shared<SimulatedHidNode> (std::move (info), [] (const std::uint8_t*, std::size_t) { return true; }));
 }
 
 SimulatedAudioService& SimulatedPlatform::audioService()

@@ -9,7 +9,6 @@
 #include "host/sim/ControlFifo.h"
 #include "host/sim/IgnoredCommandNotice.h"
 #include "host/sim/SimulatedAudioService.h"
-#include "host/sim/SimulatedHidBus.h"
 #include "host/sim/SimulatedHidDevices.h"
 #include "host/sim/SimulatedInterface.h"
 #include "host/sim/SimulatedPlatformOptions.h"
@@ -66,8 +65,7 @@ public:
 private:
     const SimulatedPlatformOptions options;
     SimulatorLog log;
-    const std::shared_ptr<SimulatedHidBus> bus = std::make_shared<SimulatedHidBus>();
-    SimulatedHidDevices hidDevices { bus };
+    SimulatedHidDevices hidDevices;
     SimulatedPower powerNotices;
     SimulatedAudioService service;
     SimulatedInterface ostrel;
