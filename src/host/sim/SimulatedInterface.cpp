@@ -15,6 +15,7 @@ namespace
     /** The interface numbers no reports: each output report travels as report id 0 and these bytes. */
     constexpr std::size_t outputReportSize = 16;
     constexpr std::uint8_t loopbackUnchanged = 0xFF;
+    constexpr int replyDelayMs = 5;
 
     /** The settings of a control report as the device takes them: a loopback byte of 0xFF keeps the
         pair it had, and a report with a byte it knows no meaning for changes nothing. */
@@ -35,8 +36,8 @@ namespace
     }
 } // namespace
 
-SimulatedInterface::SimulatedInterface (SimulatorLog& eventLog, int replyDelay, bool keep)
-    : log (eventLog), replyDelayMs (replyDelay), keepReports (keep)
+SimulatedInterface::SimulatedInterface (SimulatorLog& eventLog, bool keep)
+    : log (eventLog), keepReports (keep)
 {
 }
 
