@@ -20,7 +20,7 @@ cp "$root/build/fuzz/summary.txt" "$work/fuzz.txt"
 export OSTREL_TEST_TIME_SLACK=3
 tests="$root/build/release/tests"
 {
-  faults='*VanishingInterface*:*HostAudioAway*:*PanelSettingsSaver*:*UnreadableSettings*:*StoredPanelSettings*:*RestoreFromFile*:*WindowPlacementText*:*ControlLineSplitter*:*IgnoredCommandNotice*:*ControlCommandParse*:*AudioSettingsLauncher*:*PanelControls*:*UnpluggedControls*:*WriteBudget*:*Arguments*:PipeWireAudioService*.WithoutPipeWire*:PipeWireAudioService*.TheForcedRateIsReleased*:PipeWireAudioService*.APipeWireStarted*'
+  faults='*VanishingInterface*:*HostAudioAway*:*PanelSettingsFile*:*UnreadableSettings*:*StoredPanelSettings*:*RestoreFromFile*:*WindowPlacementText*:*ControlLineSplitter*:*IgnoredCommandNotice*:*ControlCommandParse*:*AudioSettingsLauncher*:*PanelControls*:*UnpluggedControls*:*WriteBudget*:*Arguments*:PipeWireAudioService*.WithoutPipeWire*:PipeWireAudioService*.TheForcedRateIsReleased*:PipeWireAudioService*.APipeWireStarted*'
   # The runtime's cases are a program of their own, built without the window toolkit.
   "$tests/ostrel_runtime_tests" --gtest_filter="$faults"
   "$root/scripts/with-xvfb.sh" "$tests/ostrel_tests" --gtest_filter="$faults"
