@@ -28,28 +28,26 @@ public:
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        /** Stores its placement in the runtime's settings when it closes, then tells closed. */
-        MainWindow (const juce::String& title, PanelRuntime&, std::function<void()> closed);
+        /** The panel on the runtime, resizable with the constrainer's ratio and limits, centred at its
+            default size; hidden. Stores its placement in the runtime's settings when it closes, then
+            tells closed. */
+        MainWindow (PanelRuntime&, std::function<void()> closed);
         ~MainWindow() override;
 
         void closeButtonPressed() override;
 
         MainComponent* getPanel() const;
 
-        /** Resizable, centred at the default size, with the constrainer's ratio and limits. */
-        void setUpGeometry();
         /** Applies the stored placement; with useDefaults, or when it cannot be applied, the default size. */
         void restorePlacement (const juce::String& windowState, bool useDefaults);
 
-        std::unique_ptr<BorderBoundsConstrainer> windowConstrainer;
-
     private:
-        /** The panel's default size; empty without a panel. */
-        juce::Rectangle<int> defaultSize() const;
+        void setUpGeometry();
         bool fitsSizeLimits (const WindowPlacementText&) const;
 
         PanelRuntime& runtime;
         std::function<void()> closed;
+        BorderBoundsConstrainer constrainer;
         std::unique_ptr<WindowManagerResizeGuard> resizeGuard;
     };
 

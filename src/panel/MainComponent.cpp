@@ -202,8 +202,7 @@ LoopbackDialog& MainComponent::builtLoopbackDialog()
     if (loopbackDialog == nullptr)
     {
         loopbackDialog = std::make_unique<LoopbackDialog> (runtime.state(), [this] (Loopback pair) { runtime.chooseLoopback (pair); });
-        loopbackConstrainer = std::make_unique<BorderBoundsConstrainer>();
-        loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog, *loopbackConstrainer);
+        loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog);
     }
 
     return *loopbackDialog;
@@ -214,8 +213,7 @@ juce::DialogWindow& MainComponent::builtAboutWindow()
     if (aboutDialogWindow == nullptr)
     {
         aboutComponent = std::make_unique<AboutWindow>();
-        aboutConstrainer = std::make_unique<BorderBoundsConstrainer>();
-        aboutDialogWindow = createAboutDialogWindow (*aboutComponent, *aboutConstrainer);
+        aboutDialogWindow = createAboutDialogWindow (*aboutComponent);
     }
 
     return *aboutDialogWindow;

@@ -12,7 +12,6 @@
 #include "panel/PanelNote.h"
 #include "panel/SampleRateReadout.h"
 #include "runtime/PanelRuntime.h"
-#include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/DisplayScale.h"
 #include "widgets/KeyboardFocus.h"
 
@@ -91,10 +90,8 @@ private:
     bool buttonImagesCut = false;
     DisplayScaleWatcher scaleWatcher { *this, [this] { preparePictures(); repaint(); } };
 
-    std::unique_ptr<BorderBoundsConstrainer> loopbackConstrainer;
     std::unique_ptr<LoopbackDialog> loopbackDialog;
     std::unique_ptr<juce::DialogWindow> loopbackDialogWindow;
-    std::unique_ptr<BorderBoundsConstrainer> aboutConstrainer;
     std::unique_ptr<AboutWindow> aboutComponent;
     std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
 
