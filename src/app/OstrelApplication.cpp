@@ -13,7 +13,7 @@
 
 #include <iostream>
 
-OstrelApplication::OstrelApplication (StartWord word, bool startInBackground, sdbus::Bus sessionBus, std::unique_ptr<FontListScan> fontScan)
+OstrelApplication::OstrelApplication (StartWord word, bool startInBackground, sdbus::Bus sessionBus, std::future<void> fontScan)
     : startWord (word),
       background (startInBackground),
       fontListScan (std::move (fontScan)),

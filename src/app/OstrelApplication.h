@@ -2,11 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/FontListScan.h"
 #include "bus/SdBus.h"
 #include "cli/Arguments.h"
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/WindowManagerResizeGuard.h"
+
+#include <future>
 
 namespace platform { class Platform; }
 
@@ -54,8 +55,8 @@ public:
     /** How this start runs the panel: the word it was given, and whether it starts without its window.
         bus: the session bus with the app id's name, which this start owns; nullptr without one (the
         panel then runs on its own). fontScan: the scan of the system's fonts begun before JUCE
-        started, finished before the application goes. */
-    OstrelApplication (StartWord word, bool background, sdbus::Bus bus, std::unique_ptr<FontListScan> fontScan);
+        started, waited for when the application goes, before JUCE deletes the list it makes. */
+    OstrelApplication (StartWord word, bool background, sdbus::Bus bus, std::future<void> fontScan);
     ~OstrelApplication() override;
 
     const juce::String getApplicationName() override;
@@ -80,7 +81,7 @@ private:
     const StartWord startWord;
     /** Started without its window: closing the window leaves the panel running. */
     const bool background;
-    std::unique_ptr<FontListScan> fontListScan;
+    std::future<void> fontListScan;
     std::unique_ptr<TerminationSignals> terminationSignals;
     /** The objects on it go before it, and before the runtime they listen to (shutdown sees to that). */
     sdbus::Bus bus;
