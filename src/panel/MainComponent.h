@@ -6,7 +6,6 @@
 
 #include "panel/InputSelector.h"
 #include "panel/OutputSection.h"
-#include "panel/PanelArtwork.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelNote.h"
@@ -14,6 +13,7 @@
 #include "runtime/PanelRuntime.h"
 #include "widgets/DisplayScale.h"
 #include "widgets/KeyboardFocus.h"
+#include "widgets/LitArtwork.h"
 
 class AboutWindow;
 class LoopbackDialog;
@@ -73,7 +73,7 @@ private:
     PanelMenuBarLook menuBarLook;
     juce::MenuBarComponent menuBar;
     const int menuBarHeight;
-    PanelArtwork artwork;
+    LitArtwork artwork;
     InputSelector inputSelector { runtime };
     OutputSection outputSection { runtime };
     SampleRateReadout sampleRate;

@@ -134,7 +134,7 @@ void OutputSection::show (const PanelValues& v)
     faders->getPairHandle().valueMayHaveChanged();
 }
 
-void OutputSection::takeLitPictures (PanelArtwork& artwork)
+void OutputSection::takeLitPictures (LitArtwork& artwork)
 {
     artwork.lightUp (mute);
 }

@@ -2,6 +2,7 @@
 
 #include "TelvBinaryData.h"
 #include "widgets/DisplayScale.h"
+#include "widgets/PngSize.h"
 
 namespace
 {
@@ -29,9 +30,10 @@ juce::Point<int> truncatedScale (juce::Point<float> fraction, int width, int hei
 LoopbackDialog::LoopbackDialog (PanelState& stateToShow, std::function<void (Loopback)> choiceCallback)
     : state (stateToShow),
       onChoice (std::move (choiceCallback)),
-      artOff1x (TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize),
-      artOff2x (TELVBIN::loopback_off_2x_png, TELVBIN::loopback_off_2x_pngSize),
-      artOn2x (TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize),
+      // The unlit picture switches to 2x once 1x would be stretched too far on the display.
+      artwork ({ TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize }, { TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize },
+               { TELVBIN::loopback_off_2x_png, TELVBIN::loopback_off_2x_pngSize }, { TELVBIN::loopback_on_2x_png, TELVBIN::loopback_on_2x_pngSize },
+               1.3 * pngSize (TELVBIN::loopback_off_1x_png, TELVBIN::loopback_off_1x_pngSize).getWidth()),
       // The panel's amber, which stands out from the dark picture and from the lit button.
       keyboardFocus (*this, juce::Colour (0xFFFFB13D))
 {
@@ -49,7 +51,7 @@ LoopbackDialog::LoopbackDialog (PanelState& stateToShow, std::function<void (Loo
     virtualButton.onClick = [this] { choose (Loopback::virtualPair); };
 
     // The change of size lays the dialog out.
-    setSize (artOff2x.size().getWidth(), artOff2x.size().getHeight());
+    setSize (artwork.largeSize().getWidth(), artwork.largeSize().getHeight());
 
     state.addListener (this);
     panelStateChanged (state.values());
@@ -110,28 +112,6 @@ void LoopbackDialog::setSourcesAvailable (bool available)
     repaint();
 }
 
-juce::Rectangle<int> LoopbackDialog::getSmallArtworkSize() const
-{
-    return artOff1x.size();
-}
-
-juce::Rectangle<int> LoopbackDialog::getLargeArtworkSize() const
-{
-    return artOff2x.size();
-}
-
-juce::Image LoopbackDialog::unlitPicture()
-{
-    if (getWidth() <= 0 || getHeight() <= 0)
-        return {};
-
-    // The lit picture exists only at 2x; the unlit one switches to 2x once 1x would be stretched too
-    // far on the display, whose pixels the picture holds.
-    const auto useLargeArtwork = displayScale::wantsLargeArtwork (getWidth(), pictureScale, 1.3 * artOff1x.size().getWidth());
-    const auto pixels = displayScale::inPixels (juce::Point<int> (getWidth(), getHeight()), pictureScale);
-    return (useLargeArtwork ? artOff2x : artOff1x).rescaledTo (pixels.x, pixels.y);
-}
-
 void LoopbackDialog::paint (juce::Graphics& g)
 {
     const auto picture = unlitPicture();
@@ -173,7 +153,7 @@ void LoopbackDialog::resized()
         return;
 
     // Positions are pixels of the 2x artwork, scaled to the dialog's size and cut to whole pixels.
-    const auto art = artOff2x.size();
+    const auto art = artwork.largeSize();
     const auto fraction = [art] (juce::Point<double> artPixel)
     {
         return juce::Point<float> ((float) (artPixel.x / art.getWidth()), (float) (artPixel.y / art.getHeight()));
@@ -206,6 +186,7 @@ void LoopbackDialog::resized()
         place (virtualPaths[i], virtualRoutes[i]);
     }
 
+    artwork.setPictureSize ({ w, h });
     setButtonImages();
 
     // The unlit picture is resampled now, when the dialog is laid out, not at its first paint: the dialog
@@ -224,18 +205,8 @@ void LoopbackDialog::choose (Loopback pair)
 
 void LoopbackDialog::setButtonImages()
 {
-    pictureScale = displayScale::of (*this);
-    const auto pixels = displayScale::inPixels (juce::Point<int> (getWidth(), getHeight()), pictureScale);
+    artwork.setScale (displayScale::of (*this));
 
     for (auto* button : { &hardwareButton, &virtualButton })
-    {
-        const auto on = artOn2x.regionOfRescaled (pixels.x, pixels.y, displayScale::inPixels (button->getBounds(), pictureScale));
-
-        // An unlit button has no picture of its own: the dialog's picture beneath it is what it would show.
-        button->setImages (false, true, true,
-                           {}, 1.0f, juce::Colours::transparentBlack,
-                           {}, 1.0f, juce::Colours::transparentBlack,
-                           on, 1.0f, juce::Colours::transparentBlack,
-                           0.0f);
-    }
+        artwork.lightUp (*button);
 }

@@ -3,8 +3,8 @@
 #include "runtime/PanelState.h"
 #include "widgets/DisplayScale.h"
 #include "widgets/KeyboardFocus.h"
+#include "widgets/LitArtwork.h"
 #include "widgets/PictureButton.h"
-#include "widgets/RescaledArtwork.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,12 +31,11 @@ public:
     void setLoopback (Loopback);
 
     /** The sizes of the unlit artwork, read from its headers: 1x (161 x 172, whose proportions the window keeps) and 2x (322 x 344). */
-    juce::Rectangle<int> getSmallArtworkSize() const;
-    juce::Rectangle<int> getLargeArtworkSize() const;
+    juce::Rectangle<int> getSmallArtworkSize() const { return artwork.smallSize(); }
+    juce::Rectangle<int> getLargeArtworkSize() const { return artwork.largeSize(); }
 
-    /** The unlit picture at the dialog's size in the display's pixels, which paint draws: rescaled the
-        first time it is asked for at a size, so that a layout costs no resampling of the whole picture. */
-    juce::Image unlitPicture();
+    /** The unlit picture at the dialog's size in the display's pixels, which paint draws. */
+    juce::Image unlitPicture() { return artwork.unlitPicture(); }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -67,10 +66,9 @@ private:
     const std::function<void (Loopback)> onChoice;
     /** Component IDs "hardwarePair" and "virtualPair"; one choice of two, which the state checks. */
     PictureButton hardwareButton { PictureButton::Kind::choice }, virtualButton { PictureButton::Kind::choice };
-    RescaledArtwork artOff1x, artOff2x, artOn2x;
+    /** The lit picture exists only at 2x. */
+    LitArtwork artwork;
     const juce::Colour lineColour { juce::Colours::green };
-    /** The display scale the pictures were last prepared for. */
-    double pictureScale = 1.0;
     DisplayScaleWatcher scaleWatcher { *this, [this] { setButtonImages(); repaint(); } };
     /** Last, so that its mark goes before the buttons it is drawn beside. */
     KeyboardFocus keyboardFocus;
