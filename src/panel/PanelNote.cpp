@@ -1,22 +1,10 @@
 #include "panel/PanelNote.h"
 
 #include "panel/ShortPath.h"
+#include "widgets/ReadoutLabel.h"
 
 namespace
 {
-class NoteText : public juce::AccessibilityTextValueInterface
-{
-public:
-    explicit NoteText (const PanelNote& noteToRead) : note (noteToRead) {}
-
-    bool isReadOnly() const override { return true; }
-    juce::String getCurrentValueAsString() const override { return note.getSpokenText(); }
-    void setValueAsString (const juce::String&) override {}
-
-private:
-    const PanelNote& note;
-};
-
 class NoteAccessibility : public juce::AccessibilityHandler
 {
 public:
@@ -81,7 +69,7 @@ std::unique_ptr<juce::AccessibilityHandler> PanelNote::createAccessibilityHandle
     // Text while the note only tells; a button, pressed as it is clicked, while it offers something.
     if (onClick == nullptr)
         return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::staticText, juce::AccessibilityActions {},
-                                                    juce::AccessibilityHandler::Interfaces { std::make_unique<NoteText> (*this) });
+                                                    juce::AccessibilityHandler::Interfaces { std::make_unique<ReadOnlyText> ([this] { return getSpokenText(); }) });
 
     return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::button,
                                                 juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { click(); }),
