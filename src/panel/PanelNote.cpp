@@ -68,8 +68,11 @@ std::unique_ptr<juce::AccessibilityHandler> PanelNote::createAccessibilityHandle
 {
     // Text while the note only tells; a button, pressed as it is clicked, while it offers something.
     if (onClick == nullptr)
+    {
+        auto text = std::make_unique<ReadOnlyText> ([this] { return getSpokenText(); });
         return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::staticText, juce::AccessibilityActions {},
-                                                    juce::AccessibilityHandler::Interfaces { std::make_unique<ReadOnlyText> ([this] { return getSpokenText(); }) });
+                                                    juce::AccessibilityHandler::Interfaces { std::move (text) });
+    }
 
     return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::button,
                                                 juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { click(); }),
