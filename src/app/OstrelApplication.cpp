@@ -136,12 +136,10 @@ void OstrelApplication::raise()
     {
         // Closed, or never opened: the panel ran on in the background. The window comes back as the
         // panel's state is now, where it was last.
-        auto window = std::make_unique<MainWindow> (*runtime, [this] { windowClosed(); });
-        window->restorePlacement (runtime->storedWindowPosition(), false);
-        mainWindow = std::move (window);
+        mainWindow = std::make_unique<MainWindow> (*runtime, [this] { windowClosed(); });
+        mainWindow->restorePlacement (runtime->storedWindowPosition(), false);
     }
 
-    mainWindow->getPanel()->setVisible (true);
     mainWindow->setVisible (true);
     mainWindow->toFront (true);
 }
