@@ -20,7 +20,10 @@ cp "$root/build/fuzz/summary.txt" "$work/fuzz.txt"
 export OSTREL_TEST_TIME_SLACK=3
 tests="$root/build/release/tests"
 {
-  "$root/scripts/with-xvfb.sh" "$tests/ostrel_tests" --gtest_filter='*VanishingInterface*:*HostAudioAway*:*PanelSettingsSaver*:*UnreadableSettings*:*StoredPanelSettings*:*RestoreFromFile*:*WindowPlacementText*:*ControlLineSplitter*:*IgnoredCommandNotice*:*ControlCommandParse*:*AudioSettingsLauncher*:*PanelControls*:*UnpluggedControls*:*WriteBudget*:*Arguments*:PipeWireAudioService*.WithoutPipeWire*:PipeWireAudioService*.TheForcedRateIsReleased*:PipeWireAudioService*.APipeWireStarted*'
+  faults='*VanishingInterface*:*HostAudioAway*:*PanelSettingsFile*:*UnreadableSettings*:*StoredPanelSettings*:*RestoreFromFile*:*WindowPlacementText*:*ControlLineSplitter*:*IgnoredCommandNotice*:*ControlCommandParse*:*AudioSettingsLauncher*:*PanelControls*:*UnpluggedControls*:*WriteBudget*:*Arguments*:PipeWireAudioService*.WithoutPipeWire*:PipeWireAudioService*.TheForcedRateIsReleased*:PipeWireAudioService*.APipeWireStarted*'
+  # The runtime's cases are a program of their own, built without the window toolkit.
+  "$tests/ostrel_runtime_tests" --gtest_filter="$faults"
+  "$root/scripts/with-xvfb.sh" "$tests/ostrel_tests" --gtest_filter="$faults"
   "$root/tests/host/linux/run-faked.sh" "$tests/ostrel_linux_tests" --gtest_filter='LinuxHid.RemovalIsToldOnce*:Linux/DeviceContract.Unplug*:Linux/DeviceContract.ADestroyedWatch*:Linux/DeviceContract.UsbWatch*'
   (cd "$root/build/release" && ctest --output-on-failure -j2 \
     -R 'e2e_(hostile_input|linux_backend|linux_audio|application)_test')

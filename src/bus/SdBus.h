@@ -6,23 +6,21 @@
 /** sd-bus's objects, each released by its owner. */
 namespace sdbus
 {
-struct BusClose
+/** Releases an object with the sd-bus function that releases it. */
+template <auto release>
+struct Release
 {
-    void operator() (sd_bus* bus) const { sd_bus_flush_close_unref (bus); }
-};
-struct SlotUnref
-{
-    void operator() (sd_bus_slot* slot) const { sd_bus_slot_unref (slot); }
-};
-struct MessageUnref
-{
-    void operator() (sd_bus_message* message) const { sd_bus_message_unref (message); }
+    template <typename Object>
+    void operator() (Object* object) const
+    {
+        release (object);
+    }
 };
 
 /** A connection, flushed and closed when it goes. */
-using Bus = std::unique_ptr<sd_bus, BusClose>;
-using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
-using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+using Bus = std::unique_ptr<sd_bus, Release<sd_bus_flush_close_unref>>;
+using Slot = std::unique_ptr<sd_bus_slot, Release<sd_bus_slot_unref>>;
+using Message = std::unique_ptr<sd_bus_message, Release<sd_bus_message_unref>>;
 
 /** An error a call may fill, freed when it goes. */
 struct Error

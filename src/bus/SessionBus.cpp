@@ -54,9 +54,4 @@ NameClaim claimAppId (sd_bus* bus, std::string& problem)
     problem = "the session bus did not give this panel the name " + std::string (busName::appId) + ": " + std::strerror (-result);
     return NameClaim::failed;
 }
-
-bool meansNoOwner (const sdbus::Error& error)
-{
-    return error.is (SD_BUS_ERROR_SERVICE_UNKNOWN) || error.is (SD_BUS_ERROR_NAME_HAS_NO_OWNER);
-}
 } // namespace sessionBus

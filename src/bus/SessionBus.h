@@ -20,7 +20,4 @@ enum class NameClaim
 
 /** Asks for the app id's name without queueing for it. */
 NameClaim claimAppId (sd_bus*, std::string& problem);
-
-/** Whether the error says that nobody owns the name. */
-bool meansNoOwner (const sdbus::Error&);
 } // namespace sessionBus

@@ -1,12 +1,11 @@
 #include "cli/Arguments.h"
 
-#include "bus/ControlValues.h"
 #include "settings/SettingWords.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <strings.h>
 
@@ -55,77 +54,66 @@ Invocation bad (std::string problem)
     return invocation;
 }
 
-/** The request a verb makes of its value; nothing, with the reason, for a value it does not take. */
-std::optional<ControlRequest> request (const std::string& verb, const std::string& value, std::string& problem)
+/** A verb that changes something in the running panel, and what it takes, for the usage error. */
+struct Verb
+{
+    const char* name;
+    ControlRequest::What what;
+    std::string takes;
+};
+
+const Verb* verbNamed (const std::string& name)
 {
     using What = ControlRequest::What;
-    ControlRequest made { What::input, {}, false, false, {}, 0 };
-
-    if (verb == "--input")
-    {
-        made.what = What::input;
-        made.name = value;
-        if (! settingWords::inputOf (value))
-            problem = "--input takes " + settingWords::inputNames() + ", not '" + value + "'";
-    }
-    else if (verb == "--loopback")
-    {
-        made.what = What::loopback;
-        made.name = value;
-        if (! settingWords::loopbackOf (value))
-            problem = "--loopback takes virtual|hardware, not '" + value + "'";
-    }
-    else if (verb == "--phantom")
-    {
-        made.what = What::phantom;
-        const auto on = settingWords::switchOf (value);
-        made.on = on.value_or (false);
-        if (! on)
-            problem = "--phantom takes on|off, not '" + value + "'";
-    }
-    else if (verb == "--mute")
-    {
-        made.what = What::mute;
-        const auto on = settingWords::switchOf (value);
-        made.on = on.value_or (false);
-        made.toggle = value == "toggle";
-        if (! on && ! made.toggle)
-            problem = "--mute takes on|off|toggle, not '" + value + "'";
-    }
-    else if (verb == "--volume")
-    {
-        made.what = What::volume;
-        const auto comma = value.find (',');
-        const auto left = decibels (value.substr (0, comma));
-        const auto right = comma == std::string::npos ? left : decibels (value.substr (comma + 1));
-        if (left && right)
-            made.decibels = { *left, *right };
-        else
-            problem = "--volume takes a level in dB, or two as LEFT,RIGHT (e.g. -12 or -12,-6), not '" + value + "'";
-    }
-    else if (verb == "--rate")
-    {
-        made.what = What::rate;
-        const auto rate = hertz (value);
-        made.hertz = rate.value_or (0);
-        if (! rate)
-            problem = "--rate takes a rate in Hz (e.g. 48000), not '" + value + "'";
-    }
-    else
-    {
-        return std::nullopt;
-    }
-
-    if (! problem.empty())
-        return std::nullopt;
-    return made;
+    static const Verb verbs[] = {
+        { "--input", What::input, settingWords::inputNames() },
+        { "--loopback", What::loopback, "virtual|hardware" },
+        { "--phantom", What::phantom, "on|off" },
+        { "--mute", What::mute, "on|off|toggle" },
+        { "--volume", What::volume, "a level in dB, or two as LEFT,RIGHT (e.g. -12 or -12,-6)" },
+        { "--rate", What::rate, "a rate in Hz (e.g. 48000)" },
+    };
+    for (const auto& verb : verbs)
+        if (name == verb.name)
+            return &verb;
+    return nullptr;
 }
 
-bool isVerb (const std::string& name)
+/** Fills in the request's value; false for a value its verb does not take. */
+bool takeValue (ControlRequest& made, const std::string& value)
 {
-    for (const char* verb : { "--input", "--loopback", "--phantom", "--mute", "--volume", "--rate" })
-        if (name == verb)
-            return true;
+    using What = ControlRequest::What;
+
+    switch (made.what)
+    {
+        case What::input:
+        case What::loopback:
+            made.name = value;
+            return made.what == What::input ? settingWords::inputOf (value).has_value() : settingWords::loopbackOf (value).has_value();
+        case What::phantom:
+        case What::mute:
+        {
+            const auto on = settingWords::switchOf (value);
+            made.on = on.value_or (false);
+            made.toggle = made.what == What::mute && value == "toggle";
+            return on || made.toggle;
+        }
+        case What::volume:
+        {
+            const auto comma = value.find (',');
+            const auto left = decibels (value.substr (0, comma));
+            const auto right = comma == std::string::npos ? left : decibels (value.substr (comma + 1));
+            if (left && right)
+                made.decibels = { *left, *right };
+            return left && right;
+        }
+        case What::rate:
+        {
+            const auto rate = hertz (value);
+            made.hertz = rate.value_or (0);
+            return rate.has_value();
+        }
+    }
     return false;
 }
 } // namespace
@@ -179,7 +167,8 @@ Invocation parseArguments (const std::vector<std::string>& arguments)
             invocation.json = true;
             continue;
         }
-        if (! isVerb (name))
+        const auto* verb = verbNamed (name);
+        if (verb == nullptr)
         {
             if (startWord (name) || name == "--help" || name == "--version" || name == "--background" || name == "--watch")
                 return bad ("'" + name + "' stands alone");
@@ -193,14 +182,13 @@ Invocation parseArguments (const std::vector<std::string>& arguments)
             value = arguments[++i];
         }
 
-        std::string problem;
-        const auto made = request (name, *value, problem);
-        if (! made)
-            return bad (problem);
+        ControlRequest made { verb->what, {}, false, false, {}, 0 };
+        if (! takeValue (made, *value))
+            return bad (name + " takes " + verb->takes + ", not '" + *value + "'");
         for (const auto& earlier : invocation.requests)
-            if (earlier.what == made->what)
+            if (earlier.what == made.what)
                 return bad (name + " is given twice");
-        invocation.requests.push_back (*made);
+        invocation.requests.push_back (made);
     }
 
     if (status && ! invocation.requests.empty())

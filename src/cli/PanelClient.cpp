@@ -4,7 +4,6 @@
 #include "bus/SessionBus.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 
 namespace
@@ -56,16 +55,7 @@ int readProperty (sd_bus_message* message, ControlValues& values)
     if (is (sampleRate))
         return sd_bus_message_read (message, "v", "u", &values.sampleRate);
     if (is (volume))
-    {
-        int read = sd_bus_message_enter_container (message, 'v', "ad");
-        const void* data = nullptr;
-        std::size_t size = 0;
-        if (read > 0)
-            read = sd_bus_message_read_array (message, 'd', &data, &size);
-        if (read >= 0 && size == sizeof (values.volume))
-            std::memcpy (values.volume.data(), data, size);
-        return read < 0 ? read : sd_bus_message_exit_container (message);
-    }
+        return sd_bus_message_read (message, "v", "ad", 2, &values.volume[0], &values.volume[1]);
     return sd_bus_message_skip (message, "v");
 }
 
@@ -91,7 +81,8 @@ PanelClient::Outcome PanelClient::outcomeOf (int result, const sdbus::Error& err
         return {};
     // sd-bus tells its own timeout by the code alone, the daemon a peer that left by the error's name.
     const bool unanswered = result == -ETIMEDOUT || error.is (SD_BUS_ERROR_NO_REPLY);
-    if (sessionBus::meansNoOwner (error) || (unanswered && ! panelRuns()))
+    const bool noOwner = error.is (SD_BUS_ERROR_SERVICE_UNKNOWN) || error.is (SD_BUS_ERROR_NAME_HAS_NO_OWNER);
+    if (noOwner || (unanswered && ! panelRuns()))
         return { Outcome::Kind::noPanel, "no Ostrel panel is running on this session bus" };
     if (unanswered)
         return { Outcome::Kind::refused, "the running panel does not answer" };
@@ -112,33 +103,33 @@ bool PanelClient::panelRuns() const
     return result >= 0 && sd_bus_message_read (reply, "b", &owned) > 0 && owned != 0;
 }
 
-PanelClient::Outcome PanelClient::read (ControlValues& values)
+template <typename... Arguments>
+PanelClient::Outcome PanelClient::call (const char* interface, const char* method, sd_bus_message** reply, const char* types,
+                                        Arguments... arguments)
 {
     if (bus == nullptr)
         return { Outcome::Kind::noPanel, busProblem };
 
     sdbus::Error error;
-    sd_bus_message* reply = nullptr;
-    int result = sd_bus_call_method (bus.get(), busName::appId, busName::objectPath, propertiesInterface, "GetAll", error.get(), &reply,
-                                     "s", busName::controlInterface);
-    const sdbus::Message held (reply);
-    if (result >= 0)
-        result = readProperties (reply, values);
+    const int result = sd_bus_call_method (bus.get(), busName::appId, busName::objectPath, interface, method, error.get(), reply, types,
+                                           arguments...);
     return outcomeOf (result, error);
 }
 
-PanelClient::Outcome PanelClient::setProperty (const char* property, const char* type, ...)
+template <typename... Value>
+PanelClient::Outcome PanelClient::set (const char* property, const char* type, Value... value)
 {
-    if (bus == nullptr)
-        return { Outcome::Kind::noPanel, busProblem };
+    return call (propertiesInterface, "Set", nullptr, "ssv", busName::controlInterface, property, type, value...);
+}
 
-    sdbus::Error error;
-    va_list values;
-    va_start (values, type);
-    const int result = sd_bus_set_propertyv (bus.get(), busName::appId, busName::objectPath, busName::controlInterface, property,
-                                             error.get(), type, values);
-    va_end (values);
-    return outcomeOf (result, error);
+PanelClient::Outcome PanelClient::read (ControlValues& values)
+{
+    sd_bus_message* reply = nullptr;
+    const auto outcome = call (propertiesInterface, "GetAll", &reply, "s", busName::controlInterface);
+    const sdbus::Message held (reply);
+    if (const int result = outcome.isDone() ? readProperties (reply, values) : 0; result < 0)
+        return outcomeOf (result, {});
+    return outcome;
 }
 
 PanelClient::Outcome PanelClient::apply (const ControlRequest& request)
@@ -149,15 +140,15 @@ PanelClient::Outcome PanelClient::apply (const ControlRequest& request)
     switch (request.what)
     {
         case What::input:
-            return setProperty (input, "s", request.name.c_str());
+            return set (input, "s", request.name.c_str());
         case What::loopback:
-            return setProperty (loopback, "s", request.name.c_str());
+            return set (loopback, "s", request.name.c_str());
         case What::phantom:
-            return setProperty (phantom, "b", (int) request.on);
+            return set (phantom, "b", (int) request.on);
         case What::rate:
-            return setProperty (sampleRate, "u", request.hertz);
+            return set (sampleRate, "u", request.hertz);
         case What::volume:
-            return setProperty (volume, "ad", 2, request.decibels[0], request.decibels[1]);
+            return set (volume, "ad", 2, request.decibels[0], request.decibels[1]);
         case What::mute:
             break;
     }
@@ -170,29 +161,17 @@ PanelClient::Outcome PanelClient::apply (const ControlRequest& request)
             return outcome;
         muted = ! now.mute;
     }
-    return setProperty (mute, "b", (int) muted);
+    return set (mute, "b", (int) muted);
 }
 
 PanelClient::Outcome PanelClient::activate()
 {
-    if (bus == nullptr)
-        return { Outcome::Kind::noPanel, busProblem };
-
-    sdbus::Error error;
-    const int result = sd_bus_call_method (bus.get(), busName::appId, busName::objectPath, busName::applicationInterface, "Activate",
-                                           error.get(), nullptr, "a{sv}", 0);
-    return outcomeOf (result, error);
+    return call (busName::applicationInterface, "Activate", nullptr, "a{sv}", 0);
 }
 
 PanelClient::Outcome PanelClient::act (const char* action)
 {
-    if (bus == nullptr)
-        return { Outcome::Kind::noPanel, busProblem };
-
-    sdbus::Error error;
-    const int result = sd_bus_call_method (bus.get(), busName::appId, busName::objectPath, busName::applicationInterface,
-                                           "ActivateAction", error.get(), nullptr, "sava{sv}", action, 0, 0);
-    return outcomeOf (result, error);
+    return call (busName::applicationInterface, "ActivateAction", nullptr, "sava{sv}", action, 0, 0);
 }
 
 PanelClient::Outcome PanelClient::watch (const std::function<void (const ControlValues&)>& tell)

@@ -41,9 +41,14 @@ public:
     Outcome watch (const std::function<void (const ControlValues&)>& tell);
 
 private:
+    /** Calls the method on the running panel's object; the reply, if asked for, is the caller's. */
+    template <typename... Arguments>
+    Outcome call (const char* interface, const char* method, sd_bus_message** reply, const char* types, Arguments...);
+    /** Sets a property of the control interface to a value of the given type. */
+    template <typename... Value>
+    Outcome set (const char* property, const char* type, Value...);
     Outcome outcomeOf (int result, const sdbus::Error&) const;
     bool panelRuns() const;
-    Outcome setProperty (const char* property, const char* type, ...);
 
     /** Before the connection, which fills it when there is none. */
     std::string busProblem;

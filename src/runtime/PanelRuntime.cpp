@@ -4,27 +4,14 @@
 #include "device/HidLink.h"
 #include "interface/InterfacePresence.h"
 #include "interface/InterfaceSession.h"
-#include "runtime/PanelSettingsOptions.h"
-#include "runtime/PanelSettingsSaver.h"
 #include "runtime/StoredPanelSettings.h"
-#include "runtime/UnreadableSettings.h"
-
-namespace
-{
-juce::ApplicationProperties& withPanelSettings (juce::ApplicationProperties& properties)
-{
-    properties.setStorageParameters (panelSettingsOptions());
-    setAsideUnreadableSettings (panelSettingsOptions().getDefaultFile());
-    return properties;
-}
-} // namespace
 
 PanelRuntime::PanelRuntime (platform::Platform& systemToUse)
     : system (systemToUse),
-      panelController (panelState, *this, timers, *withPanelSettings (properties).getUserSettings())
+      settingsFile (std::make_unique<PanelSettingsFile> (PanelSettingsFile::defaultLocation(),
+                                                         [this] (const juce::String& problem) { panelController.settingsProblem (problem); })),
+      panelController (panelState, *this, timers, settings())
 {
-    settingsSaver = std::make_unique<PanelSettingsSaver> (settings(), panelSettingsSaveDelayMs,
-                                                          [this] (const juce::String& problem) { panelController.settingsProblem (problem); });
 }
 
 void PanelRuntime::start()
@@ -43,15 +30,10 @@ void PanelRuntime::start()
 
 PanelRuntime::~PanelRuntime()
 {
-    settingsSaver.reset();
+    settingsFile.reset();
     presence.reset();
     system.power().setWakeCallback (nullptr);
     session.reset();
-}
-
-juce::PropertiesFile& PanelRuntime::settings()
-{
-    return *properties.getUserSettings();
 }
 
 void PanelRuntime::saveWindowPosition (const juce::String& windowState)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
-
 #include <memory>
 #include <optional>
 
@@ -10,13 +8,13 @@
 #include "platform/Hid.h"
 #include "runtime/PanelController.h"
 #include "runtime/PanelOutputs.h"
+#include "runtime/PanelSettingsFile.h"
 #include "runtime/PanelState.h"
 #include "runtime/PanelTimerRunner.h"
 
 class HidLink;
 class InterfacePresence;
 class InterfaceSession;
-class PanelSettingsSaver;
 
 namespace platform
 {
@@ -68,7 +66,7 @@ public:
     void switchCardProfile();
 
     // Settings
-    juce::PropertiesFile& settings();
+    juce::PropertiesFile& settings() { return settingsFile->values(); }
     /** Stores the main window's placement, and the selection with it. */
     void saveWindowPosition (const juce::String& windowState);
     /** The placement saveWindowPosition stored; empty when there is none. */
@@ -99,12 +97,11 @@ private:
     void connectHidInterface (const platform::HidNode&);
 
     platform::Platform& system;
-    juce::ApplicationProperties properties;
+    /** Destroyed first (saving a last time, which may tell the controller), before the interface goes. */
+    std::unique_ptr<PanelSettingsFile> settingsFile;
     PanelState panelState;
     PanelTimerRunner timers { [this] (PanelTimer timer) { panelController.timerFired (timer); } };
     PanelController panelController;
-    /** Destroyed (saving a last time) before the interface goes. */
-    std::unique_ptr<PanelSettingsSaver> settingsSaver;
     juce::ListenerList<InterfaceListener> interfaceListeners;
     /** The connected interface, from its arrival to its removal. */
     std::unique_ptr<InterfaceSession> session;

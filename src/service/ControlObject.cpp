@@ -76,12 +76,12 @@ std::vector<const char*> changedProperties (const ControlValues& before, const C
 }
 } // namespace
 
-ControlObject::ControlObject (sd_bus* served, PanelRuntime& runtimeToServe, std::function<void()> onSent, WriteBudget::Clock clock)
+ControlObject::ControlObject (sd_bus* served, PanelRuntime& runtimeToServe, std::function<void()> onSent)
     : bus (served),
       runtime (runtimeToServe),
       controls (runtime),
       sent (std::move (onSent)),
-      budget (writeBurst, writesPerSecond, clock ? std::move (clock) : WriteBudget::Clock (nowMs)),
+      budget (writeBurst, writesPerSecond, nowMs),
       shown (controls.values())
 {
     sd_bus_slot* added = nullptr;
@@ -171,10 +171,8 @@ int ControlObject::write (const char* property, sd_bus_message* value, sd_bus_er
         outcome = controls.setSampleRate (hertz);
     else if (is (property, volume) && (read = sd_bus_message_read_array (value, 'd', &data, &size)) >= 0)
     {
-        std::vector<double> decibels (size / sizeof (double));
-        if (! decibels.empty())
-            std::memcpy (decibels.data(), data, decibels.size() * sizeof (double));
-        outcome = controls.setVolume (decibels);
+        const auto* first = static_cast<const double*> (data);
+        outcome = controls.setVolume ({ first, first + size / sizeof (double) });
     }
 
     if (read < 0)

@@ -17,7 +17,7 @@ class ControlObject : private PanelState::Listener
 {
 public:
     /** sent is told after each signal, for the pump (BusPump::sent). The bus and the runtime outlive this. */
-    ControlObject (sd_bus*, PanelRuntime&, std::function<void()> sent, WriteBudget::Clock = {});
+    ControlObject (sd_bus*, PanelRuntime&, std::function<void()> sent);
     ~ControlObject() override;
 
     bool isServed() const { return slot != nullptr; }

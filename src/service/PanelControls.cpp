@@ -12,11 +12,6 @@ namespace
 const std::string accessProblemText = "The Ostrel is connected, but this user may not use it: install the udev rule "
                                       "70-ostrel.rules, then plug the Ostrel in again.";
 
-PanelControls::Refusal refusal (const char* error, std::string message)
-{
-    return { error, std::move (message) };
-}
-
 std::string decibelText (double decibels)
 {
     return juce::String (decibels).toStdString() + " dB";
@@ -50,16 +45,16 @@ PanelControls::Outcome PanelControls::needsInputs() const
     const auto& v = runtime.state().values();
 
     if (! v.connected)
-        return refusal (busName::error::noInterface, "No Ostrel is connected.");
+        return Refusal { busName::error::noInterface, "No Ostrel is connected." };
     if (! v.inputsShown())
-        return refusal (busName::error::noInterface, "The Ostrel has just arrived; its settings come back in a moment.");
+        return Refusal { busName::error::noInterface, "The Ostrel has just arrived; its settings come back in a moment." };
     return std::nullopt;
 }
 
 PanelControls::Outcome PanelControls::needsOutput() const
 {
     if (! runtime.state().values().connected)
-        return refusal (busName::error::noInterface, "No Ostrel is connected.");
+        return Refusal { busName::error::noInterface, "No Ostrel is connected." };
     return std::nullopt;
 }
 
@@ -67,7 +62,7 @@ PanelControls::Outcome PanelControls::setInput (std::string_view name)
 {
     const auto input = settingWords::inputOf (name);
     if (! input)
-        return refusal (busName::error::unknownValue, "No input '" + std::string (name) + "': the inputs are " + settingWords::inputNames() + ".");
+        return Refusal { busName::error::unknownValue, "No input '" + std::string (name) + "': the inputs are " + settingWords::inputNames() + "." };
     if (auto refused = needsInputs())
         return refused;
 
@@ -84,7 +79,7 @@ PanelControls::Outcome PanelControls::setPhantom (bool on)
     if (v.phantomPower == on)
         return std::nullopt;
     if (on && ! v.phantomAllowed())
-        return refusal (busName::error::phantomNeedsMic, "+48V needs the MIC or MIC/HI-Z input.");
+        return Refusal { busName::error::phantomNeedsMic, "+48V needs the MIC or MIC/HI-Z input." };
 
     runtime.togglePhantom();
     return std::nullopt;
@@ -94,7 +89,7 @@ PanelControls::Outcome PanelControls::setLoopback (std::string_view name)
 {
     const auto pair = settingWords::loopbackOf (name);
     if (! pair)
-        return refusal (busName::error::unknownValue, "No loopback '" + std::string (name) + "': the pairs are virtual|hardware.");
+        return Refusal { busName::error::unknownValue, "No loopback '" + std::string (name) + "': the pairs are virtual|hardware." };
     if (auto refused = needsInputs())
         return refused;
 
@@ -106,14 +101,14 @@ PanelControls::Outcome PanelControls::setLoopback (std::string_view name)
 PanelControls::Outcome PanelControls::setVolume (const std::vector<double>& decibels)
 {
     if (decibels.size() != 2)
-        return refusal (busName::error::outOfRange, "The volume takes two values, left and right, in dB.");
+        return Refusal { busName::error::outOfRange, "The volume takes two values, left and right, in dB." };
 
     const auto fader = PanelState::faderRange();
     for (const auto value : decibels)
         if (! (value >= fader.start && value <= fader.end))
-            return refusal (busName::error::outOfRange,
-                            "The volume " + (std::isfinite (value) ? decibelText (value) : std::string ("given")) + " is outside "
-                                + decibelText (fader.start) + " … " + decibelText (fader.end) + ".");
+            return Refusal { busName::error::outOfRange,
+                             "The volume " + (std::isfinite (value) ? decibelText (value) : std::string ("given")) + " is outside "
+                                 + decibelText (fader.start) + " … " + decibelText (fader.end) + "." };
 
     if (auto refused = needsOutput())
         return refused;
@@ -144,7 +139,7 @@ PanelControls::Outcome PanelControls::setSampleRate (std::uint32_t hertz)
         std::string offered;
         for (const auto rate : offeredSampleRates)
             offered += (offered.empty() ? "" : ", ") + std::to_string (rate);
-        return refusal (busName::error::rateNotOffered, "The panel offers no rate of " + std::to_string (hertz) + " Hz: it offers " + offered + " Hz.");
+        return Refusal { busName::error::rateNotOffered, "The panel offers no rate of " + std::to_string (hertz) + " Hz: it offers " + offered + " Hz." };
     }
     if (auto refused = needsOutput())
         return refused;

@@ -233,7 +233,11 @@ def last_words(process, lines=40):
         text = process.stderr.read().decode(errors="replace")
     else:
         return ""
-    end = text.splitlines()[-lines:]
+    written_lines = text.splitlines()
+    # A sanitizer's report names both sides of a race at its start; its end only says where they met.
+    start = next((n for n, line in enumerate(written_lines) if line.startswith("WARNING: ThreadSanitizer")
+                  or "ERROR: AddressSanitizer" in line or "runtime error:" in line), None)
+    end = written_lines[start:start + 120] if start is not None else written_lines[-lines:]
     return "; it wrote:\n" + "\n".join(end) if end else ""
 
 

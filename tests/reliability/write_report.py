@@ -23,7 +23,7 @@ FAULT_TESTS = [
      "return restores the selection saved last"),
     ("HostAudioAwayTest", "the host audio devices going away and coming back while the interface stays",
      "fader, mute and rate commands find no device and do no harm; clicks still send their control report"),
-    ("PanelSettingsSaverTest", "settings file read-only, its folder impossible to create",
+    ("PanelSettingsFileTest", "settings file read-only, its folder impossible to create",
      "said once on standard error, file and its permissions untouched, saved once writable again"),
     ("StoredPanelSettingsTest", "garbage in \"phantom_power\", \"input_select\", \"input_loop\"",
      "+48V on only for exactly 1; inputs only 0..3"),
@@ -68,7 +68,7 @@ FAULT_TESTS = [
 MENDS = [
     "\"phantom_power\" other than exactly 0 or 1 (-1, 7, 4294967297, 99999999999999999999) switched +48V on, "
     "and \"input_select\" 4294967297 chose MIC: stored values are now read strictly (`StoredPanelSettings`).",
-    "A failed save was silent, and a read-only settings file was replaced (and became 0644): `PanelSettingsSaver` "
+    "A failed save was silent, and a read-only settings file was replaced (and became 0644): `PanelSettingsFile` "
     "says so once on standard error and in a note in the window, keeps the values, tries again, never replaces "
     "a read-only file and keeps a replaced file's permissions.",
     "The simulator's control FIFO held a line of any length (64 MB without a newline) and echoed it raw: lines "

@@ -1,4 +1,4 @@
-#include "runtime/PanelSettingsSaver.h"
+#include "runtime/PanelSettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +12,20 @@ int permissions (const juce::File& file)
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 07777) : -1;
 }
 
-class PanelSettingsSaverTest : public testing::Test
+class PanelSettingsFileTest : public testing::Test
 {
 protected:
     juce::TemporaryFile folder;
     juce::File file = folder.getFile().getChildFile ("Ostrel").getChildFile ("Ostrel.settings");
     std::vector<juce::String> problems;
 
-    std::unique_ptr<juce::PropertiesFile> openSettings() const
+    std::unique_ptr<PanelSettingsFile> openSettings()
     {
-        juce::PropertiesFile::Options options;
-        options.millisecondsBeforeSaving = -1;
-        return std::make_unique<juce::PropertiesFile> (file, options);
+        return std::make_unique<PanelSettingsFile> (file, [this] (const juce::String& p) { problems.push_back (p); });
     }
 
-    std::unique_ptr<PanelSettingsSaver> saverFor (juce::PropertiesFile& settings)
-    {
-        return std::make_unique<PanelSettingsSaver> (settings, 3000, [this] (const juce::String& p) { problems.push_back (p); });
-    }
+    /** What the file holds now, read as another start of the panel would. */
+    juce::PropertiesFile reread() const { return juce::PropertiesFile (file, {}); }
 
     void writeFile (const juce::String& text, int mode) const
     {
@@ -38,21 +34,20 @@ protected:
         ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
     }
 
-    ~PanelSettingsSaverTest() override { folder.getFile().deleteRecursively(); }
+    ~PanelSettingsFileTest() override { folder.getFile().deleteRecursively(); }
 };
 
-TEST_F (PanelSettingsSaverTest, AReadOnlyFileIsLeftAsItIsSaidOnceAndSavedWhenWritableAgain)
+TEST_F (PanelSettingsFileTest, AReadOnlyFileIsLeftAsItIsSaidOnceAndSavedWhenWritableAgain)
 {
     const juce::String before ("<PROPERTIES><VALUE name=\"input_select\" val=\"2\"/></PROPERTIES>");
     writeFile (before, 0444);
     auto settings = openSettings();
-    auto saver = saverFor (*settings);
 
     testing::internal::CaptureStderr();
-    settings->setValue ("input_select", 1);
-    EXPECT_FALSE (saver->saveNow());
-    settings->setValue ("phantom_power", juce::var (0));
-    EXPECT_FALSE (saver->saveNow());
+    settings->values().setValue ("input_select", 1);
+    EXPECT_FALSE (settings->saveNow());
+    settings->values().setValue ("phantom_power", juce::var (0));
+    EXPECT_FALSE (settings->saveNow());
     const auto told = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ (problems, (std::vector<juce::String> { "the file is read-only" }));
@@ -63,24 +58,22 @@ TEST_F (PanelSettingsSaverTest, AReadOnlyFileIsLeftAsItIsSaidOnceAndSavedWhenWri
 
     ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0640), 0);
     testing::internal::CaptureStderr();
-    EXPECT_TRUE (saver->saveNow());
+    EXPECT_TRUE (settings->saveNow());
     testing::internal::GetCapturedStderr();
 
     EXPECT_EQ (problems.back(), juce::String());
-    EXPECT_EQ (openSettings()->getIntValue ("input_select", -1), 1);
+    EXPECT_EQ (reread().getIntValue ("input_select", -1), 1);
     EXPECT_EQ (permissions (file), 0640) << "a replaced file keeps its permissions";
 }
 
-TEST_F (PanelSettingsSaverTest, WhatCannotBeSavedIsNotWrittenWhenTheSettingsGo)
+TEST_F (PanelSettingsFileTest, WhatCannotBeSavedIsNotWrittenWhenTheSettingsGo)
 {
     const juce::String before ("<PROPERTIES/>");
     writeFile (before, 0400);
     auto settings = openSettings();
-    auto saver = saverFor (*settings);
-    settings->setValue ("input_select", 3);
+    settings->values().setValue ("input_select", 3);
 
     testing::internal::CaptureStderr();
-    saver.reset();
     settings.reset();
     testing::internal::GetCapturedStderr();
 
@@ -89,15 +82,14 @@ TEST_F (PanelSettingsSaverTest, WhatCannotBeSavedIsNotWrittenWhenTheSettingsGo)
     EXPECT_EQ (permissions (file), 0400);
 }
 
-TEST_F (PanelSettingsSaverTest, AFolderThatCannotBeMadeIsSaid)
+TEST_F (PanelSettingsFileTest, AFolderThatCannotBeMadeIsSaid)
 {
     ASSERT_TRUE (folder.getFile().replaceWithText ("a file where the folder would be"));
     auto settings = openSettings();
-    auto saver = saverFor (*settings);
-    settings->setValue ("input_select", 3);
+    settings->values().setValue ("input_select", 3);
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE (saver->saveNow());
+    EXPECT_FALSE (settings->saveNow());
     testing::internal::GetCapturedStderr();
 
     EXPECT_EQ (problems, (std::vector<juce::String> { "its folder cannot be created" }));
