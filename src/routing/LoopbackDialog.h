@@ -6,7 +6,6 @@
 #include "widgets/LitArtwork.h"
 #include "widgets/PictureButton.h"
 
-#include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
