@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "device/HidLink.h"
-#include "host/sim/SimulatedHidBus.h"
 #include "host/sim/SimulatedHidDevices.h"
 #include "identity/OstrelIdentity.h"
 #include "support/Dispatch.h"
@@ -15,7 +14,6 @@ TEST (HidLink, AWriteTheNodeRefusesLosesThatReportOnlyAndReadingGoesOn)
 {
     std::vector<std::vector<std::uint8_t>> taken;
     int writes = 0;
-    const auto bus = std::make_shared<sim::SimulatedHidBus>();
     const auto node = std::make_shared<sim::SimulatedHidNode> (platform::HidNode { "refuses-once", ostrelVendorId, ostrelProductId, ostrelProductName, {}, {}, {}, {} },
                                                                [&] (const std::uint8_t* report, std::size_t length)
                                                                {
@@ -24,8 +22,8 @@ TEST (HidLink, AWriteTheNodeRefusesLosesThatReportOnlyAndReadingGoesOn)
                                                                    taken.emplace_back (report + 1, report + length);
                                                                    return true;
                                                                });
-    bus->connect (node);
-    sim::SimulatedHidDevices devices (bus);
+    sim::SimulatedHidDevices devices;
+    devices.connect (node);
 
     std::vector<DeviceSettings> heard;
     HidLink link (devices, node->info(), [&] (const DeviceSettings& status) { heard.push_back (status); });

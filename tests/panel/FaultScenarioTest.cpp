@@ -141,7 +141,7 @@ protected:
 TEST_F (HostAudioAwayTest, TheInterfaceKeepsBeingControlledWhileItsAudioDevicesAreGone)
 {
     auto& p = restoredPanel();
-    auto& service = simulator().audioService();
+    auto& service = simulator().audio();
 
     service.unplugOstrel();
     runFor (100);

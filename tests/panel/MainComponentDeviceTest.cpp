@@ -54,9 +54,9 @@ TEST_F (PluggedPanelTest, RemovalLeavesTheDisconnectedPanel)
 TEST_F (PluggedPanelTest, AHostVolumeChangeReachesTheFader)
 {
     connectedPanel();
-    const auto ostrel = simulator().audioService().ostrelDevice();
+    const auto ostrel = simulator().audio().ostrelDevice();
 
-    simulator().audioService().hostSetVolume (ostrel, 1, -30.0f);
+    simulator().audio().hostSetVolume (ostrel, 1, -30.0f);
 
     EXPECT_TRUE (runUntil ([&] { return fader (0).getValue() == -30.0; }, 1000));
 }

@@ -169,7 +169,7 @@ TEST_F (MainComponentGestureTest, PhantomPowerIsRefusedWithoutAMicInputButStillS
 TEST_F (MainComponentGestureTest, AMuteClickWritesTheMainElementOnlyAndHoldsOffTheHostRefreshFor50Ms)
 {
     restoredPanel();
-    auto& service = simulator().audioService();
+    auto& service = simulator().audio();
     const auto ostrel = service.ostrelDevice();
 
     // The hold-off can only be seen by a refresh asked for within 50 ms of the click; a loaded machine
@@ -241,7 +241,7 @@ TEST_F (MainComponentGestureTest, AFaderMoveUnmutesOnlyWhileMuted)
 TEST_F (MainComponentGestureTest, AFadersLateMoveNoticeAfterAHostRefreshWritesNothing)
 {
     restoredPanel();
-    auto& service = simulator().audioService();
+    auto& service = simulator().audio();
     const auto ostrel = service.ostrelDevice();
     const auto mark = simulator().logEvents().size();
 
@@ -298,7 +298,7 @@ TEST_F (MainComponentGestureTest, AStatusReportReachesTheButtons100MsLaterAndOne
                         });
 
         const auto sentAt = now();
-        simulator().sendStatusBytes (statusBytes ((std::uint8_t) c.input, (std::uint8_t) c.phantom, 1));
+        simulator().device().sendStatusBytes (statusBytes ((std::uint8_t) c.input, (std::uint8_t) c.phantom, 1));
 
         if (c.after == c.before && c.phantomAfter == c.phantomBefore)
         {

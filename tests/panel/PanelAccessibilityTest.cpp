@@ -98,12 +98,12 @@ TEST_F (PanelAccessibilityTest, TheInputsCheckedStateIsWhatTheInterfaceReports)
     show();
     const auto checked = [this] (const char* id) { return button (id).getAccessibilityHandler()->getCurrentState().isChecked(); };
 
-    simulator().sendStatus ({ InputSource::mic, true, Loopback::virtualPair });
+    simulator().device().sendStatus ({ InputSource::mic, true, Loopback::virtualPair });
     ASSERT_TRUE (runUntil ([&] { return checked ("mic"); }, 2000)) << "MIC after the interface reports it";
     EXPECT_FALSE (checked ("line"));
     EXPECT_TRUE (checked ("phantom"));
 
-    simulator().sendStatus ({ InputSource::line, false, Loopback::virtualPair });
+    simulator().device().sendStatus ({ InputSource::line, false, Loopback::virtualPair });
     ASSERT_TRUE (runUntil ([&] { return checked ("line"); }, 2000)) << "LINE after the interface reports it";
     EXPECT_FALSE (checked ("mic"));
     EXPECT_FALSE (checked ("phantom"));
@@ -154,7 +154,7 @@ TEST_F (PanelAccessibilityTest, TheProfileNoteIsAButtonAndTheLastKeyboardStopWhi
 {
     show();
     auto& note = control<PanelNote> ("profileNote");
-    auto& card = simulator().audioService();
+    auto& card = simulator().audio();
     const auto traversed = [this]
     { return panel().createKeyboardFocusTraverser()->getAllComponents (&panel()); };
     const auto hidden = traversed();

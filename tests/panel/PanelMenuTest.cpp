@@ -161,7 +161,7 @@ TEST_F (PanelMenuTest, TicksAndEnabledStatesFollowThePanelTheDialogAndTheRate)
     EXPECT_EQ (tickedIds (menus(), patchWeaveMenu), std::set<int> { PanelCommands::loopback });
 
     // The host tells its change a moment later, as PipeWire does from its own thread.
-    simulator().audioService().hostSetRate (simulator().audioService().ostrelDevice(), 176400.0);
+    simulator().audio().hostSetRate (simulator().audio().ostrelDevice(), 176400.0);
     EXPECT_TRUE (runUntil ([&] { return tickedIds (menus(), configMenu) == std::set<int> { PanelCommands::rate176400 }; }, 1000));
 
     p.setEnabled (false);
@@ -193,7 +193,7 @@ TEST_F (PanelMenuTest, ASampleRateTheInterfaceRefusesShowsTheRateReadBack)
     };
 
     restoredPanel();
-    auto& service = simulator().audioService();
+    auto& service = simulator().audio();
     const auto ostrel = service.ostrelDevice();
     service.acceptRates (ostrel, { 44100.0, 48000.0, 88200.0, 96000.0 });
 
@@ -215,7 +215,7 @@ TEST_F (PanelMenuTest, LoopbackTakesTheStateTheDeviceReportedShowsTheDialogAndSe
     auto& p = restoredPanel();
     ASSERT_EQ (p.builtLoopbackDialog().loopback(), Loopback::virtualPair);
 
-    simulator().sendStatus ({ InputSource::line, false, Loopback::hardwarePair });
+    simulator().device().sendStatus ({ InputSource::line, false, Loopback::hardwarePair });
     ASSERT_TRUE (runUntil ([this] { return runtime().state().values().reported.loopback == Loopback::hardwarePair; }, 1000));
     settle();
     forgetReports();

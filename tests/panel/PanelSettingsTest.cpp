@@ -180,7 +180,7 @@ TEST_F (PluggedSettingsTest, FactoryDefaultsSendOneReportWithMicAndLeaveTheFileU
 {
     auto& p = panel();
     ASSERT_TRUE (waitForRestore());
-    auto& service = simulator().audioService();
+    auto& service = simulator().audio();
     const auto ostrel = service.ostrelDevice();
 
     p.builtLoopbackDialog().setLoopback (Loopback::hardwarePair);

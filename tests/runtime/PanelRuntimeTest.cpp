@@ -56,7 +56,7 @@ TEST_F (PluggedRuntimeTest, TheArrivalAsksForTheStatusAndTakesTheHostsRate)
 
     EXPECT_TRUE (runUntil ([&]
                            {
-                               for (const auto& sent : simulator().receivedOutputReports())
+                               for (const auto& sent : simulator().device().receivedOutputReports())
                                    if (sent == report ({ 0x00, 0x51 }))
                                        return true;
                                return false;
@@ -76,8 +76,8 @@ TEST_F (PluggedRuntimeTest, AControlReportCarriesTheSelection)
 
     r.controller().timerFired (sendControlTimer);
 
-    ASSERT_FALSE (simulator().receivedOutputReports().empty());
-    EXPECT_EQ (simulator().receivedOutputReports().back(), report ({ 0x11, 0x50, 0x01, 0x01, 0x01 }));
+    ASSERT_FALSE (simulator().device().receivedOutputReports().empty());
+    EXPECT_EQ (simulator().device().receivedOutputReports().back(), report ({ 0x11, 0x50, 0x01, 0x01, 0x01 }));
 }
 
 // A verb from a script takes the same way as the click: the rules, the saving and the report 100 ms later.
@@ -101,7 +101,7 @@ TEST_F (PluggedRuntimeTest, ChoosingMicSavesItAndSendsOneReportAfterItsTimer)
 TEST_F (PluggedRuntimeTest, AVolumeAndAMuteGoToTheHostAtOnce)
 {
     auto& r = restoredRuntime();
-    auto& service = simulator().audioService();
+    auto& service = simulator().audio();
     const auto ostrel = service.ostrelDevice();
 
     r.setVolume (1, -21.0);
@@ -116,7 +116,7 @@ TEST_F (PluggedRuntimeTest, AVolumeAndAMuteGoToTheHostAtOnce)
 TEST_F (PluggedRuntimeTest, WhatTheHostTellsOfTheInterfacesDeviceReachesTheStateAndOtherDevicesDoNot)
 {
     auto& r = connectedRuntime();
-    auto& service = simulator().audioService();
+    auto& service = simulator().audio();
     const auto ostrel = service.ostrelDevice();
     const auto other = service.addDevice ("Speakers", "Other Audio", 0, 2);
 
@@ -158,7 +158,7 @@ TEST_F (UnpluggedRuntimeTest, WithoutAConnectionNothingIsSent)
     r.controller().timerFired (statusRequestTimer);
 
     EXPECT_EQ (r.hidLink(), nullptr);
-    EXPECT_TRUE (simulator().receivedOutputReports().empty());
+    EXPECT_TRUE (simulator().device().receivedOutputReports().empty());
 }
 
 TEST_F (UnpluggedRuntimeTest, AfterTheRuntimeIsGoneNothingReachesIt)
@@ -174,7 +174,7 @@ TEST_F (UnpluggedRuntimeTest, AfterTheRuntimeIsGoneNothingReachesIt)
     simulator().unplug();
     runFor (100);
 
-    EXPECT_TRUE (simulator().receivedOutputReports().empty());
+    EXPECT_TRUE (simulator().device().receivedOutputReports().empty());
 }
 } // namespace
 
@@ -182,7 +182,7 @@ namespace
 {
 TEST_F (UnpluggedRuntimeTest, ACardLeftOffIsOfferedItsDuplexProfileAndOnlyTheGestureSwitchesIt)
 {
-    auto& audio = simulator().audioService();
+    auto& audio = simulator().audio();
     audio.hostSetProfile (0); // as the user left it, restored at the plug
     auto& r = runtime();
     const auto& v = r.state().values();

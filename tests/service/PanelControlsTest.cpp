@@ -29,7 +29,7 @@ TEST_F (PanelControlsTest, EveryRefusalIsNamedAndChangesNothing)
 {
     auto& r = restoredRuntime();
     PanelControls controls (r);
-    auto& service = simulator().audioService();
+    auto& service = simulator().audio();
     const auto ostrel = service.ostrelDevice();
     const auto shown = controls.values();
     const auto volumes = service.values (ostrel)->outputVolumes;
@@ -89,7 +89,7 @@ TEST_F (UnpluggedControlsTest, WithoutAnInterfaceEveryControlIsRefused)
         EXPECT_STREQ (outcome->error, error) << what;
         EXPECT_EQ (controls.values(), shown) << what;
     }
-    EXPECT_TRUE (simulator().receivedOutputReports().empty());
+    EXPECT_TRUE (simulator().device().receivedOutputReports().empty());
 }
 
 // The writes are the gestures: MIC then +48V give one report after the click's timer.
@@ -114,7 +114,7 @@ TEST_F (PanelControlsTest, AVolumeGoesToTheFadersStepAndOnlyAFaderThatMovesWrite
 {
     auto& r = restoredRuntime();
     PanelControls controls (r);
-    auto& service = simulator().audioService();
+    auto& service = simulator().audio();
     const auto ostrel = service.ostrelDevice();
     const auto rightBefore = r.state().values().volumes[1];
 

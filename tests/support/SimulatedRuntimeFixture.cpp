@@ -46,8 +46,8 @@ juce::File SimulatedRuntimeFixture::settingsFile() const
 void SimulatedRuntimeFixture::noteNewReports()
 {
     // Times first: a report arriving in between is left for the next look.
-    const auto times = simulated->receivedOutputReportTimes();
-    const auto received = simulated->receivedOutputReports();
+    const auto times = simulated->device().receivedOutputReportTimes();
+    const auto received = simulated->device().receivedOutputReports();
     const auto known = std::min (times.size(), received.size());
 
     for (auto i = reportsKnown; i < known; ++i)

@@ -31,15 +31,6 @@ namespace
         return true;
     }
 
-    /** The card's profiles, indexed as the simulated card numbers them. */
-    const std::vector<std::string> profileWords { "off", "duplex", "pro" };
-
-    /** The word's place among the words, or their count when it is none of them. */
-    int codeOfWord (const std::vector<std::string>& list, const std::string& word)
-    {
-        return (int) (std::find (list.begin(), list.end(), word) - list.begin());
-    }
-
     /** The three words of a status; false unless there are exactly three, each one the command takes. */
     bool statusWords (std::istringstream& words, DeviceSettings& status)
     {
@@ -88,10 +79,15 @@ std::optional<ControlCommand> ControlCommand::parse (const std::string& line)
     {
         std::string word, more;
 
-        if (! (words >> word) || words >> more || codeOfWord (profileWords, word) == (int) profileWords.size())
+        if (! (words >> word) || words >> more)
             return std::nullopt;
 
-        return ControlCommand { Kind::profile, { (double) codeOfWord (profileWords, word) } };
+        const auto profile = std::find (controlProfileWords.begin(), controlProfileWords.end(), word);
+
+        if (profile == controlProfileWords.end())
+            return std::nullopt;
+
+        return ControlCommand { Kind::profile, { (double) (profile - controlProfileWords.begin()) } };
     }
 
     std::vector<double> args;

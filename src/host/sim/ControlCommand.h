@@ -1,13 +1,18 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/DeviceSettings.h"
 
 namespace sim
 {
+/** The card's profiles in the control language, indexed as the simulated card numbers them. */
+inline constexpr std::array<std::string_view, 3> controlProfileWords { "off", "duplex", "pro" };
+
 /** One line of the simulator's control language, checked but not yet carried out:
     plug | unplug | sleep | wake | mark | accept-rates HZ... | rate HZ | volume ELEMENT DB | mute 0|1 |
     status INPUT PHANTOM LOOPBACK | audio-delay MS | profile off|duplex|pro

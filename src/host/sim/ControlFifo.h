@@ -24,8 +24,6 @@ public:
     ControlFifo (const juce::File& path, LineCallback);
     ~ControlFifo();
 
-    bool isListening() const { return fd >= 0; }
-
 private:
     void readAvailable();
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "host/sim/ControlCommand.h"
 #include "host/sim/SimulatedUsbDevice.h"
 #include "identity/OstrelIdentity.h"
 #include "settings/SampleRates.h"
@@ -26,42 +28,47 @@ namespace
         { 1, "output:analog-stereo+input:analog-stereo", "Analog Stereo Duplex", 6565, false, true, true },
         { 2, "pro-audio", "Pro Audio", 1, false, true, true },
     };
+
+    constexpr float minimumDecibels = -45.0f;
+    constexpr float maximumDecibels = 0.0f;
 } // namespace
 
 SimulatedAudioService::SimulatedAudioService (SimulatorLog& eventLog)
     : log (eventLog)
 {
-    ostrelKept.name = ostrelProductName;
-    ostrelKept.manufacturer = ostrelManufacturer;
-    ostrelKept.inputChannels = 2;
-    ostrelKept.outputChannels = 2;
-    ostrelKept.acceptedRates = interfaceRates;
-    ostrelKept.devicePath = simulatedUsbDevice::soundCardPath;
-
     addDevice ("Built-in Audio", "Generic", 2, 2, "/devices/pci0000:00/0000:00:1f.3/sound/card0");
-    ostrelCardId = nextId++;
-}
-
-SimulatedAudioService::~SimulatedAudioService() = default;
-
-SimulatedAudioService::Device* SimulatedAudioService::find (AudioDeviceId id)
-{
-    const auto it = present.find (id);
-    return it != present.end() ? &it->second : nullptr;
+    ostrelId = insert (ostrelProductName, ostrelManufacturer, 2, 2, simulatedUsbDevice::soundCardPath);
 }
 
 const SimulatedAudioService::Device* SimulatedAudioService::find (AudioDeviceId id) const
 {
-    const auto it = present.find (id);
-    return it != present.end() ? &it->second : nullptr;
+    const auto it = held.find (id);
+    const bool shown = id != ostrelId || (ostrelCardPresent && ostrelProfiles[(std::size_t) ostrelProfile].duplex());
+    return it != held.end() && shown ? &it->second : nullptr;
+}
+
+SimulatedAudioService::Device* SimulatedAudioService::find (AudioDeviceId id)
+{
+    return const_cast<Device*> (std::as_const (*this).find (id));
+}
+
+template <typename Value>
+void SimulatedAudioService::change (AudioDeviceId id, Value& value, Value changed)
+{
+    if (value == changed)
+        return;
+
+    value = changed;
+    notices.tellValues (*values (id));
 }
 
 std::vector<platform::AudioDeviceInfo> SimulatedAudioService::devices() const
 {
     std::vector<platform::AudioDeviceInfo> list;
 
-    for (const auto& [id, device] : present)
-        list.push_back ({ id, device.uid, device.name, device.manufacturer, device.inputChannels > 0, device.outputChannels > 0, device.devicePath });
+    for (const auto& [id, device] : held)
+        if (find (id) != nullptr)
+            list.push_back ({ id, device.uid, device.name, device.manufacturer, device.inputChannels > 0, device.outputChannels > 0, device.devicePath });
 
     return list;
 }
@@ -69,14 +76,13 @@ std::vector<platform::AudioDeviceInfo> SimulatedAudioService::devices() const
 std::optional<platform::AudioDeviceValues> SimulatedAudioService::values (AudioDeviceId id) const
 {
     const auto* device = find (id);
-    return device != nullptr ? std::optional<platform::AudioDeviceValues> (valuesOf (id, *device)) : std::nullopt;
-}
 
-platform::AudioDeviceValues SimulatedAudioService::valuesOf (AudioDeviceId id, const Device& device)
-{
-    const bool hasOutput = device.outputChannels > 0;
-    return { id, device.rate, hasOutput ? device.decibels : std::vector<float>(),
-             hasOutput ? std::optional<bool> (device.muted) : std::nullopt };
+    if (device == nullptr)
+        return std::nullopt;
+
+    const bool hasOutput = device->outputChannels > 0;
+    return platform::AudioDeviceValues { id, device->rate, hasOutput ? device->decibels : std::vector<float>(),
+                                         hasOutput ? std::optional<bool> (device->muted) : std::nullopt };
 }
 
 // The log names each write in the words of the control FIFO's command that would make the same change
@@ -94,7 +100,7 @@ bool SimulatedAudioService::setSampleRate (AudioDeviceId id, double hertz)
     if (std::find (accepted.begin(), accepted.end(), hertz) == accepted.end())
         return false;
 
-    setRate (id, *device, hertz);
+    change (id, device->rate, hertz);
     return true;
 }
 
@@ -106,7 +112,7 @@ bool SimulatedAudioService::setOutputVolume (AudioDeviceId id, std::size_t chann
         return false;
 
     log.write ("volume " + std::to_string (channel + 1) + " " + SimulatorLog::number (decibels));
-    setDecibels (id, *device, channel, decibels);
+    change (id, device->decibels[channel], std::clamp (decibels, minimumDecibels, maximumDecibels));
     return true;
 }
 
@@ -118,7 +124,7 @@ bool SimulatedAudioService::setOutputMute (AudioDeviceId id, bool muted)
         return false;
 
     log.write (std::string ("mute ") + (muted ? "1" : "0"));
-    setMute (id, *device, muted);
+    change (id, device->muted, muted);
     return true;
 }
 
@@ -135,34 +141,29 @@ void SimulatedAudioService::setValuesListener (platform::AudioValuesListener lis
 AudioDeviceId SimulatedAudioService::addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
                                                std::string devicePath)
 {
-    Device device;
-    device.devicePath = std::move (devicePath);
-    device.name = std::move (name);
-    device.manufacturer = std::move (manufacturer);
-    device.inputChannels = inputChannels;
-    device.outputChannels = outputChannels;
-    device.acceptedRates = interfaceRates;
-
-    return insert (std::move (device));
-}
-
-void SimulatedAudioService::removeDevice (AudioDeviceId id)
-{
-    erase (id);
-}
-
-AudioDeviceId SimulatedAudioService::insert (Device device, AudioDeviceId given)
-{
-    const auto id = given != 0 ? given : nextId++;
-    device.uid = "sim:" + std::to_string (id) + ":" + device.name;
-    present[id] = std::move (device);
+    const auto id = insert (std::move (name), std::move (manufacturer), inputChannels, outputChannels, std::move (devicePath));
     notices.tellDevices();
     return id;
 }
 
-void SimulatedAudioService::erase (AudioDeviceId id)
+AudioDeviceId SimulatedAudioService::insert (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
+                                            std::string devicePath)
 {
-    if (present.erase (id) > 0)
+    const auto id = nextId++;
+    auto& device = held[id];
+    device.uid = "sim:" + std::to_string (id) + ":" + name;
+    device.name = std::move (name);
+    device.manufacturer = std::move (manufacturer);
+    device.devicePath = std::move (devicePath);
+    device.inputChannels = inputChannels;
+    device.outputChannels = outputChannels;
+    device.acceptedRates = interfaceRates;
+    return id;
+}
+
+void SimulatedAudioService::removeDevice (AudioDeviceId id)
+{
+    if (id != ostrelId && held.erase (id) > 0)
         notices.tellDevices();
 }
 
@@ -174,9 +175,7 @@ void SimulatedAudioService::plugOstrel (int delayMs)
         if (generation == plugGeneration && ! ostrelCardPresent)
         {
             ostrelCardPresent = true;
-
-            if (! showOstrelProfile())
-                notices.tellDevices(); // the card alone
+            notices.tellDevices();
         }
     };
 
@@ -194,30 +193,7 @@ void SimulatedAudioService::unplugOstrel()
         return;
 
     ostrelCardPresent = false;
-
-    if (! showOstrelProfile())
-        notices.tellDevices();
-}
-
-bool SimulatedAudioService::showOstrelProfile()
-{
-    const bool wanted = ostrelCardPresent && ostrelProfiles[(std::size_t) ostrelProfile].duplex();
-
-    if (wanted && ostrelId == 0)
-    {
-        ostrelId = insert (ostrelKept, ostrelCardId);
-        return true;
-    }
-
-    if (! wanted && ostrelId != 0)
-    {
-        ostrelKept = present[ostrelId];
-        erase (ostrelId);
-        ostrelId = 0;
-        return true;
-    }
-
-    return false;
+    notices.tellDevices();
 }
 
 std::vector<platform::AudioCardInfo> SimulatedAudioService::cards() const
@@ -225,15 +201,16 @@ std::vector<platform::AudioCardInfo> SimulatedAudioService::cards() const
     if (! ostrelCardPresent)
         return {};
 
-    return { { ostrelCardId, ostrelKept.name, ostrelKept.manufacturer, ostrelKept.devicePath, ostrelProfiles, ostrelProfile } };
+    const auto& ostrel = held.at (ostrelId);
+    return { { ostrelId, ostrel.name, ostrel.manufacturer, ostrel.devicePath, ostrelProfiles, ostrelProfile } };
 }
 
 bool SimulatedAudioService::setCardProfile (AudioDeviceId card, int profileIndex)
 {
-    if (card != ostrelCardId || ! ostrelCardPresent || profileIndex < 0 || profileIndex >= (int) ostrelProfiles.size())
+    if (card != ostrelId || ! ostrelCardPresent || profileIndex < 0 || profileIndex >= (int) ostrelProfiles.size())
         return false;
 
-    log.write (std::string ("profile ") + (profileIndex == 0 ? "off" : profileIndex == 1 ? "duplex" : "pro"));
+    log.write ("profile " + std::string (controlProfileWords[(std::size_t) profileIndex]));
     hostSetProfile (profileIndex);
     return true;
 }
@@ -245,18 +222,19 @@ void SimulatedAudioService::hostSetProfile (int profileIndex)
 
     ostrelProfile = profileIndex;
 
-    if (! showOstrelProfile() && ostrelCardPresent)
-        notices.tellDevices(); // the card's profile alone
+    // The card's profile, and with it perhaps the interface's device, changed.
+    if (ostrelCardPresent)
+        notices.tellDevices();
 }
 
 void SimulatedAudioService::placeOstrel (std::string devicePath)
 {
-    ostrelKept.devicePath = std::move (devicePath);
+    held.at (ostrelId).devicePath = std::move (devicePath);
 }
 
 AudioDeviceId SimulatedAudioService::ostrelDevice() const
 {
-    return ostrelId;
+    return find (ostrelId) != nullptr ? ostrelId : 0;
 }
 
 void SimulatedAudioService::acceptRates (AudioDeviceId id, std::vector<double> rates)
@@ -268,47 +246,18 @@ void SimulatedAudioService::acceptRates (AudioDeviceId id, std::vector<double> r
 void SimulatedAudioService::hostSetRate (AudioDeviceId id, double rate)
 {
     if (auto* device = find (id))
-        setRate (id, *device, rate);
+        change (id, device->rate, rate);
 }
 
 void SimulatedAudioService::hostSetVolume (AudioDeviceId id, int channel, float dB)
 {
     if (auto* device = find (id); device != nullptr && (channel == 1 || channel == 2))
-        setDecibels (id, *device, (std::size_t) channel - 1, dB);
+        change (id, device->decibels[(std::size_t) channel - 1], std::clamp (dB, minimumDecibels, maximumDecibels));
 }
 
 void SimulatedAudioService::hostSetMute (AudioDeviceId id, bool muted)
 {
     if (auto* device = find (id))
-        setMute (id, *device, muted);
-}
-
-void SimulatedAudioService::setRate (AudioDeviceId id, Device& device, double rate)
-{
-    if (device.rate == rate)
-        return;
-
-    device.rate = rate;
-    notices.tellValues (valuesOf (id, device));
-}
-
-void SimulatedAudioService::setDecibels (AudioDeviceId id, Device& device, std::size_t channel, float dB)
-{
-    const auto clamped = std::clamp (dB, minimumDecibels, maximumDecibels);
-
-    if (device.decibels[channel] == clamped)
-        return;
-
-    device.decibels[channel] = clamped;
-    notices.tellValues (valuesOf (id, device));
-}
-
-void SimulatedAudioService::setMute (AudioDeviceId id, Device& device, bool muted)
-{
-    if (device.muted == muted)
-        return;
-
-    device.muted = muted;
-    notices.tellValues (valuesOf (id, device));
+        change (id, device->muted, muted);
 }
 } // namespace sim

@@ -21,7 +21,6 @@ class SimulatedAudioService : public platform::AudioService
 {
 public:
     explicit SimulatedAudioService (SimulatorLog&);
-    ~SimulatedAudioService() override;
 
     std::vector<platform::AudioDeviceInfo> devices() const override;
     std::optional<platform::AudioDeviceValues> values (platform::AudioDeviceId) const override;
@@ -39,14 +38,15 @@ public:
     /** The path says where its hardware sits (see AudioDeviceInfo); empty for a virtual device. */
     platform::AudioDeviceId addDevice (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
                                        std::string devicePath = {});
+    /** A device addDevice made; the interface's own comes and goes with its card alone. */
     void removeDevice (platform::AudioDeviceId);
 
     /** The interface's audio device appears after the delay (at once for 0) unless it is unplugged first;
         it comes back with the rate, volume and mute it had. */
     void plugOstrel (int delayMs);
     void unplugOstrel();
-    /** Where the interface's audio device says it sits from its next plug on (see AudioDeviceInfo); at
-        first below the simulated interface's USB device. */
+    /** Where the interface's audio device says it sits (see AudioDeviceInfo); at first below the
+        simulated interface's USB device. */
     void placeOstrel (std::string devicePath);
     /** The interface's device while present, else 0. */
     platform::AudioDeviceId ostrelDevice() const;
@@ -61,9 +61,6 @@ public:
     void hostSetVolume (platform::AudioDeviceId, int channel, float dB);
     void hostSetMute (platform::AudioDeviceId, bool muted);
 
-    static constexpr float minimumDecibels = -45.0f;
-    static constexpr float maximumDecibels = 0.0f;
-
 private:
     struct Device
     {
@@ -75,28 +72,23 @@ private:
         bool muted = false;
     };
 
-    Device* find (platform::AudioDeviceId);
+    /** A device that is there: the interface's only while its card is plugged in on a profile that makes it. */
     const Device* find (platform::AudioDeviceId) const;
-    /** Under the given id, else a new one. */
-    platform::AudioDeviceId insert (Device, platform::AudioDeviceId = 0);
-    /** The interface's device comes or goes with its card and its profile; whether it did (and was told). */
-    bool showOstrelProfile();
-    void erase (platform::AudioDeviceId);
-
-    static platform::AudioDeviceValues valuesOf (platform::AudioDeviceId, const Device&);
-    void setRate (platform::AudioDeviceId, Device&, double rate);
-    void setDecibels (platform::AudioDeviceId, Device&, std::size_t channel, float dB);
-    void setMute (platform::AudioDeviceId, Device&, bool muted);
+    Device* find (platform::AudioDeviceId);
+    platform::AudioDeviceId insert (std::string name, std::string manufacturer, int inputChannels, int outputChannels,
+                                    std::string devicePath);
+    /** Has the device hold the value, and tells so unless it held it already. */
+    template <typename Value>
+    void change (platform::AudioDeviceId, Value& value, Value changed);
 
     SimulatorLog& log;
 
-    std::map<platform::AudioDeviceId, Device> present;
+    /** Every device ever added and not removed, the interface's too, which keeps its values while it is gone. */
+    std::map<platform::AudioDeviceId, Device> held;
     platform::AudioDeviceId nextId = 32;
     platform::AudioDeviceId ostrelId = 0;
-    platform::AudioDeviceId ostrelCardId = 0;
     bool ostrelCardPresent = false;
     int ostrelProfile = 1;
-    Device ostrelKept;
     int plugGeneration = 0;
 
     events::AudioChangeNotices notices;

@@ -2,17 +2,23 @@
 
 #include <memory>
 
-#include "host/sim/SimulatedHidBus.h"
+#include "host/sim/SimulatedHidNode.h"
 #include "platform/Hid.h"
 
 namespace sim
 {
-/** The simulated system's HID nodes behind the seam. Every notice comes on a later turn of the message
-    loop, never inside the call that made the node come or go. Message thread only. */
+/** The HID nodes connected to the simulated system, in the order they came, behind the seam. Every
+    notice comes on a later turn of the message loop, never inside the call that made the node come or
+    go. Message thread only. */
 class SimulatedHidDevices : public platform::HidDevices
 {
 public:
-    explicit SimulatedHidDevices (std::shared_ptr<SimulatedHidBus>);
+    SimulatedHidDevices();
+    ~SimulatedHidDevices() override;
+
+    void connect (std::shared_ptr<SimulatedHidNode>);
+    /** Marks the node gone, then tells the watches. */
+    void disconnect (const std::shared_ptr<SimulatedHidNode>&);
 
     std::unique_ptr<platform::HidWatch> watch (int vendorId, int productId, platform::HidNodeCallback arrived,
                                                platform::HidNodeCallback left) override;
@@ -22,6 +28,10 @@ public:
     std::unique_ptr<platform::HidWatch> watchAccess (const platform::HidNode&, std::function<void()> changed) override;
 
 private:
-    const std::shared_ptr<SimulatedHidBus> bus;
+    struct Bus;
+    class Watch;
+
+    /** Shared with each watch, which may outlive these devices. */
+    const std::shared_ptr<Bus> bus;
 };
 } // namespace sim

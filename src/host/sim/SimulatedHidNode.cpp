@@ -13,18 +13,17 @@ SimulatedHidNode::SimulatedHidNode (platform::HidNode info, OutputHandler handle
 
 void SimulatedHidNode::disconnect()
 {
-    present = false;
     onOutput = nullptr;
 }
 
 bool SimulatedHidNode::receiveOutputReport (const std::uint8_t* report, std::size_t length) const
 {
-    return present && onOutput != nullptr && report != nullptr && onOutput (report, length);
+    return onOutput != nullptr && report != nullptr && onOutput (report, length);
 }
 
 void SimulatedHidNode::sendInputReport (const std::vector<std::uint8_t>& bytes) const
 {
-    if (! present)
+    if (onOutput == nullptr)
         return;
 
     for (auto* connection : connections)

@@ -24,7 +24,6 @@ public:
 
     const platform::HidNode& info() const { return node; }
 
-    bool isPresent() const { return present; }
     /** The device leaves: its connections send nothing and hear nothing from here on. */
     void disconnect();
 
@@ -36,8 +35,7 @@ public:
 
 private:
     const platform::HidNode node;
-    OutputHandler onOutput;
-    bool present = true;
+    OutputHandler onOutput; // null once the device has left
     std::vector<SimulatedHidConnection*> connections;
 };
 } // namespace sim

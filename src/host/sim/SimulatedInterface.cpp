@@ -15,6 +15,7 @@ namespace
     /** The interface numbers no reports: each output report travels as report id 0 and these bytes. */
     constexpr std::size_t outputReportSize = 16;
     constexpr std::uint8_t loopbackUnchanged = 0xFF;
+    constexpr int replyDelayMs = 5;
 
     /** The settings of a control report as the device takes them: a loopback byte of 0xFF keeps the
         pair it had, and a report with a byte it knows no meaning for changes nothing. */
@@ -35,8 +36,8 @@ namespace
     }
 } // namespace
 
-SimulatedInterface::SimulatedInterface (SimulatorLog& eventLog, int replyDelay, bool keep)
-    : log (eventLog), replyDelayMs (replyDelay), keepReports (keep)
+SimulatedInterface::SimulatedInterface (SimulatorLog& eventLog, bool keep)
+    : log (eventLog), keepReports (keep)
 {
 }
 
@@ -69,7 +70,7 @@ bool SimulatedInterface::receive (const std::uint8_t* report, std::size_t length
         return false;
 
     const auto* data = report + 1;
-    log.write ("hid-out " + SimulatorLog::hex (data, outputReportSize));
+    log.write ("hid-out " + juce::String::toHexString (data, (int) outputReportSize).toStdString());
 
     if (keepReports)
     {
@@ -107,7 +108,7 @@ void SimulatedInterface::sendStatusBytes (const std::vector<std::uint8_t>& repor
     if (current == nullptr)
         return;
 
-    log.write ("hid-in " + SimulatorLog::hex (report.data(), report.size()));
+    log.write ("hid-in " + juce::String::toHexString (report.data(), (int) report.size()).toStdString());
     current->sendInputReport (report);
 }
 } // namespace sim

@@ -12,12 +12,12 @@
 namespace sim
 {
 /** The Ostrel itself: it keeps the settings of each control report and answers each status request
-    with a 32-byte status report after the reply delay. Message thread only. */
+    with a 32-byte status report a few milliseconds later. Message thread only. */
 class SimulatedInterface
 {
 public:
     /** With keepReports, every output report is kept for receivedOutputReports. */
-    SimulatedInterface (SimulatorLog&, int replyDelayMs, bool keepReports);
+    SimulatedInterface (SimulatorLog&, bool keepReports);
     ~SimulatedInterface();
 
     SimulatedInterface (const SimulatedInterface&) = delete;
@@ -45,7 +45,6 @@ private:
     void sendStatusReport();
 
     SimulatorLog& log;
-    const int replyDelayMs;
     const bool keepReports;
 
     DeviceSettings held;

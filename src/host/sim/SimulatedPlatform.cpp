@@ -1,14 +1,13 @@
 #include "host/sim/SimulatedPlatform.h"
 
-#include "host/sim/ControlCommands.h"
+#include "host/sim/ControlCommand.h"
 
 namespace sim
 {
-SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
-    : options (std::move (chosen)),
-      log (options.logFile, options.keepHistory),
+SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions options)
+    : log (options.logFile, options.keepHistory),
       service (log),
-      ostrel (log, options.replyDelayMs, options.keepHistory),
+      ostrel (log, options.keepHistory),
       audioDelayMs (options.audioDelayMs)
 {
     // Present from the start: nobody watches yet, so there is nothing to announce, but the log
@@ -17,7 +16,7 @@ SimulatedPlatform::SimulatedPlatform (SimulatedPlatformOptions chosen)
     {
         log.write ("plug");
         service.plugOstrel (0);
-        bus->connect (ostrel.connect());
+        hidDevices.connect (ostrel.connect());
     }
 
     if (options.controlFifo != juce::File())
@@ -43,7 +42,7 @@ platform::Power& SimulatedPlatform::power()
     return powerNotices;
 }
 
-platform::AudioService& SimulatedPlatform::audio()
+SimulatedAudioService& SimulatedPlatform::audio()
 {
     return service;
 }
@@ -55,7 +54,7 @@ void SimulatedPlatform::plug()
 
     log.write ("plug");
     service.plugOstrel (audioDelayMs);
-    bus->connect (ostrel.connect());
+    hidDevices.connect (ostrel.connect());
 }
 
 void SimulatedPlatform::unplug()
@@ -66,7 +65,7 @@ void SimulatedPlatform::unplug()
     log.write ("unplug");
     const auto node = ostrel.node();
     ostrel.disconnect();
-    bus->disconnect (node);
+    hidDevices.disconnect (node);
     service.unplugOstrel();
 }
 
@@ -86,45 +85,15 @@ bool SimulatedPlatform::isPlugged() const
     return ostrel.node() != nullptr;
 }
 
-void SimulatedPlatform::mark()
+SimulatedInterface& SimulatedPlatform::device()
 {
-    log.write ("mark");
-}
-
-void SimulatedPlatform::sendStatus (const DeviceSettings& settings)
-{
-    ostrel.sendStatus (settings);
-}
-
-void SimulatedPlatform::sendStatusBytes (const std::vector<std::uint8_t>& report)
-{
-    ostrel.sendStatusBytes (report);
-}
-
-DeviceSettings SimulatedPlatform::deviceSettings() const
-{
-    return ostrel.settings();
-}
-
-std::vector<std::vector<std::uint8_t>> SimulatedPlatform::receivedOutputReports() const
-{
-    return ostrel.receivedOutputReports();
-}
-
-std::vector<double> SimulatedPlatform::receivedOutputReportTimes() const
-{
-    return ostrel.receivedOutputReportTimes();
+    return ostrel;
 }
 
 void SimulatedPlatform::addHidDevice (int vendorId, int productId, std::string product)
 {
     platform::HidNode info { "simulated-hid-other-" + std::to_string (++otherDevices), vendorId, productId, std::move (product), {}, {}, {}, {} };
-    bus->connect (std::make_shared<SimulatedHidNode> (std::move (info), [] (const std::uint8_t*, std::size_t) { return true; }));
-}
-
-SimulatedAudioService& SimulatedPlatform::audioService()
-{
-    return service;
+    hidDevices.connect (std::make_shared<SimulatedHidNode> (std::move (info), [] (const std::uint8_t*, std::size_t) { return true; }));
 }
 
 void SimulatedPlatform::setAudioDelayMs (int delayMs)
@@ -134,7 +103,31 @@ void SimulatedPlatform::setAudioDelayMs (int delayMs)
 
 bool SimulatedPlatform::execute (const std::string& line)
 {
-    return ControlCommands::execute (*this, line);
+    const auto command = ControlCommand::parse (line);
+
+    if (! command)
+        return false;
+
+    const auto& args = command->values;
+    const auto ostrelAudio = service.ostrelDevice();
+
+    switch (command->kind)
+    {
+        case ControlCommand::Kind::plug: plug(); break;
+        case ControlCommand::Kind::unplug: unplug(); break;
+        case ControlCommand::Kind::sleep: sleep(); break;
+        case ControlCommand::Kind::wake: wake(); break;
+        case ControlCommand::Kind::mark: log.write ("mark"); break;
+        case ControlCommand::Kind::acceptRates: service.acceptRates (ostrelAudio, args); break;
+        case ControlCommand::Kind::rate: service.hostSetRate (ostrelAudio, args[0]); break;
+        case ControlCommand::Kind::volume: service.hostSetVolume (ostrelAudio, (int) args[0], (float) args[1]); break;
+        case ControlCommand::Kind::mute: service.hostSetMute (ostrelAudio, args[0] == 1); break;
+        case ControlCommand::Kind::status: ostrel.sendStatus (command->status); break;
+        case ControlCommand::Kind::audioDelay: setAudioDelayMs ((int) args[0]); break;
+        case ControlCommand::Kind::profile: service.hostSetProfile ((int) args[0]); break;
+    }
+
+    return true;
 }
 
 std::vector<std::string> SimulatedPlatform::logEvents() const

@@ -9,7 +9,6 @@
 #include "host/sim/ControlFifo.h"
 #include "host/sim/IgnoredCommandNotice.h"
 #include "host/sim/SimulatedAudioService.h"
-#include "host/sim/SimulatedHidBus.h"
 #include "host/sim/SimulatedHidDevices.h"
 #include "host/sim/SimulatedInterface.h"
 #include "host/sim/SimulatedPlatformOptions.h"
@@ -19,9 +18,9 @@
 namespace sim
 {
 /** An Ostrel and a host audio service, in process, behind the platform seam. Can be driven by its
-    methods (tests) or by commands from a FIFO (OSTREL_SIM_CONTROL), and logs every event it sees
-    (OSTREL_SIM_LOG). It has no thread of its own: the message loop watches the FIFO and runs every delay
-    on its timers. Message thread only. */
+    methods (tests) or by commands from a FIFO (OSTREL_SIM_CONTROL, ControlCommand has the language),
+    and logs every event it sees (OSTREL_SIM_LOG). It has no thread of its own: the message loop watches
+    the FIFO and runs every delay on its timers. Message thread only. */
 class SimulatedPlatform : public platform::Platform
 {
 public:
@@ -30,7 +29,7 @@ public:
 
     platform::HidDevices& hid() override;
     platform::Power& power() override;
-    platform::AudioService& audio() override;
+    SimulatedAudioService& audio() override;
 
     // Presence and power, as the FIFO commands plug/unplug/sleep/wake do.
     void plug();
@@ -38,36 +37,25 @@ public:
     void sleep();
     void wake();
     bool isPlugged() const;
-    /** Writes a line of its own to the log, and does nothing else: a clock for whoever reads the log. */
-    void mark();
 
-    // The interface.
-    void sendStatus (const DeviceSettings&);
-    /** A status report of these 32 bytes, as a confused interface might send it. */
-    void sendStatusBytes (const std::vector<std::uint8_t>& report);
-    DeviceSettings deviceSettings() const;
-    /** The 16 bytes of each output report the interface received, without the report id. */
-    std::vector<std::vector<std::uint8_t>> receivedOutputReports() const;
-    /** When each of those arrived, in juce::Time::getMillisecondCounterHiRes() milliseconds. */
-    std::vector<double> receivedOutputReportTimes() const;
+    /** The interface itself: what it received, and what it reports unasked. */
+    SimulatedInterface& device();
 
     /** Another HID device on the system, always present; writes to it go nowhere and succeed. */
     void addHidDevice (int vendorId, int productId, std::string product);
 
-    SimulatedAudioService& audioService();
     void setAudioDelayMs (int);
-
-    /** Carries out one control command line; false (and nothing done) when it does not parse. */
-    bool execute (const std::string& line);
 
     /** Every event line as written to the log, without the leading milliseconds. */
     std::vector<std::string> logEvents() const;
 
 private:
-    const SimulatedPlatformOptions options;
+    /** Carries out one control command line; false (and nothing done) when it does not parse. rate,
+        volume, mute and accept-rates act on the interface's audio device as another program would. */
+    bool execute (const std::string& line);
+
     SimulatorLog log;
-    const std::shared_ptr<SimulatedHidBus> bus = std::make_shared<SimulatedHidBus>();
-    SimulatedHidDevices hidDevices { bus };
+    SimulatedHidDevices hidDevices;
     SimulatedPower powerNotices;
     SimulatedAudioService service;
     SimulatedInterface ostrel;

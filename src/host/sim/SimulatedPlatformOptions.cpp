@@ -1,6 +1,5 @@
 #include "host/sim/SimulatedPlatformOptions.h"
 
-#include <cstdlib>
 #include <limits>
 
 #include "text/WholeNumber.h"
@@ -11,8 +10,7 @@ namespace
 {
     juce::String environment (const char* name)
     {
-        const char* value = std::getenv (name);
-        return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
+        return juce::SystemStats::getEnvironmentVariable (name, {});
     }
 
     juce::File fileFrom (const juce::String& path)

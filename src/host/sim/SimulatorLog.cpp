@@ -37,7 +37,6 @@ SimulatorLog::~SimulatorLog()
 
 void SimulatorLog::write (const std::string& event)
 {
-    const std::lock_guard<std::mutex> guard (lock);
     if (keep)
         written.push_back (event);
 
@@ -46,29 +45,6 @@ void SimulatorLog::write (const std::string& event)
         std::fprintf (stream, "%lld %s\n", millisecondsSinceStart(), event.c_str());
         std::fflush (stream);
     }
-}
-
-std::vector<std::string> SimulatorLog::events() const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    return written;
-}
-
-std::string SimulatorLog::hex (const std::uint8_t* data, std::size_t length)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        if (i > 0)
-            text += ' ';
-
-        text += digits[data[i] >> 4];
-        text += digits[data[i] & 0x0F];
-    }
-
-    return text;
 }
 
 std::string SimulatorLog::number (double value)

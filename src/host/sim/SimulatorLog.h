@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,7 +10,7 @@ namespace sim
 {
 /** The simulator's event log: each event as a line "MS EVENT ARGS" in the log file (if any), flushed at
     once, MS being whole milliseconds since the process started; kept in memory as well if asked to.
-    Thread-safe. */
+    Message thread only, as is all of the simulator. */
 class SimulatorLog
 {
 public:
@@ -24,15 +22,12 @@ public:
 
     void write (const std::string& event);
     /** Every event so far, without the leading milliseconds, when kept in memory; else none. */
-    std::vector<std::string> events() const;
+    const std::vector<std::string>& events() const { return written; }
 
-    /** Bytes as two lowercase hex digits each, separated by single spaces. */
-    static std::string hex (const std::uint8_t* data, std::size_t length);
     /** A number as the log shows it: at most six significant digits, no trailing zeros. */
     static std::string number (double value);
 
 private:
-    mutable std::mutex lock;
     std::FILE* stream = nullptr;
     const bool keep;
     std::vector<std::string> written;

@@ -25,7 +25,7 @@ public:
         return true;
     }
 
-    std::vector<std::vector<std::uint8_t>> receivedOutputReports() override { return simulator.receivedOutputReports(); }
+    std::vector<std::vector<std::uint8_t>> receivedOutputReports() override { return simulator.device().receivedOutputReports(); }
 
 private:
     sim::SimulatedPlatform simulator;

@@ -105,18 +105,18 @@ TEST_F (DrivenSimulator, PresenceCommandsRunOnTheMainLoopAcrossSeveralWriters)
 {
     send ("unplug\n");
     ASSERT_TRUE (dispatchUntil ([&] { return ! simulator->isPlugged(); }));
-    EXPECT_EQ (simulator->audioService().ostrelDevice(), 0u);
+    EXPECT_EQ (simulator->audio().ostrelDevice(), 0u);
 
     send ("plug\n"); // a second writer after the first one closed
     ASSERT_TRUE (dispatchUntil ([&] { return simulator->isPlugged(); }));
-    EXPECT_NE (simulator->audioService().ostrelDevice(), 0u);
+    EXPECT_NE (simulator->audio().ostrelDevice(), 0u);
 
     EXPECT_EQ (simulator->logEvents(), (std::vector<std::string> { "plug", "unplug", "plug" }));
 }
 
 TEST_F (DrivenSimulator, AudioCommandsActAsAnotherProgramAndABadLineIsIgnored)
 {
-    auto& audio = simulator->audioService();
+    auto& audio = simulator->audio();
     const auto ostrel = audio.ostrelDevice();
     ASSERT_NE (ostrel, 0u);
 
@@ -142,7 +142,7 @@ TEST_F (DrivenSimulator, StatusCommandSendsAReportUnaskedAndTheDeviceKeepsThoseS
     ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.reports.empty(); }));
     ASSERT_EQ (ostrel.reports[0].size(), 32u);
     EXPECT_EQ (Bytes (ostrel.reports[0].begin() + 8, ostrel.reports[0].begin() + 11), (Bytes { 3, 1, 0 }));
-    EXPECT_EQ (simulator->deviceSettings(), (DeviceSettings { InputSource::micHiZ, true, Loopback::hardwarePair }));
+    EXPECT_EQ (simulator->device().settings(), (DeviceSettings { InputSource::micHiZ, true, Loopback::hardwarePair }));
 }
 
 TEST_F (DrivenSimulator, TheDeviceTakesAControlReportOnlyWhenItKnowsEveryByte)
@@ -150,17 +150,17 @@ TEST_F (DrivenSimulator, TheDeviceTakesAControlReportOnlyWhenItKnowsEveryByte)
     Connected ostrel (*simulator);
     const DeviceSettings kept { InputSource::hiZ, false, Loopback::virtualPair };
     ASSERT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x02, 0x00, 0x01 })));
-    ASSERT_EQ (simulator->deviceSettings(), kept);
+    ASSERT_EQ (simulator->device().settings(), kept);
 
     // Bytes 2 to 4: an input code, +48V and a loopback beyond what each can be.
     for (const auto& [input, phantom, loopback] : { std::tuple<std::uint8_t, std::uint8_t, std::uint8_t> { 7, 0, 0 }, { 1, 2, 0 }, { 1, 1, 5 } })
     {
         EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, input, phantom, loopback })));
-        EXPECT_EQ (simulator->deviceSettings(), kept) << int (input) << " " << int (phantom) << " " << int (loopback);
+        EXPECT_EQ (simulator->device().settings(), kept) << int (input) << " " << int (phantom) << " " << int (loopback);
     }
 
     EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x01, 0x01, 0xFF })));
-    EXPECT_EQ (simulator->deviceSettings(), (DeviceSettings { InputSource::mic, true, Loopback::virtualPair }))
+    EXPECT_EQ (simulator->device().settings(), (DeviceSettings { InputSource::mic, true, Loopback::virtualPair }))
         << "no pair selected keeps the device's";
 }
 
@@ -173,7 +173,7 @@ TEST_F (DrivenSimulator, LogLinesCarryMillisecondsEventAndLowercaseHexBytesAndOn
 
     EXPECT_TRUE (ostrel.send (outputReport ({ 0x11, 0x50, 0x01, 0x01, 0xFF })));
     EXPECT_TRUE (ostrel.send (outputReport ({ 0x00, 0x51 })));
-    simulator->audio().setOutputVolume (simulator->audioService().ostrelDevice(), 1, -7.25f);
+    simulator->audio().setOutputVolume (simulator->audio().ostrelDevice(), 1, -7.25f);
     ASSERT_TRUE (dispatchUntil ([&] { return ! ostrel.reports.empty(); }));
     send ("sleep\nmark\n");
     ASSERT_TRUE (dispatchUntil ([&] { return simulator->logEvents().size() == 7; }));
@@ -232,13 +232,13 @@ TEST (SimulatedPlatform, StartsUnpluggedOnRequestAndAudioAppearsAfterTheDelay)
     options.audioDelayMs = 150;
     sim::SimulatedPlatform simulator (options);
     EXPECT_FALSE (simulator.isPlugged());
-    EXPECT_EQ (simulator.audioService().ostrelDevice(), 0u);
+    EXPECT_EQ (simulator.audio().ostrelDevice(), 0u);
 
     const auto start = Clock::now();
     simulator.plug();
-    EXPECT_EQ (simulator.audioService().ostrelDevice(), 0u);
+    EXPECT_EQ (simulator.audio().ostrelDevice(), 0u);
 
-    ASSERT_TRUE (dispatchUntil ([&] { return simulator.audioService().ostrelDevice() != 0; }));
+    ASSERT_TRUE (dispatchUntil ([&] { return simulator.audio().ostrelDevice() != 0; }));
     EXPECT_GE (Clock::now() - start, std::chrono::milliseconds (150));
 }
 
@@ -262,7 +262,7 @@ TEST (SimulatedPlatform, TheInterfaceTakesOnlyItsOneOutputReportAndEveryConnecti
         EXPECT_FALSE (first.connection->send (bytes.data(), bytes.size())) << name;
 
     EXPECT_EQ (simulator.logEvents(), (std::vector<std::string> { "plug" })) << "a refused report is not logged";
-    EXPECT_TRUE (simulator.receivedOutputReports().empty());
+    EXPECT_TRUE (simulator.device().receivedOutputReports().empty());
 
     EXPECT_TRUE (first.send (request));
     ASSERT_TRUE (dispatchUntil ([&] { return ! first.reports.empty() && ! second.reports.empty(); }));
@@ -270,7 +270,7 @@ TEST (SimulatedPlatform, TheInterfaceTakesOnlyItsOneOutputReportAndEveryConnecti
 
     // A report already on its way when its connection goes is dropped.
     second.reports.clear();
-    simulator.sendStatus ({ InputSource::mic, false, Loopback::hardwarePair });
+    simulator.device().sendStatus ({ InputSource::mic, false, Loopback::hardwarePair });
     second.connection.reset();
     dispatchFor (50);
     EXPECT_TRUE (second.reports.empty());
