@@ -1,6 +1,5 @@
 #include "app/ApplicationEntry.h"
 
-#include "app/FontListScan.h"
 #include "app/OstrelApplication.h"
 #include "bus/BusNames.h"
 #include "bus/SessionBus.h"
@@ -9,6 +8,7 @@
 #include "cli/PanelClient.h"
 #include "widgets/AppIdentity.h"
 
+#include <future>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -18,8 +18,8 @@ namespace
 /** What this start runs, once it is the running panel; the application takes them over. */
 Invocation startAsked;
 sdbus::Bus ownedBus;
-/** Begun once this start is the instance; the application finishes it. */
-std::unique_ptr<FontListScan> fontListScan;
+/** Begun once this start is the instance; the application waits for it. */
+std::future<void> fontListScan;
 } // namespace
 
 juce::JUCEApplicationBase* juce_CreateApplication();
@@ -146,8 +146,13 @@ int runApplication (int argc, char* argv[])
         return *exitCode;
     }
 
+    // JUCE makes its list of the system's typefaces when the first text is measured, by opening every
+    // font file with FreeType: the longest single step of the panel's start on a machine with a few
+    // dozen fonts, and longer the more fonts a desktop has. Made on a thread of its own from here, it
+    // runs while the message thread connects to the display, starts the backend and builds the panel;
+    // the panel's first text waits for it if it has not finished (JUCE makes the list under a lock).
     // Only a start that runs the panel shows text, so only it scans the fonts.
-    fontListScan = std::make_unique<FontListScan>();
+    fontListScan = std::async (std::launch::async, [] { juce::Font::findAllTypefaceNames(); });
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

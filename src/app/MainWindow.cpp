@@ -1,6 +1,7 @@
 #include "app/OstrelApplication.h"
 
 #include "app/WindowPlacementText.h"
+#include "widgets/AppIdentity.h"
 #include "widgets/NativeSizeHints.h"
 #include "widgets/PngSize.h"
 
@@ -12,9 +13,10 @@ namespace
 constexpr int artworkHeightMargin = 45;
 } // namespace
 
-OstrelApplication::MainWindow::MainWindow (const juce::String& title, PanelRuntime& runtimeToSave, std::function<void()> onClosed)
-    : juce::DocumentWindow (title, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false),
-      runtime (runtimeToSave),
+OstrelApplication::MainWindow::MainWindow (PanelRuntime& runtimeToShow, std::function<void()> onClosed)
+    : juce::DocumentWindow (appIdentity::name + juce::String (" v") + appIdentity::version, juce::Colours::lightgrey,
+                            juce::DocumentWindow::allButtons, false),
+      runtime (runtimeToShow),
       closed (std::move (onClosed))
 {
     // On Linux a native-title-bar window that is already on the desktop is recreated, and mapped,
@@ -23,16 +25,15 @@ OstrelApplication::MainWindow::MainWindow (const juce::String& title, PanelRunti
     setUsingNativeTitleBar (true);
     // The panel takes the focus when the window gets it, so that Tab moves on from it to its controls.
     setWantsKeyboardFocus (false);
+    setContentOwned (new MainComponent (runtime), true);
+    setUpGeometry();
+    // Keys come to the window when no control has the focus, and to it from a control that has.
+    addKeyListener (getPanel()->commandManager().getKeyMappings());
 }
 
 OstrelApplication::MainWindow::~MainWindow()
 {
-    if (auto* panel = getPanel())
-        removeKeyListener (panel->commandManager().getKeyMappings());
-
-    resizeGuard.reset();
-    setConstrainer (nullptr);
-    windowConstrainer.reset();
+    removeKeyListener (getPanel()->commandManager().getKeyMappings());
 }
 
 MainComponent* OstrelApplication::MainWindow::getPanel() const
@@ -52,30 +53,28 @@ void OstrelApplication::MainWindow::setUpGeometry()
 
     const auto large = pngSize (TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize);
     const auto small = pngSize (TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize);
-    const auto size = defaultSize();
-    const int strip = getPanel() != nullptr ? getPanel()->menuStripHeight() : 0;
+    const auto size = getPanel()->defaultSize();
+    const int strip = getPanel()->menuStripHeight();
 
     centreWithSize (size.getWidth(), size.getHeight());
 
     const double ratio = (double) size.getWidth() / (double) (size.getHeight() - strip);
 
-    windowConstrainer = std::make_unique<BorderBoundsConstrainer>();
-    windowConstrainer->topInset = strip;
-    windowConstrainer->installOn (*this);
+    constrainer.topInset = strip;
+    setConstrainer (&constrainer);
     addToDesktop();
-    windowConstrainer->updateFrameBorder (*this);
-    windowConstrainer->topInset = strip;
-    windowConstrainer->setFixedAspectRatio (ratio);
+    constrainer.updateFrameBorder (*this);
+    constrainer.setFixedAspectRatio (ratio);
 
     const int smallHeight = small.getHeight();
     const int largeHeight = large.getHeight();
-    windowConstrainer->setSizeLimits ((int) ((smallHeight + artworkHeightMargin) * ratio),
-                                      smallHeight + artworkHeightMargin,
-                                      (int) ((largeHeight + artworkHeightMargin) * ratio),
-                                      (int) (largeHeight + 0.9));
+    constrainer.setSizeLimits ((int) ((smallHeight + artworkHeightMargin) * ratio),
+                               smallHeight + artworkHeightMargin,
+                               (int) ((largeHeight + artworkHeightMargin) * ratio),
+                               (int) (largeHeight + 0.9));
 
-    NativeSizeHints::allowedBy (*windowConstrainer).applyTo (*this);
-    resizeGuard = std::make_unique<WindowManagerResizeGuard> (*this, *windowConstrainer);
+    NativeSizeHints::allowedBy (constrainer).applyTo (*this);
+    resizeGuard = std::make_unique<WindowManagerResizeGuard> (*this, constrainer);
 }
 
 void OstrelApplication::MainWindow::restorePlacement (const juce::String& windowState, bool useDefaults)
@@ -84,26 +83,14 @@ void OstrelApplication::MainWindow::restorePlacement (const juce::String& window
     const bool restored = placement && fitsSizeLimits (*placement) && restoreWindowStateFromString (placement->toString());
 
     if (! restored || useDefaults)
-        setSize (defaultSize().getWidth(), defaultSize().getHeight());
-}
-
-juce::Rectangle<int> OstrelApplication::MainWindow::defaultSize() const
-{
-    if (auto* panel = getPanel())
-        return panel->defaultSize();
-
-    return {};
+        setSize (getPanel()->defaultSize().getWidth(), getPanel()->defaultSize().getHeight());
 }
 
 bool OstrelApplication::MainWindow::fitsSizeLimits (const WindowPlacementText& placement) const
 {
     // A size the window could never have had is damage, not a placement to squeeze into the limits.
-    if (windowConstrainer == nullptr)
-        return false;
+    const int contentHeight = placement.height - constrainer.topInset;
 
-    const auto& limits = *windowConstrainer;
-    const int contentHeight = placement.height - limits.topInset;
-
-    return placement.width >= limits.getMinimumWidth() && placement.width <= limits.getMaximumWidth()
-        && contentHeight >= limits.getMinimumHeight() && contentHeight <= limits.getMaximumHeight();
+    return placement.width >= constrainer.getMinimumWidth() && placement.width <= constrainer.getMaximumWidth()
+        && contentHeight >= constrainer.getMinimumHeight() && contentHeight <= constrainer.getMaximumHeight();
 }

@@ -13,7 +13,7 @@
 
 #include <iostream>
 
-OstrelApplication::OstrelApplication (StartWord word, bool startInBackground, sdbus::Bus sessionBus, std::unique_ptr<FontListScan> fontScan)
+OstrelApplication::OstrelApplication (StartWord word, bool startInBackground, sdbus::Bus sessionBus, std::future<void> fontScan)
     : startWord (word),
       background (startInBackground),
       fontListScan (std::move (fontScan)),
@@ -65,13 +65,8 @@ void OstrelApplication::initialise (const juce::String&)
         return;
     }
 
-    auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion(), *runtime, [this] { windowClosed(); });
-    window->setContentOwned (new MainComponent (*runtime), true);
-    window->setUpGeometry();
-
+    auto window = std::make_unique<MainWindow> (*runtime, [this] { windowClosed(); });
     auto* panel = window->getPanel();
-    // Keys come to the window when no control has the focus, and to it from a control that has.
-    window->addKeyListener (panel->commandManager().getKeyMappings());
     // With the panel and the bus listening: an interface that is already plugged in arrives as the
     // runtime starts.
     serveBus();
@@ -141,15 +136,10 @@ void OstrelApplication::raise()
     {
         // Closed, or never opened: the panel ran on in the background. The window comes back as the
         // panel's state is now, where it was last.
-        auto window = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion(), *runtime, [this] { windowClosed(); });
-        window->setContentOwned (new MainComponent (*runtime), true);
-        window->setUpGeometry();
-        window->addKeyListener (window->getPanel()->commandManager().getKeyMappings());
-        window->restorePlacement (runtime->storedWindowPosition(), false);
-        mainWindow = std::move (window);
+        mainWindow = std::make_unique<MainWindow> (*runtime, [this] { windowClosed(); });
+        mainWindow->restorePlacement (runtime->storedWindowPosition(), false);
     }
 
-    mainWindow->getPanel()->setVisible (true);
     mainWindow->setVisible (true);
     mainWindow->toFront (true);
 }

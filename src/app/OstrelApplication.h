@@ -2,11 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/FontListScan.h"
 #include "bus/SdBus.h"
 #include "cli/Arguments.h"
 #include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/WindowManagerResizeGuard.h"
+
+#include <future>
 
 namespace platform { class Platform; }
 
@@ -28,36 +29,34 @@ public:
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        /** Stores its placement in the runtime's settings when it closes, then tells closed. */
-        MainWindow (const juce::String& title, PanelRuntime&, std::function<void()> closed);
+        /** The panel on the runtime, resizable with the constrainer's ratio and limits, centred at its
+            default size; hidden. Stores its placement in the runtime's settings when it closes, then
+            tells closed. */
+        MainWindow (PanelRuntime&, std::function<void()> closed);
         ~MainWindow() override;
 
         void closeButtonPressed() override;
 
         MainComponent* getPanel() const;
 
-        /** Resizable, centred at the default size, with the constrainer's ratio and limits. */
-        void setUpGeometry();
         /** Applies the stored placement; with useDefaults, or when it cannot be applied, the default size. */
         void restorePlacement (const juce::String& windowState, bool useDefaults);
 
-        std::unique_ptr<BorderBoundsConstrainer> windowConstrainer;
-
     private:
-        /** The panel's default size; empty without a panel. */
-        juce::Rectangle<int> defaultSize() const;
+        void setUpGeometry();
         bool fitsSizeLimits (const WindowPlacementText&) const;
 
         PanelRuntime& runtime;
         std::function<void()> closed;
+        BorderBoundsConstrainer constrainer;
         std::unique_ptr<WindowManagerResizeGuard> resizeGuard;
     };
 
     /** How this start runs the panel: the word it was given, and whether it starts without its window.
         bus: the session bus with the app id's name, which this start owns; nullptr without one (the
         panel then runs on its own). fontScan: the scan of the system's fonts begun before JUCE
-        started, finished before the application goes. */
-    OstrelApplication (StartWord word, bool background, sdbus::Bus bus, std::unique_ptr<FontListScan> fontScan);
+        started, waited for when the application goes, before JUCE deletes the list it makes. */
+    OstrelApplication (StartWord word, bool background, sdbus::Bus bus, std::future<void> fontScan);
     ~OstrelApplication() override;
 
     const juce::String getApplicationName() override;
@@ -82,7 +81,7 @@ private:
     const StartWord startWord;
     /** Started without its window: closing the window leaves the panel running. */
     const bool background;
-    std::unique_ptr<FontListScan> fontListScan;
+    std::future<void> fontListScan;
     std::unique_ptr<TerminationSignals> terminationSignals;
     /** The objects on it go before it, and before the runtime they listen to (shutdown sees to that). */
     sdbus::Bus bus;

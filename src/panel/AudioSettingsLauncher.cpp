@@ -44,11 +44,6 @@ juce::StringArray findCommand (const juce::StringArray& searchFolders)
     return {};
 }
 
-juce::StringArray pathFolders()
-{
-    return juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {});
-}
-
 bool startDetached (const juce::StringArray& command)
 {
     if (command.isEmpty())
@@ -101,7 +96,8 @@ bool startDetached (const juce::StringArray& command)
 
 bool open()
 {
-    const bool started = startDetached (findCommand (pathFolders()));
+    const auto pathFolders = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {});
+    const bool started = startDetached (findCommand (pathFolders));
     std::cerr << "Call Audio Settings: " << (started ? "OK" : "not OK") << std::endl;
     return started;
 }

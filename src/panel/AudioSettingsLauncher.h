@@ -9,9 +9,6 @@ namespace audioSettingsLauncher
 /** The command line (program path first) of the first candidate found in the folders, if any. */
 juce::StringArray findCommand (const juce::StringArray& searchFolders);
 
-/** The folders of $PATH. */
-juce::StringArray pathFolders();
-
 /** Starts the command (its program by its full path) in a session of its own, with the panel's
     environment; true once the program is running. The panel never waits for it, and no zombie stays
     once it ends. */

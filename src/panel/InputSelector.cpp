@@ -73,7 +73,7 @@ bool InputSelector::showsButtons() const
     return phantom.isVisible() || std::any_of (inputs.begin(), inputs.end(), [] (auto& b) { return b.isVisible(); });
 }
 
-void InputSelector::takeLitPictures (PanelArtwork& artwork)
+void InputSelector::takeLitPictures (LitArtwork& artwork)
 {
     for (auto& button : inputs)
         artwork.lightUp (button);

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "panel/PanelArtwork.h"
 #include "runtime/PanelRuntime.h"
+#include "widgets/LitArtwork.h"
 #include "widgets/PictureButton.h"
 
 /** The input buttons (LINE, MIC, HI-Z, MIC/HI-Z) and +48V. It spans the panel's picture and lets
@@ -18,7 +18,7 @@ public:
     void show (const PanelValues&);
     bool showsButtons() const;
     /** The buttons' lit pictures from the artwork, at their current places. */
-    void takeLitPictures (PanelArtwork&);
+    void takeLitPictures (LitArtwork&);
 
     void resized() override;
 

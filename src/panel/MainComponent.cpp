@@ -4,6 +4,7 @@
 #include "routing/LoopbackDialog.h"
 #include "routing/LoopbackDialogPlacement.h"
 #include "routing/LoopbackDialogWindow.h"
+#include "TelvBinaryData.h"
 #include "widgets/AboutDialogWindow.h"
 #include "widgets/AboutWindow.h"
 
@@ -19,6 +20,9 @@ MainComponent::MainComponent (PanelRuntime& runtimeToShow)
                                   [this] { showAboutDialog(); },
                                   [this] (int menu) { menuBar.showMenu (menu); } }),
       menuBarHeight (getLookAndFeel().getDefaultMenuBarHeight()),
+      artwork ({ TELVBIN::panel_off_1x_png, TELVBIN::panel_off_1x_pngSize }, { TELVBIN::panel_on_1x_png, TELVBIN::panel_on_1x_pngSize },
+               { TELVBIN::panel_off_2x_png, TELVBIN::panel_off_2x_pngSize }, { TELVBIN::panel_on_2x_png, TELVBIN::panel_on_2x_pngSize },
+               panelGeometry::widestSmallArtwork),
       keyboardFocus (*this, focusMarkColour)
 {
     // There is no global menu bar on Linux: the menus live in a strip at the top of the panel, and
@@ -202,8 +206,7 @@ LoopbackDialog& MainComponent::builtLoopbackDialog()
     if (loopbackDialog == nullptr)
     {
         loopbackDialog = std::make_unique<LoopbackDialog> (runtime.state(), [this] (Loopback pair) { runtime.chooseLoopback (pair); });
-        loopbackConstrainer = std::make_unique<BorderBoundsConstrainer>();
-        loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog, *loopbackConstrainer);
+        loopbackDialogWindow = createLoopbackDialogWindow (*loopbackDialog);
     }
 
     return *loopbackDialog;
@@ -214,8 +217,7 @@ juce::DialogWindow& MainComponent::builtAboutWindow()
     if (aboutDialogWindow == nullptr)
     {
         aboutComponent = std::make_unique<AboutWindow>();
-        aboutConstrainer = std::make_unique<BorderBoundsConstrainer>();
-        aboutDialogWindow = createAboutDialogWindow (*aboutComponent, *aboutConstrainer);
+        aboutDialogWindow = createAboutDialogWindow (*aboutComponent);
     }
 
     return *aboutDialogWindow;

@@ -6,15 +6,14 @@
 
 #include "panel/InputSelector.h"
 #include "panel/OutputSection.h"
-#include "panel/PanelArtwork.h"
 #include "panel/PanelCommands.h"
 #include "panel/PanelMenuBarLook.h"
 #include "panel/PanelNote.h"
 #include "panel/SampleRateReadout.h"
 #include "runtime/PanelRuntime.h"
-#include "widgets/BorderBoundsConstrainer.h"
 #include "widgets/DisplayScale.h"
 #include "widgets/KeyboardFocus.h"
+#include "widgets/LitArtwork.h"
 
 class AboutWindow;
 class LoopbackDialog;
@@ -74,7 +73,7 @@ private:
     PanelMenuBarLook menuBarLook;
     juce::MenuBarComponent menuBar;
     const int menuBarHeight;
-    PanelArtwork artwork;
+    LitArtwork artwork;
     InputSelector inputSelector { runtime };
     OutputSection outputSection { runtime };
     SampleRateReadout sampleRate;
@@ -91,10 +90,8 @@ private:
     bool buttonImagesCut = false;
     DisplayScaleWatcher scaleWatcher { *this, [this] { preparePictures(); repaint(); } };
 
-    std::unique_ptr<BorderBoundsConstrainer> loopbackConstrainer;
     std::unique_ptr<LoopbackDialog> loopbackDialog;
     std::unique_ptr<juce::DialogWindow> loopbackDialogWindow;
-    std::unique_ptr<BorderBoundsConstrainer> aboutConstrainer;
     std::unique_ptr<AboutWindow> aboutComponent;
     std::unique_ptr<juce::DialogWindow> aboutDialogWindow;
 

@@ -19,20 +19,10 @@ OutputSection::OutputSection (PanelRuntime& runtimeToUse) : runtime (runtimeToUs
 {
     setInterceptsMouseClicks (false, true);
 
-    const juce::Image knob1x = decode (TELVBIN::knob_1x_png, TELVBIN::knob_1x_pngSize);
-    const juce::Image linked1x = decode (TELVBIN::knob_linked_1x_png, TELVBIN::knob_linked_1x_pngSize);
-    const juce::Image knob2x = decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize);
-    const juce::Image linked2x = decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize);
-    const juce::Image knobs[] = { knob1x, knob2x, knob2x };
-    const juce::Image linkedKnobs[] = { linked1x, linked2x, linked2x };
-
-    for (int sizeClass = 0; sizeClass < 3; ++sizeClass)
-    {
-        faderLook.currentKnobSources[sizeClass] = knobs[sizeClass];
-        faderLook.normalKnobSources[sizeClass] = knobs[sizeClass];
-        faderLook.linkedKnobSources[sizeClass] = linkedKnobs[sizeClass];
-    }
-
+    faderLook.knobs1x = { decode (TELVBIN::knob_1x_png, TELVBIN::knob_1x_pngSize),
+                          decode (TELVBIN::knob_linked_1x_png, TELVBIN::knob_linked_1x_pngSize) };
+    faderLook.knobs2x = { decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize),
+                          decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize) };
     faderLook.resizeKnobImages (22, 33);
 
     for (auto [fader, name, id, channel, title] : { std::tuple { &left, "sliderOutLeft", "faderLeft", std::size_t { 0 }, "Output left" },
@@ -144,7 +134,7 @@ void OutputSection::show (const PanelValues& v)
     faders->getPairHandle().valueMayHaveChanged();
 }
 
-void OutputSection::takeLitPictures (PanelArtwork& artwork)
+void OutputSection::takeLitPictures (LitArtwork& artwork)
 {
     artwork.lightUp (mute);
 }

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "panel/PanelArtwork.h"
 #include "runtime/PanelRuntime.h"
 #include "widgets/FaderLook.h"
 #include "widgets/LevelLabelLook.h"
+#include "widgets/LitArtwork.h"
 #include "widgets/PictureButton.h"
 #include "widgets/ReadoutLabel.h"
 #include "widgets/StereoFaderGroup.h"
@@ -23,7 +23,7 @@ public:
     void show (const PanelValues&);
     bool showsButtons() const { return mute.isVisible(); }
     /** MUTE's lit picture from the artwork, at its current place. */
-    void takeLitPictures (PanelArtwork&);
+    void takeLitPictures (LitArtwork&);
 
     void resized() override;
 

@@ -4,7 +4,6 @@
 #include "runtime/PanelRuntime.h"
 #include "settings/SampleRates.h"
 
-#include <iterator>
 #include <optional>
 
 namespace
@@ -28,17 +27,13 @@ juce::String menuText (double hertz)
     return juce::String ((int) hertz).paddedRight (' ', 6) + " Hz";
 }
 
-constexpr PanelCommands::Command menuOpeners[] = { PanelCommands::showFileMenu, PanelCommands::showConfigMenu,
-                                                   PanelCommands::showPatchWeaveMenu, PanelCommands::showHelpMenu };
-
-/** The index in the menu bar of the menu a command opens, or -1. */
+/** The index in the menu bar of the menu a command opens, or -1: the openers follow the menus' order. */
 int menuOpenedBy (juce::CommandID command)
 {
-    for (int index = 0; index < (int) std::size (menuOpeners); ++index)
-        if (menuOpeners[index] == command)
-            return index;
+    if (command < PanelCommands::showFileMenu || command > PanelCommands::showHelpMenu)
+        return -1;
 
-    return -1;
+    return command - PanelCommands::showFileMenu;
 }
 } // namespace
 
@@ -58,9 +53,8 @@ PanelCommands::~PanelCommands()
 
 void PanelCommands::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
-    commands.addArray ({ alwaysOnTop, audioSettings, close, factoryDefaults, rate44100, rate48000, rate88200, rate96000,
-                         rate176400, rate192000, loopback, loopbackReset, about });
-    commands.addArray (menuOpeners, (int) std::size (menuOpeners));
+    for (juce::CommandID command = alwaysOnTop; command <= showHelpMenu; ++command)
+        commands.add (command);
 }
 
 void PanelCommands::getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& info)

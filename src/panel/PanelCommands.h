@@ -12,6 +12,7 @@ class PanelCommands : public juce::ApplicationCommandTarget,
                       public juce::MenuBarModel
 {
 public:
+    /** Every command, without gaps: the rates in the offered rates' order, the openers in the bar's. */
     enum Command : juce::CommandID
     {
         alwaysOnTop = 1,

@@ -1,36 +1,10 @@
 #include "panel/PanelNote.h"
 
 #include "panel/ShortPath.h"
+#include "widgets/ReadoutLabel.h"
 
 namespace
 {
-class NoteText : public juce::AccessibilityTextValueInterface
-{
-public:
-    explicit NoteText (const PanelNote& noteToRead) : note (noteToRead) {}
-
-    bool isReadOnly() const override { return true; }
-    juce::String getCurrentValueAsString() const override { return note.getSpokenText(); }
-    void setValueAsString (const juce::String&) override {}
-
-private:
-    const PanelNote& note;
-};
-
-class NoteAccessibility : public juce::AccessibilityHandler
-{
-public:
-    NoteAccessibility (PanelNote& noteToShow, juce::AccessibilityRole role, juce::AccessibilityActions actions, Interfaces interfaces)
-        : juce::AccessibilityHandler (noteToShow, role, std::move (actions), std::move (interfaces)), note (noteToShow)
-    {
-    }
-
-    juce::String getTitle() const override { return note.getSpokenText(); }
-
-private:
-    const PanelNote& note;
-};
-
 /** Of the picture's width and height: clear of the controls at every size, as the picture scales
     with its controls. */
 constexpr float marginFraction = 0.03f;
@@ -47,6 +21,8 @@ void PanelNote::setText (const juce::String& newMessage, const juce::String& new
     const auto changed = newMessage != message || newPath != path;
     message = newMessage;
     path = newPath;
+    // Assistive technology names the note by what it says.
+    setTitle (getSpokenText());
     repaint();
 
     if (changed && isVisible())
@@ -80,12 +56,14 @@ std::unique_ptr<juce::AccessibilityHandler> PanelNote::createAccessibilityHandle
 {
     // Text while the note only tells; a button, pressed as it is clicked, while it offers something.
     if (onClick == nullptr)
-        return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::staticText, juce::AccessibilityActions {},
-                                                    juce::AccessibilityHandler::Interfaces { std::make_unique<NoteText> (*this) });
+    {
+        auto text = std::make_unique<ReadOnlyText> ([this] { return getSpokenText(); });
+        return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::staticText, juce::AccessibilityActions {},
+                                                             juce::AccessibilityHandler::Interfaces { std::move (text) });
+    }
 
-    return std::make_unique<NoteAccessibility> (*this, juce::AccessibilityRole::button,
-                                                juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { click(); }),
-                                                juce::AccessibilityHandler::Interfaces {});
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::button,
+                                                         juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, [this] { click(); }));
 }
 
 void PanelNote::setOnClick (std::function<void()> callback)

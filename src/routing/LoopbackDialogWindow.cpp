@@ -3,20 +3,10 @@
 #include "widgets/DesktopDialogWindow.h"
 #include "widgets/NativeSizeHints.h"
 
-std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (LoopbackDialog& content,
-                                                                BorderBoundsConstrainer& constrainer)
+std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (LoopbackDialog& content)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "PatchWEAVE Loopback";
-    options.content.setNonOwned (&content);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = true;
-    options.useBottomRightCornerResizer = false;
-
-    auto window = std::make_unique<DesktopDialogWindow> (options);
-    window->setResizable (true, false);
-    window->constrainWith (constrainer);
+    auto window = std::make_unique<DesktopDialogWindow> ("PatchWEAVE Loopback", content, true);
+    auto& constrainer = window->constrainer;
 
     const auto small = content.getSmallArtworkSize();
     const auto large = content.getLargeArtworkSize();
@@ -24,7 +14,7 @@ std::unique_ptr<juce::DialogWindow> createLoopbackDialogWindow (LoopbackDialog& 
     if (small.getHeight() > 0)
         constrainer.setFixedAspectRatio ((float) small.getWidth() / (float) small.getHeight());
 
-    window->setBounds (window->getX(), window->getY(), large.getWidth(), large.getHeight());
+    window->setSize (large.getWidth(), large.getHeight());
     constrainer.setSizeLimits (214, 229, 322, 344);
     NativeSizeHints::allowedBy (constrainer).applyTo (*window);
     return window;

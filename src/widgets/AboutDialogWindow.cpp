@@ -3,18 +3,9 @@
 #include "widgets/DesktopDialogWindow.h"
 #include "widgets/NativeSizeHints.h"
 
-std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& content,
-                                                             BorderBoundsConstrainer& constrainer)
+std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& content)
 {
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "About Ostrel";
-    options.content.setNonOwned (&content);
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-
-    auto window = std::make_unique<DesktopDialogWindow> (options);
-    constrainer.installOn (*window);
+    auto window = std::make_unique<DesktopDialogWindow> ("About Ostrel", content, false);
     NativeSizeHints::fixed ({ content.getWidth(), content.getHeight() }).applyTo (*window);
     return window;
 }
@@ -22,7 +13,6 @@ std::unique_ptr<juce::DialogWindow> createAboutDialogWindow (AboutWindow& conten
 void runAboutDialog (juce::Component& panel, juce::DialogWindow& aboutWindow)
 {
     aboutWindow.setTopLeftPosition (panel.getScreenPosition() + juce::Point<int> (0, 50));
-    aboutWindow.setResizable (false, false);
     aboutWindow.runModalLoop();
     aboutWindow.setVisible (false);
 }

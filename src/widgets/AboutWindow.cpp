@@ -4,19 +4,8 @@
 #include "widgets/AppIdentity.h"
 #include "widgets/DisplayScale.h"
 
-namespace
-{
-juce::String applicationVersion()
-{
-    if (auto* app = juce::JUCEApplication::getInstance())
-        return app->getApplicationVersion();
-
-    return appIdentity::version;
-}
-} // namespace
-
 AboutWindow::AboutWindow()
-    : versionText (juce::String (appIdentity::name) + " v" + applicationVersion()),
+    : versionText (juce::String (appIdentity::name) + " v" + appIdentity::version),
       picture { RescaledArtwork (TELVBIN::about_png, TELVBIN::about_pngSize),
                 RescaledArtwork (TELVBIN::about_2x_png, TELVBIN::about_2x_pngSize) },
       closeNormal { RescaledArtwork (TELVBIN::close_button_png, TELVBIN::close_button_pngSize),

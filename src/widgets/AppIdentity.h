@@ -1,6 +1,6 @@
 #pragma once
 
-/** The program's name and version where no running application object can tell them (tests, tools). */
+/** The program's name and version, as the application reports them and its windows show them. */
 namespace appIdentity
 {
 inline constexpr const char* name = "Ostrel";

@@ -23,12 +23,6 @@ void BorderBoundsConstrainer::checkBounds (juce::Rectangle<int>& bounds,
     bounds.setPosition (topLeft);
 }
 
-void BorderBoundsConstrainer::installOn (juce::ResizableWindow& window)
-{
-    window.setConstrainer (this);
-    updateFrameBorder (window);
-}
-
 void BorderBoundsConstrainer::updateFrameBorder (const juce::Component& window)
 {
     if (auto* peer = window.getPeer())

@@ -18,9 +18,6 @@ public:
                       bool isStretchingBottom,
                       bool isStretchingRight) override;
 
-    /** Installs this constrainer on the window and takes the window's frame size from its peer. */
-    void installOn (juce::ResizableWindow& window);
-
     /** Takes the frame size from the window's peer, if it has one and the system reports it. */
     void updateFrameBorder (const juce::Component& window);
 

@@ -1,20 +1,19 @@
 #include "widgets/DesktopDialogWindow.h"
 
-DesktopDialogWindow::DesktopDialogWindow (juce::DialogWindow::LaunchOptions& options)
-    : juce::DialogWindow (options.dialogTitle, options.dialogBackgroundColour,
-                          options.escapeKeyTriggersCloseButton, false)
+DesktopDialogWindow::DesktopDialogWindow (const juce::String& title, juce::Component& content, bool resizable)
+    : juce::DialogWindow (title, juce::Colours::lightgrey, true, false)
 {
-    setUsingNativeTitleBar (options.useNativeTitleBar);
+    setUsingNativeTitleBar (true);
     // The content takes the focus when the window gets it, so that Tab moves on from it to its controls.
     setWantsKeyboardFocus (false);
+    setContentNonOwned (&content, true);
+    setResizable (resizable, false);
 
-    if (options.content.willDeleteObject())
-        setContentOwned (options.content.release(), true);
-    else
-        setContentNonOwned (options.content.release(), true);
-
-    centreAroundComponent (options.componentToCentreAround, getWidth(), getHeight());
-    setResizable (options.resizable, options.useBottomRightCornerResizer);
+    if (resizable)
+    {
+        setConstrainer (&constrainer);
+        resizeGuard = std::make_unique<WindowManagerResizeGuard> (*this, constrainer);
+    }
 }
 
 void DesktopDialogWindow::closeButtonPressed()
@@ -30,10 +29,4 @@ void DesktopDialogWindow::visibilityChanged()
         addToDesktop();
 
     juce::DialogWindow::visibilityChanged();
-}
-
-void DesktopDialogWindow::constrainWith (BorderBoundsConstrainer& windowConstrainer)
-{
-    windowConstrainer.installOn (*this);
-    resizeGuard = std::make_unique<WindowManagerResizeGuard> (*this, windowConstrainer);
 }

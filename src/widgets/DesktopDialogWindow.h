@@ -7,8 +7,9 @@
 
 #include <memory>
 
-/** A dialog window built from LaunchOptions that has no native window at all while it is hidden: it
-    joins the desktop when it is shown and leaves it when it is hidden. Its close button hides it.
+/** A dialog window with a native title bar that has no native window at all while it is hidden: it
+    joins the desktop when it is shown and leaves it when it is hidden. Its close button and Escape
+    hide it.
 
     Built by LaunchOptions::create, a window with a native title bar is put on the desktop at once and,
     on Linux, mapped for a moment while it is configured; and a hidden window left on the desktop keeps
@@ -16,14 +17,15 @@
 class DesktopDialogWindow : public juce::DialogWindow
 {
 public:
-    explicit DesktopDialogWindow (juce::DialogWindow::LaunchOptions& options);
+    /** content: kept owned by the caller. A resizable window's size keeps to its constrainer, a window
+        manager's resizes included. */
+    DesktopDialogWindow (const juce::String& title, juce::Component& content, bool resizable);
 
     void closeButtonPressed() override;
     void visibilityChanged() override;
 
-    /** Installs the constrainer, which must outlive the window, and holds a window manager's resizes
-        to it as well. */
-    void constrainWith (BorderBoundsConstrainer& windowConstrainer);
+    /** The rules that a resizable window's size keeps. */
+    BorderBoundsConstrainer constrainer;
 
 private:
     std::unique_ptr<WindowManagerResizeGuard> resizeGuard;

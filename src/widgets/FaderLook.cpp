@@ -4,15 +4,6 @@
 
 namespace
 {
-/** 0 selects the 1x sources, 1 and 2 the 2x ones; the linked 2x knob's width is the reference. */
-int sizeClassFor (double width, int referenceWidth)
-{
-    if (width < 0.55 * referenceWidth)
-        return 0;
-
-    return width < 0.65 * referenceWidth ? 1 : 2;
-}
-
 juce::Image rescaled (const juce::Image& source, int width, int height)
 {
     if (! source.isValid() || width <= 0 || height <= 0)
@@ -28,11 +19,12 @@ void FaderLook::resizeKnobImages (double width, double height, double scale)
     // come from the 2x knobs at twice the size, never stretched at paint time.
     knobSize = { (int) width, (int) height };
     const auto pixels = displayScale::inPixels (knobSize, scale);
-    const auto sizeClass = sizeClassFor (width * scale, linkedKnobSources[2].getWidth());
+    // Below 55 % of the linked 2x knob's width the 1x pictures serve.
+    const auto& sources = width * scale < 0.55 * knobs2x.linked.getWidth() ? knobs1x : knobs2x;
 
-    currentKnobImage = rescaled (currentKnobSources[sizeClass], pixels.x, pixels.y);
-    normalKnobImage = rescaled (normalKnobSources[sizeClass], pixels.x, pixels.y);
-    linkedKnobImage = rescaled (linkedKnobSources[sizeClass], pixels.x, pixels.y);
+    normalKnobImage = rescaled (sources.normal, pixels.x, pixels.y);
+    linkedKnobImage = rescaled (sources.linked, pixels.x, pixels.y);
+    currentKnobImage = normalKnobImage;
 
     if (linkedKnobImage.isValid())
     {

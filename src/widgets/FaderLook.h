@@ -4,8 +4,7 @@
 
 /** Draws the output faders as bitmap knobs; the tracks and scales are part of the panel artwork.
 
-    The owner fills the three source arrays (index = size class: 0 for the 1x pictures, 1 and 2 for the
-    2x ones) and calls resizeKnobImages before the first paint. The fader group chooses which of the
+    The owner gives the 1x and the 2x knob pictures and calls resizeKnobImages before the first paint. The fader group chooses which of the
     normal and linked knobs the faders show while they are neither hovered nor dragged. */
 class FaderLook : public juce::LookAndFeel_V4
 {
@@ -33,7 +32,10 @@ public:
     juce::Image currentKnobImage;
     juce::Image normalKnobImage;
 
-    juce::Image currentKnobSources[3];
-    juce::Image normalKnobSources[3];
-    juce::Image linkedKnobSources[3];
+    /** A knob's normal and linked (highlighted) picture, at one of the artwork's sizes. */
+    struct KnobPictures
+    {
+        juce::Image normal, linked;
+    };
+    KnobPictures knobs1x, knobs2x;
 };

@@ -40,17 +40,15 @@ void NativeSizeHints::applyTo (juce::Component& window) const
                                                                         maximumAspect.x, maximumAspect.y });
 }
 
-bool NativeSizeHints::dropAspectRatio (juce::Component& window)
+void NativeSizeHints::dropAspectRatio (juce::Component& window)
 {
     auto* hints = window.getProperties().getVarPointer (hintsProperty);
 
-    if (hints == nullptr || ! hints->isArray() || hints->size() != 10 || ((int) (*hints)[6] == 0 && (int) (*hints)[8] == 0))
-        return false;
+    if (hints == nullptr || ! hints->isArray() || hints->size() != 10)
+        return;
 
     for (int i = 6; i < 10; ++i)
         hints->getArray()->set (i, 0);
-
-    return true;
 }
 
 bool NativeSizeHints::operator== (const NativeSizeHints& other) const

@@ -27,8 +27,8 @@ struct NativeSizeHints
     void applyTo (juce::Component& window) const;
 
     /** Stops asking the window manager for an aspect ratio, keeping the other hints the window has;
-        they reach it with the window's next move or resize. False if the window asked for none. */
-    static bool dropAspectRatio (juce::Component& window);
+        they reach it with the window's next move or resize. */
+    static void dropAspectRatio (juce::Component& window);
 
     bool operator== (const NativeSizeHints& other) const;
 };

@@ -147,22 +147,15 @@ bool StereoFaderGroup::keyPressed (const juce::KeyPress& key, juce::Component* c
         return true;
     }
 
-    for (auto* fader : { leftSlider, rightSlider })
-    {
-        if (control != fader)
-            continue;
+    auto* fader = control == leftSlider ? leftSlider : control == rightSlider ? rightSlider : nullptr;
+    const auto value = fader != nullptr ? after (*fader) : std::nullopt;
 
-        const auto value = after (*fader);
+    if (! value)
+        return false;
 
-        if (! value)
-            return false;
-
-        fader->setValue (*value, juce::sendNotificationSync);
-        setSlidersLinked (false);
-        return true;
-    }
-
-    return false;
+    fader->setValue (*value, juce::sendNotificationSync);
+    setSlidersLinked (false);
+    return true;
 }
 
 std::array<juce::Component*, 3> StereoFaderGroup::keyControls()

@@ -46,30 +46,23 @@ TEST_P (LoopbackGeometry, PlacesDotsButtonsAndCurvesInWholePixels)
     auto& dialog = shown.dialog;
     dialog.setSize (c.width, c.height);
 
-    EXPECT_EQ (dialog.recordingDot3, c.recording3);
-    EXPECT_EQ (dialog.recordingDot4, c.recording4);
-    EXPECT_EQ (dialog.hardwareDot1, c.hardware1);
-    EXPECT_EQ (dialog.hardwareDot2, c.hardware2);
-    EXPECT_EQ (dialog.virtualDot3, c.virtual3);
-    EXPECT_EQ (dialog.virtualDot4, c.virtual4);
+    const auto& hardware = dialog.hardwarePaths;
+    const auto& virtualPair = dialog.virtualPaths;
+    EXPECT_EQ (hardware[0].start, c.hardware1);
+    EXPECT_EQ (hardware[1].start, c.hardware2);
+    EXPECT_EQ (virtualPair[0].start, c.virtual3);
+    EXPECT_EQ (virtualPair[1].start, c.virtual4);
+    EXPECT_EQ (hardware[0].end, c.recording3);
+    EXPECT_EQ (hardware[1].end, c.recording4);
+    EXPECT_EQ (virtualPair[0].end, c.recording3);
+    EXPECT_EQ (virtualPair[1].end, c.recording4);
     EXPECT_EQ (source (dialog, "hardwarePair").getBounds(), c.hardwareButton);
     EXPECT_EQ (source (dialog, "virtualPair").getBounds(), c.virtualButton);
-    EXPECT_EQ (dialog.hardwareCurveControl1, c.control1);
-    EXPECT_EQ (dialog.hardwareCurveControl2, c.control2);
-    EXPECT_EQ (dialog.virtualCurveControl3, c.control3);
-    EXPECT_EQ (dialog.virtualCurveControl4, c.control4);
-
-    ASSERT_EQ (dialog.hardwarePaths.size(), 2);
-    ASSERT_EQ (dialog.virtualPaths.size(), 2);
-    EXPECT_EQ (dialog.hardwarePaths[0]->start, c.hardware1);
-    EXPECT_EQ (dialog.hardwarePaths[0]->end, c.recording3);
-    EXPECT_EQ (dialog.hardwarePaths[1]->start, c.hardware2);
-    EXPECT_EQ (dialog.hardwarePaths[1]->end, c.recording4);
-    EXPECT_EQ (dialog.virtualPaths[0]->start, c.virtual3);
-    EXPECT_EQ (dialog.virtualPaths[0]->end, c.recording3);
-    EXPECT_EQ (dialog.virtualPaths[1]->start, c.virtual4);
-    EXPECT_EQ (dialog.virtualPaths[1]->end, c.recording4);
-    EXPECT_TRUE (dialog.hardwarePaths[0]->path.getBounds().contains (c.hardware1));
+    EXPECT_EQ (hardware[0].control, c.control1);
+    EXPECT_EQ (hardware[1].control, c.control2);
+    EXPECT_EQ (virtualPair[0].control, c.control3);
+    EXPECT_EQ (virtualPair[1].control, c.control4);
+    EXPECT_TRUE (hardware[0].path.getBounds().contains (c.hardware1));
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -141,17 +134,17 @@ TEST (LoopbackDialog, DrawsTheSelectedPairsCurvesOnly)
     const auto pixelAt = [&dialog] (Point p) { return dialog.createComponentSnapshot (dialog.getLocalBounds()).getPixelAt ((int) p.x, (int) p.y); };
 
     dialog.setLoopback (Loopback::hardwarePair);
-    EXPECT_EQ (pixelAt (dialog.hardwareDot1), green);
-    EXPECT_EQ (pixelAt (dialog.recordingDot4), green);
-    EXPECT_NE (pixelAt (dialog.virtualDot3), green);
+    EXPECT_EQ (pixelAt (dialog.hardwarePaths[0].start), green);
+    EXPECT_EQ (pixelAt (dialog.hardwarePaths[1].end), green);
+    EXPECT_NE (pixelAt (dialog.virtualPaths[0].start), green);
 
     dialog.setLoopback (Loopback::virtualPair);
-    EXPECT_EQ (pixelAt (dialog.virtualDot3), green);
-    EXPECT_NE (pixelAt (dialog.hardwareDot1), green);
+    EXPECT_EQ (pixelAt (dialog.virtualPaths[0].start), green);
+    EXPECT_NE (pixelAt (dialog.hardwarePaths[0].start), green);
 
     dialog.setLoopback (Loopback::none);
-    EXPECT_NE (pixelAt (dialog.virtualDot3), green);
-    EXPECT_NE (pixelAt (dialog.recordingDot3), green);
+    EXPECT_NE (pixelAt (dialog.virtualPaths[0].start), green);
+    EXPECT_NE (pixelAt (dialog.hardwarePaths[0].end), green);
 }
 
 TEST (LoopbackDialog, ClickingAButtonSelectsItsPairAndAlwaysTellsTheChoice)

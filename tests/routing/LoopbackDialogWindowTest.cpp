@@ -79,7 +79,7 @@ struct LoopbackWindow : testing::Test
         if (! DesktopMouse::hasDisplay())
             GTEST_SKIP() << "needs a display";
 
-        window = createLoopbackDialogWindow (dialog, constrainer);
+        window = createLoopbackDialogWindow (dialog);
     }
 
     void TearDown() override
@@ -90,7 +90,6 @@ struct LoopbackWindow : testing::Test
 
     PanelState state;
     LoopbackDialog dialog { state, [] (Loopback) {} };
-    BorderBoundsConstrainer constrainer;
     std::unique_ptr<juce::DialogWindow> window;
 };
 
@@ -102,11 +101,12 @@ TEST_F (LoopbackWindow, IsAHiddenResizableWindowKeepingTheArtworksProportions)
     EXPECT_TRUE (window->isResizable());
     EXPECT_TRUE (window->isUsingNativeTitleBar());
     EXPECT_EQ (window->getContentComponent(), &dialog);
-    EXPECT_EQ (window->getConstrainer(), &constrainer);
+    ASSERT_NE (window->getConstrainer(), nullptr);
     EXPECT_EQ (window->getWidth(), 322);
     EXPECT_EQ (window->getHeight(), 344);
     EXPECT_EQ (dialog.getBounds().getWidth(), 322);
 
+    const auto& constrainer = *window->getConstrainer();
     EXPECT_DOUBLE_EQ (constrainer.getFixedAspectRatio(), (double) (161.0f / 172.0f));
     EXPECT_EQ (constrainer.getMinimumWidth(), 214);
     EXPECT_EQ (constrainer.getMinimumHeight(), 229);

@@ -72,7 +72,7 @@ struct AboutDialog : testing::Test
         if (! DesktopMouse::hasDisplay())
             GTEST_SKIP() << "needs a display";
 
-        window = createAboutDialogWindow (about, constrainer);
+        window = createAboutDialogWindow (about);
     }
 
     void TearDown() override
@@ -90,7 +90,6 @@ struct AboutDialog : testing::Test
     static void runMessageLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (100); }
 
     AboutWindow about;
-    BorderBoundsConstrainer constrainer;
     std::unique_ptr<juce::DialogWindow> window;
 };
 
@@ -101,7 +100,6 @@ TEST_F (AboutDialog, IsAHiddenFixedSizeWindowAroundTheContent)
     EXPECT_FALSE (window->isResizable());
     EXPECT_TRUE (window->isUsingNativeTitleBar());
     EXPECT_EQ (window->getContentComponent(), &about);
-    EXPECT_EQ (window->getConstrainer(), &constrainer);
     EXPECT_FALSE (window->isOnDesktop());
     EXPECT_EQ (window->getWidth(), 531);
     EXPECT_EQ (window->getHeight(), 212);

@@ -13,12 +13,7 @@ struct DesktopDialog : testing::Test
             GTEST_SKIP() << "needs a display";
 
         content.setSize (531, 212);
-        juce::DialogWindow::LaunchOptions options;
-        options.dialogTitle = "dialog";
-        options.content.setNonOwned (&content);
-        options.useNativeTitleBar = true;
-        options.resizable = false;
-        window = std::make_unique<DesktopDialogWindow> (options);
+        window = std::make_unique<DesktopDialogWindow> ("dialog", content, false);
     }
 
     juce::Component content;

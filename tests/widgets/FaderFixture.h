@@ -14,20 +14,10 @@ struct FaderFixture
     FaderFixture()
     {
         const auto decode = [] (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); };
-        const juce::Image knobs[] = { decode (TELVBIN::knob_1x_png, TELVBIN::knob_1x_pngSize),
-                                      decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize),
-                                      decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize) };
-        const juce::Image linkedKnobs[] = { decode (TELVBIN::knob_linked_1x_png, TELVBIN::knob_linked_1x_pngSize),
-                                            decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize),
-                                            decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize) };
-
-        for (int sizeClass = 0; sizeClass < 3; ++sizeClass)
-        {
-            look.currentKnobSources[sizeClass] = knobs[sizeClass];
-            look.normalKnobSources[sizeClass] = knobs[sizeClass];
-            look.linkedKnobSources[sizeClass] = linkedKnobs[sizeClass];
-        }
-
+        look.knobs1x = { decode (TELVBIN::knob_1x_png, TELVBIN::knob_1x_pngSize),
+                         decode (TELVBIN::knob_linked_1x_png, TELVBIN::knob_linked_1x_pngSize) };
+        look.knobs2x = { decode (TELVBIN::knob_2x_png, TELVBIN::knob_2x_pngSize),
+                         decode (TELVBIN::knob_linked_2x_png, TELVBIN::knob_linked_2x_pngSize) };
         look.resizeKnobImages (22, 33);
 
         for (auto* fader : { &left, &right })

@@ -12,21 +12,17 @@ juce::Image filled (juce::Colour colour, int width = 22, int height = 33)
     return image;
 }
 
-/** A look whose sources are plain colours, one per size class, so a knob tells where it came from. */
+/** A look whose pictures are plain colours, one per artwork size, so a knob tells where it came from. */
 struct ColouredKnobs
 {
-    static inline const juce::Colour normal[] = { juce::Colours::blue, juce::Colours::yellow, juce::Colours::cyan };
-    static inline const juce::Colour linked[] = { juce::Colours::magenta, juce::Colours::orange, juce::Colours::white };
+    /** Index 0 for the 1x pictures, 1 for the 2x ones. */
+    static inline const juce::Colour normal[] = { juce::Colours::blue, juce::Colours::cyan };
+    static inline const juce::Colour linked[] = { juce::Colours::magenta, juce::Colours::white };
 
     ColouredKnobs()
     {
-        for (int sizeClass = 0; sizeClass < 3; ++sizeClass)
-        {
-            const auto size = sizeClass == 0 ? juce::Point<int> (11, 17) : juce::Point<int> (22, 33);
-            look.currentKnobSources[sizeClass] = filled (normal[sizeClass], size.x, size.y);
-            look.normalKnobSources[sizeClass] = filled (normal[sizeClass], size.x, size.y);
-            look.linkedKnobSources[sizeClass] = filled (linked[sizeClass], size.x, size.y);
-        }
+        look.knobs1x = { filled (normal[0], 11, 17), filled (linked[0], 11, 17) };
+        look.knobs2x = { filled (normal[1]), filled (linked[1]) };
 
         look.resizeKnobImages (22, 33);
         slider.setLookAndFeel (&look);
@@ -88,7 +84,7 @@ TEST_P (KnobSizeClass, PicksTheSourcesForTheKnobWidth)
 
 INSTANTIATE_TEST_SUITE_P (Cases, KnobSizeClass,
                           testing::Values (SizeClassCase { 12, 18, 0 }, SizeClassCase { 13, 20, 1 },
-                                           SizeClassCase { 22, 33, 2 }),
+                                           SizeClassCase { 22, 33, 1 }),
                           [] (const testing::TestParamInfo<SizeClassCase>& instance)
                           { return std::to_string (instance.param.width) + "x" + std::to_string (instance.param.height); });
 
@@ -114,13 +110,13 @@ TEST (FaderLook, KnobIsCentredOnTheSliderPosition)
 TEST (FaderLook, KnobShowsTheChosenRestingPicture)
 {
     ColouredKnobs knobs;
-    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[2]);
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[1]);
 
     knobs.look.useLinkedKnob (true);
-    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::linked[2]);
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::linked[1]);
 
     knobs.look.useLinkedKnob (false);
-    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[2]);
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[1]);
 }
 
 TEST (FaderLook, HorizontalSliderShowsNoKnob)
@@ -142,9 +138,9 @@ TEST (FaderLook, OnlyAnEnabledFaderUnderTheMouseIsHighlighted)
     mouse.move ({ 11, 150 });
     ASSERT_TRUE (knobs.slider.isMouseOver());
 
-    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::linked[2]);
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::linked[1]);
 
     knobs.slider.setEnabled (false);
-    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[2]);
+    EXPECT_EQ (knobs.drawKnob (100.0f).getPixelAt (10, 85), ColouredKnobs::normal[1]);
 }
 } // namespace

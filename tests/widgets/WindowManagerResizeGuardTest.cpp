@@ -36,7 +36,7 @@ protected:
         window.setUsingNativeTitleBar (true);
         window.setResizable (true, true);
         constrainer.topInset = strip;
-        constrainer.installOn (window);
+        window.setConstrainer (&constrainer);
         constrainer.setFixedAspectRatio (ratio);
         constrainer.setSizeLimits (208, 319, 386, 548);
         window.setBounds (100, 100, 268, 411 + strip);
