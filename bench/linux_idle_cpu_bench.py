@@ -73,7 +73,7 @@ def linux_backend_without_pipewire(binary, seconds):
 
 def simulated_backend(binary, seconds):
     print("simulated backend:")
-    idle_cpu_bench.main(binary, seconds)
+    idle_cpu_bench.main(binary, {}, seconds)
 
 
 if __name__ == "__main__":
