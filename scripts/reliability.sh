@@ -26,7 +26,7 @@ tests="$root/build/release/tests"
   "$root/scripts/with-xvfb.sh" "$tests/ostrel_tests" --gtest_filter="$faults"
   "$root/tests/host/linux/run-faked.sh" "$tests/ostrel_linux_tests" --gtest_filter='LinuxHid.RemovalIsToldOnce*:Linux/DeviceContract.Unplug*:Linux/DeviceContract.ADestroyedWatch*:Linux/DeviceContract.UsbWatch*'
   (cd "$root/build/release" && ctest --output-on-failure -j2 \
-    -R 'e2e_(hostile_input|linux_backend|linux_audio|application)_test')
+    -R 'e2e_(hostile_input|linux_backend|linux_audio|application|bus)_test')
 } >"$work/tests.log" 2>&1
 
 "$root/scripts/with-xvfb.sh" /usr/bin/python3 "$root/tests/reliability/scenarios.py" "$root/build/release/ostrel" \

@@ -265,7 +265,23 @@ def find_window(title=TITLE, timeout=15.0, settle=0.3, process=None):
         except AssertionError as failure:
             if process is None or process.poll() is not None:
                 raise
-            raise AssertionError(f"{failure} (the panel still runs){last_words(process)}{stacks(process)}") from None
+            raise AssertionError(f"{failure} (the panel still runs; {titled_windows(display, title)})"
+                                 f"{last_words(process)}{stacks(process)}") from None
+
+
+def titled_windows(display, title):
+    """What the X server holds under a title, shown or not, and whether a window manager owns the screen:
+    for a window that never showed, whether it was never made, never mapped or is one of two."""
+    found, pending = [], [display.root]
+    while pending:
+        for child in display.children(pending.pop()):
+            pending.append(child)
+            if display.title(child) == title:
+                shown = "viewable" if display.is_viewable(child) else "not viewable"
+                found.append(f"0x{child:x} of pid {display.pid(child)}, {shown}")
+    owner = display.selection_owner("WM_S0")
+    manager = "a window manager" if owner not in (None, 0) and getattr(owner, "id", owner) else "no window manager"
+    return f"windows with that title: {'; '.join(found) or 'none'}; {manager} owns the screen"
 
 
 def stacks(process):
