@@ -3,7 +3,9 @@
 set -euo pipefail
 
 displayFile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayFile" >/dev/null 2>&1 &
+# Without auto-repeat (-r): a key a test presses is pressed once. A key whose release comes late on a busy
+# machine otherwise repeats, and Return on +48V twice is +48V off again.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$displayFile" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; rm -f "$displayFile"' EXIT
 

@@ -545,7 +545,8 @@ class XServer:
         # What a set-up that fails halfway has started is ended at once: the with block's exit never runs then.
         with contextlib.ExitStack() as undo:
             read, write = os.pipe()
-            self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", *self.arguments,
+            # No auto-repeat, as scripts/with-xvfb.sh says why.
+            self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp", "-r", *self.arguments,
                                             "-screen", "0", "%dx%dx24" % self.size], pass_fds=(write,),
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             undo.callback(end_process, self.server)
