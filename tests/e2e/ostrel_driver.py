@@ -1,6 +1,7 @@
 """Drives the real panel binary from outside: start it on the simulated interface, find its window,
 click, read its settings file and the simulator's log, take screenshots."""
 
+import atexit
 import contextlib
 import os
 import pathlib
@@ -75,6 +76,9 @@ class Session:
                                          "--address=unix:path=" + socket_path],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_until(lambda: os.path.exists(socket_path), what="the session's bus")
+            # Benches and scenarios run sessions outside pytest and end only their panels: a bus left
+            # running outlived every such script.
+            atexit.register(end_process, self.bus)
 
     @property
     def bus_env(self):
